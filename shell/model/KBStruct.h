@@ -1,0 +1,219 @@
+#pragma once
+// The shell's knowledge model. Lists own their entries and keep insertion order; every Find
+// scans the whole list and the LAST match wins, leaving the index untouched when nothing
+// matches. Names of frames and slots compare ignoring case, rule names exactly.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vornik {
+
+enum SlotType : std::uint8_t { stSymbolic = 0, stNumeric = 1, stLingvar = 2, stDate = 3, stTime = 4 };
+enum FrameKind : std::uint8_t { fkClass = 0, fkInstance = 1, fkFact = 2, fkTemplate = 3 };
+
+// Owning list. Sorted mode exists for completeness; nothing in the programs switches it on.
+template <class T>
+class TObjectList {
+public:
+    TObjectList() = default;
+    TObjectList(const TObjectList&) = delete;
+    TObjectList& operator=(const TObjectList&) = delete;
+    virtual ~TObjectList() = default;
+
+    bool OwnsObjects = true;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    T* Items(int i) const { return items_[static_cast<std::size_t>(i)].get(); }
+    T* operator[](int i) const { return Items(i); }
+    // Appends and leaves sorted mode.
+    T* Add(std::unique_ptr<T> item) {
+        sorted_ = false;
+        items_.push_back(std::move(item));
+        return items_.back().get();
+    }
+    void Insert(int i, std::unique_ptr<T> item) {
+        sorted_ = false;
+        items_.insert(items_.begin() + i, std::move(item));
+    }
+    // Removes and destroys the entry at i.
+    void Delete(int i) { items_.erase(items_.begin() + i); }
+    // Removes the entry at i and hands it to the caller.
+    std::unique_ptr<T> Extract(int i) {
+        std::unique_ptr<T> p = std::move(items_[static_cast<std::size_t>(i)]);
+        items_.erase(items_.begin() + i);
+        return p;
+    }
+    // Index of an entry, -1 when absent.
+    int IndexOf(const T* item) const {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (items_[i].get() == item) return static_cast<int>(i);
+        return -1;
+    }
+    void MoveToEnd(int i) {
+        auto p = Extract(i);
+        items_.push_back(std::move(p));
+    }
+    // Deletes all entries from the last to the first.
+    void Clear() {
+        while (!items_.empty()) items_.pop_back();
+    }
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool value) {
+        if (value == sorted_) return;
+        if (value) Sort();
+        sorted_ = value;
+    }
+
+    // -1, 0 or 1: the search key against an entry's key.
+    virtual int CompareKey(std::string_view key, const T& item) const;
+    // -1, 0 or 1: entry i against entry j.
+    virtual int CompareItems(int i, int j) const;
+    // Quicksort by CompareItems (middle pivot, Hoare partition); marks the list sorted.
+    virtual void Sort();
+
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+protected:
+    // The entry's key; the base list has none.
+    virtual std::string_view KeyOf(const T&) const { return {}; }
+    // Binary search of sorted mode: index := middle of the last probe.
+    bool FindSorted(std::string_view key, int& index) const;
+
+    std::vector<std::unique_ptr<T>> items_;
+    bool sorted_ = false;
+};
+
+class TSlot {
+public:
+    TSlot() = default;
+    // Date and time come from the frame that is current when the slot is made.
+    TSlot(std::string date, std::string time) : Time(std::move(time)), Date(std::move(date)) {}
+
+    std::string Question;
+    bool Remembered = true;
+    std::string Name;
+    std::string CommentFile;
+    std::vector<std::string> Values;
+    ::vornik::SlotType SlotType = stSymbolic;
+    std::uint8_t Certainty = 100;
+    std::string Time;
+    std::string Date;
+};
+
+class TSlotList : public TObjectList<TSlot> {
+public:
+    // Last slot named name (ignoring case) whose certainty is at least minCertainty.
+    bool Find(std::string_view name, int& index, std::uint8_t minCertainty = 0) const;
+    int CompareKey(std::string_view key, const TSlot& item) const override;
+    int CompareItems(int i, int j) const override;
+protected:
+    std::string_view KeyOf(const TSlot& s) const override { return s.Name; }
+};
+
+class TFrame {
+public:
+    TFrame() = default;
+    TFrame(std::string date, std::string time) : Date(std::move(date)), Time(std::move(time)) {}
+
+    std::string Name;
+    std::string Parent;
+    std::string Owner;
+    TSlotList Slots;
+    FrameKind Kind = fkClass;
+    std::string Date;
+    std::string Time;
+};
+
+class TFrameList : public TObjectList<TFrame> {
+public:
+    // Last frame named name, ignoring case (empty entries skipped).
+    bool Find(std::string_view name, int& index) const;
+    int CompareKey(std::string_view key, const TFrame& item) const override;
+    int CompareItems(int i, int j) const override;
+protected:
+    std::string_view KeyOf(const TFrame& f) const override { return f.Name; }
+};
+
+// One condition (TIf) or conclusion (TDo). The code is cut to 7 characters.
+struct TIf {
+    std::string Relation;
+    std::string Subject;
+    std::string Value;
+    std::uint8_t Certainty = 100;
+};
+struct TDo {
+    std::string Operation;
+    std::string Subject;
+    std::string Value;
+    std::uint8_t Certainty = 100;
+};
+
+class TIfList : public TObjectList<TIf> {};
+class TDoList : public TObjectList<TDo> {};
+
+class TRule {
+public:
+    std::string Name;
+    TIfList Conditions;
+    TDoList Conclusions;
+};
+
+class TRuleList : public TObjectList<TRule> {
+public:
+    // Last rule with exactly this name.
+    bool Find(std::string_view name, int& index) const;
+    int CompareKey(std::string_view key, const TRule& item) const override;
+    int CompareItems(int i, int j) const override;
+protected:
+    std::string_view KeyOf(const TRule& r) const override { return r.Name; }
+};
+
+struct TValue {
+    std::string Name;
+    std::vector<int> Grades;
+};
+
+struct TLingvar {
+    std::string Name;
+    std::vector<double> Points;
+    std::vector<TValue> Terms;
+};
+
+struct TBinding {
+    std::string Name;
+    std::string Value;
+};
+
+class TKBase {
+public:
+    std::int32_t RuleCursor = 0;
+    std::string Caption;
+    TFrameList Frames;
+    TRuleList Rules;
+    TFrameList Sources;
+    TObjectList<TLingvar> Lingvars;
+    std::deque<TBinding> Bindings;  // newest first
+
+    void AddBinding(const std::string& name, const std::string& value);
+    // Value of the newest binding of name (ignoring case); empty when none.
+    std::string FindBinding(std::string_view name) const;
+};
+
+// Trimmed text between the first Open and the first Close (both found ignoring case, Close
+// searched from the start). An empty or absent opener starts at the first character; an absent
+// closer runs to the end. "\r" as closer means the end of the line.
+std::string TextBetween(std::string_view open, std::string_view close, std::string_view s);
+
+// Consultation context of one goal.
+struct tcontext {
+    std::string Goal;
+    std::deque<std::string> FrameStack;  // entry 0 is the current frame
+    std::int32_t RuleIndex = 0;
+    std::int32_t Index = 0;
+};
+
+}  // namespace vornik
