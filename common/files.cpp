@@ -119,7 +119,7 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
     return out;
 }
 
-void WriteFileSafely(std::string_view path, std::string_view content) {
+void WriteFileSafely(std::string_view path, std::string_view content, bool durable) {
     const std::string target = NativePath(path);
     auto fail = [&](const std::string& tmp) {
         if (!tmp.empty()) ::unlink(tmp.c_str());
@@ -149,7 +149,7 @@ void WriteFileSafely(std::string_view path, std::string_view content) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fdatasync(fd) != 0) {
+    if (durable && ::fdatasync(fd) != 0) {
         ::close(fd);
         fail(tmp);
     }

@@ -27,9 +27,11 @@ bool ReadFileBytes(std::string_view path, std::string& bytes);
 // Lines joined with CR LF after each.
 std::string JoinCrLf(const std::vector<std::string>& lines);
 
-// Writes content to a temporary file in the same folder, flushes it and renames it over path.
-// On any failure the old file is untouched, the temporary file removed, and the run-time
-// error raised.
-void WriteFileSafely(std::string_view path, std::string_view content);
+// Writes content to a temporary file in the same folder and renames it over path, so the name
+// always holds the old or the new content, never a part. With durable set the data is also
+// forced to the disk before the rename; files rewritten after every small change (the fact
+// base) pass false and rely on the rename alone. On any failure the old file is untouched, the
+// temporary file removed, and the run-time error raised.
+void WriteFileSafely(std::string_view path, std::string_view content, bool durable = true);
 
 }  // namespace common
