@@ -1,0 +1,136 @@
+#pragma once
+// The inference engine: goal-driven search over the rules of ShellState.KnowledgeBase, working
+// in FactBase.Context. Every person-facing step goes through ShellState.UI; the engine keeps no
+// state of its own between commands except the evaluator and the chain it is deriving now.
+//
+// How a front end runs a command ("Выбор цели", the goal list, "Поиск решения", "Поиск
+// следующего решения", "Очистка базы данных"):
+//
+//     TEngine engine(state);                 // once, next to the ShellState
+//     RunCommand(state.UI, [&] { engine.Solution_Search(); });
+//
+// RunCommand catches common::RunTimeError (a text that is no number, a range error, a division
+// by zero, a file that cannot be written, a chain of rules deeper than MaxProofDepth), shows its
+// message in the error box (IShellUI::ShowError) and returns false; what was done before the
+// error stays (facts, lines). A consultation ended by an error leaves FrameStack as it was
+// before the consultation. "Прервать" in a value dialog ends the search quietly: the engine
+// writes one line saying so to the trace and the solution pane and the command returns normally.
+// Nothing else escapes a command.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+#include "shell/model/KBStruct.h"
+#include "shell/model/ShellState.h"
+
+namespace vornik {
+
+class TEngine;
+
+// Splits "frame.slot" at the first point into a trimmed, lower-cased frame and slot; without a
+// point the frame is empty.
+void Frame_Slot(std::string_view reference, std::string& frame, std::string& slot);
+
+// The arithmetic of "#..." values: strictly left to right, parentheses group, every
+// intermediate result kept as its text. Each Evaluate keeps its own text, position and stack,
+// so slot references derived through rules (which may evaluate other expressions) never
+// disturb the evaluation in progress.
+class TExpress {
+public:
+    enum TokenKind : std::uint8_t { tkName = 0, tkNumber = 1, tkOperator = 2, tkClose = 3 };
+
+    explicit TExpress(TEngine& engine) : engine_(engine) {}
+
+    // True when s starts with "#".
+    static bool IsExpression(std::string_view s) { return !s.empty() && s[0] == '#'; }
+    // The value of text ("#" included). Structural faults show "Ошибка в выражении: " + text;
+    // a character that starts no token shows it too and ends the evaluation there. Raises the
+    // run-time error for an operand that is no number, a division by zero, an empty result.
+    double Evaluate(const std::string& text);
+
+private:
+    TEngine& engine_;
+};
+
+// Thrown inside a search when the user chose "Прервать"; BeginLogicalOut catches it.
+struct InferenceInterrupted {};
+
+class TEngine {
+public:
+    // Nested rule proofs a consultation may hold at once; one more ends it with an error.
+    static constexpr int MaxProofDepth = 5000;
+
+    explicit TEngine(ShellState& state) : State(state), Express(*this) {}
+    TEngine(const TEngine&) = delete;
+    TEngine& operator=(const TEngine&) = delete;
+
+    ShellState& State;
+    TExpress Express;
+
+    // ---- Commands of the "Решение" menu and the goal list (front end entry points).
+    // "Выбор цели": one goal is chosen at once, several through IShellUI::SelectTask.
+    void Select_Goal();
+    // The goal list's text changed: a text that is exactly one of the goals chooses it.
+    void ChooseGoal(const std::string& text);
+    // "Поиск решения".
+    void Solution_Search();
+    // "Поиск следующего решения".
+    void NextSolution();
+    // "Очистка базы данных": empties the fact base (and the solution pane), first rule again.
+    void ClearFactBase();
+
+    // ---- The search.
+    void BeginLogicalOut(bool resume, const std::string& goal);
+    // First rule from position cursor (next: from cursor + 1) with a conclusion on
+    // frame.slot (and value filter when not empty); cursor := its position.
+    bool FindFirstRuleFor(std::string_view frameName, std::string_view slotName,
+                          std::string_view valueFilter, int& cursor);
+    bool FindNextRuleFor(std::string_view frameName, std::string_view slotName,
+                         std::string_view valueFilter, int& cursor);
+    bool ProveRule(TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
+                   std::uint8_t& cert, std::string& value);
+    bool ProveCondition(TIf& condition, int& runningCertainty);
+    bool FindSlotInFrame(const std::string& frameName, const std::string& slotName, bool inherit,
+                         std::string& resolvedName, TSlot*& slotObj);
+    // The value of frame.slot ("(number)" in front for numeric values); empty when none.
+    std::string DeriveSlotValue(const std::string& frameName, const std::string& slotName,
+                                const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj);
+    // Carries out one conclusion of a proved rule; returns its value, cert its certainty
+    // (left as it was for "gr", "dl", "go" and unknown codes).
+    std::string ExecuteConclusion(TDo& conclusion, int runningCertainty, std::uint8_t& cert);
+
+    // ---- What the engine shows and asks.
+    // The lines of the frame listing ("Frame ... ", one per slot, "EndF").
+    std::vector<std::string> FrameListing(const TFrame& frame) const;
+    void ShowFrame(const TFrame& frame);
+    // Asks for slot k of frameName, records the answer as a fact; empty value when cancelled.
+    std::string AskSlotValue(TSlot& k, const std::string& frameName, bool replace, std::uint8_t& cert);
+    // Shows the slots of template t; true when confirmed, cert := the certainty entered.
+    bool AskAllValues(const TFrame& t, bool lockList, int& cert);
+
+private:
+    friend class TExpress;
+    friend struct EngineDetail;  // the helpers of the engine's sources
+
+    // The frame.slot derivations in progress (innermost last) and the proof depth.
+    std::vector<std::string> deriving_;
+    int depth_ = 0;
+    const char* stackFloor_ = nullptr;
+};
+
+// Runs one command; a run-time error is shown in the error box and gives false.
+template <class F>
+bool RunCommand(IShellUI& ui, F&& command) {
+    try {
+        std::forward<F>(command)();
+        return true;
+    } catch (const common::RunTimeError& e) {
+        ui.ShowError(e.Message());
+        return false;
+    }
+}
+
+}  // namespace vornik
