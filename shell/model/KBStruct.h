@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/cp1251.h"
+
 namespace vornik {
 
 enum SlotType : std::uint8_t { stSymbolic = 0, stNumeric = 1, stLingvar = 2, stDate = 3, stTime = 4 };
@@ -86,6 +88,65 @@ protected:
     std::vector<std::unique_ptr<T>> items_;
     bool sorted_ = false;
 };
+
+template <class T>
+int TObjectList<T>::CompareKey(std::string_view key, const T& item) const {
+    std::string_view k = KeyOf(item);
+    if (key > k) return 1;
+    return common::AnsiSameText(key, k) ? 0 : -1;
+}
+
+template <class T>
+int TObjectList<T>::CompareItems(int i, int j) const {
+    std::string_view a = KeyOf(*Items(i)), b = KeyOf(*Items(j));
+    return a < b ? -1 : (a == b ? 0 : 1);
+}
+
+template <class T>
+void TObjectList<T>::Sort() {
+    // Recursion on the left part and a loop on the right part; the pivot is followed through
+    // the swaps because CompareItems works on indexes.
+    struct Sorter {
+        TObjectList<T>& list;
+        void Run(int l, int r) {
+            while (l < r) {
+                int i = l, j = r, p = (l + r) / 2;
+                do {
+                    while (list.CompareItems(i, p) < 0) ++i;
+                    while (list.CompareItems(j, p) > 0) --j;
+                    if (i <= j) {
+                        std::swap(list.items_[static_cast<std::size_t>(i)], list.items_[static_cast<std::size_t>(j)]);
+                        if (p == i) p = j;
+                        else if (p == j) p = i;
+                        ++i;
+                        --j;
+                    }
+                } while (i <= j);
+                if (l < j) Run(l, j);
+                l = i;
+            }
+        }
+    };
+    if (Count() > 1) Sorter{*this}.Run(0, Count() - 1);
+    sorted_ = true;
+}
+
+template <class T>
+bool TObjectList<T>::FindSorted(std::string_view key, int& index) const {
+    int lo = 0, hi = Count() - 1, mid = 0;
+    while (lo <= hi) {
+        mid = (lo + hi) / 2;
+        int c = Items(mid) ? CompareKey(key, *Items(mid)) : 1;
+        if (c == 0) {
+            index = mid;
+            return true;
+        }
+        if (c > 0) lo = mid + 1;
+        else hi = mid - 1;
+    }
+    index = mid;
+    return false;
+}
 
 class TSlot {
 public:

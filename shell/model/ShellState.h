@@ -27,6 +27,7 @@ struct ShellState {
     TSlot* CurrentSlot = nullptr;
 
     std::string KBFileName;
+    std::string MainCaption;  // the main window caption as the core last set it
     bool HasLingvarSlots = false;
     std::vector<tcontext*> GoalContexts;  // not owning
     bool ContinueInference = true;

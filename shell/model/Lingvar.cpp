@@ -1,0 +1,97 @@
+// The ".lvd" reader of the shell. Every count is honoured only as far as the file's lines back
+// it: nothing is reserved from a count, and a record that runs past the end of the file fails,
+// so a malformed count costs no more than the file is long.
+#include <climits>
+
+#include "common/cp1251.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "shell/model/ShellState.h"
+
+using namespace common::literals;
+
+namespace vornik {
+
+namespace {
+
+// Points of a variable that has no terms cost memory that no line of the file pays for.
+constexpr long long kMaxPointsWithoutTerms = 1000000;
+
+class LvdReader {
+public:
+    LvdReader(const std::vector<std::string>& lines, std::string fileName)
+        : lines_(lines), fileName_(std::move(fileName)) {}
+
+    bool AtEnd() const { return next_ >= lines_.size(); }
+    // The next line; past the end, an empty one.
+    const std::string& Line() {
+        static const std::string empty;
+        return next_ < lines_.size() ? lines_[next_++] : empty;
+    }
+    // A whole number of the run-time's integer type.
+    int Int() {
+        const std::string& s = Line();
+        const long long v = common::StrToInt(s);
+        if (v < INT_MIN || v > INT_MAX)
+            throw common::RunTimeError("'"_cp + s + "' не является правильным целым числом"_cp);
+        return static_cast<int>(v);
+    }
+    double Real(const common::Locale& locale) { return common::StrToFloat(Line(), locale); }
+    // A name line of a term. Past the end it would be empty and need no number, so a huge term
+    // count could run on forever; the end of the file stops it instead.
+    std::string TermName() {
+        if (AtEnd()) throw common::RunTimeError("Чтение за концом файла "_cp + fileName_);
+        return Line();
+    }
+
+private:
+    const std::vector<std::string>& lines_;
+    std::size_t next_ = 0;
+    std::string fileName_;
+};
+
+}  // namespace
+
+void LoadLingvarLines(ShellState& state, const std::vector<std::string>& lines) {
+    LvdReader in(lines, LingvarFileName(state.KBFileName));
+    const int n = in.Int();
+    for (int v = 0; v < n; ++v) {
+        auto var = std::make_unique<TLingvar>();
+        var->Name = in.Line();
+        const double lower = in.Real(state.Locale);
+        const double upper = in.Real(state.Locale);
+        const int p = in.Int();
+        const int t = in.Int();
+        // Terms are read before the points are built: their grade lines are what bounds P.
+        for (int k = 0; k < t; ++k) {
+            TValue term;
+            term.Name = in.TermName();
+            for (int i = 0; i < p; ++i) term.Grades.push_back(in.Int());
+            var->Terms.push_back(std::move(term));
+        }
+        if (t <= 0 && p > kMaxPointsWithoutTerms)
+            throw common::RunTimeError("Число "_cp + std::to_string(p) + " вне допустимого диапазона 0.."_cp +
+                                       std::to_string(kMaxPointsWithoutTerms));
+        var->Points.push_back(lower);
+        if (p > 1) {
+            const double step = (upper - lower) / static_cast<double>(p - 1);
+            for (int i = 1; i <= p - 2; ++i) var->Points.push_back(lower + i * step);
+            var->Points.push_back(upper);
+        }
+        state.KnowledgeBase.Lingvars.Add(std::move(var));
+    }
+}
+
+void LoadLingvar(ShellState& state) {
+    const std::string name = LingvarFileName(state.KBFileName);
+    std::vector<std::string> lines;
+    if (!common::ReadTextLines(name, lines)) {
+        state.UI.ShowWarning("Не найден файл "_cp + name + "!");
+        return;
+    }
+    LoadLingvarLines(state, lines);
+}
+
+}  // namespace vornik

@@ -1,0 +1,447 @@
+// The knowledge base loader. One pass over the lines; a frame, source or rule being read is
+// owned here until its end keyword hands it to its list, so an unfinished block at the end of
+// the file is dropped whole and nothing in the model refers to it afterwards.
+#include <memory>
+
+#include "common/cp1251.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "shell/model/ShellState.h"
+
+using namespace common::literals;
+
+namespace vornik {
+
+namespace {
+
+enum class Mode { KnowledgeBase, FactFile, Other };
+enum class Block { Top, Frame, Source, Rule };
+
+using common::Copy;
+using common::Pos;
+using common::Trim;
+
+std::string Lower(std::string_view s) { return common::AnsiLowerCase(s); }
+std::string LowerTrim(std::string_view s) { return common::AnsiLowerCase(common::TrimView(s)); }
+
+// Deletes count characters from the 1-based position from; nothing when out of the text.
+void DeleteRange(std::string& s, long long from, long long count) {
+    if (from < 1 || count <= 0 || from > static_cast<long long>(s.size())) return;
+    s.erase(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count));
+}
+
+// Slot type of a type word; English words only where the line has a value part.
+SlotType TypeOfWord(const std::string& word, bool english) {
+    if (word == "численный"_cpv || (english && word == "number")) return stNumeric;
+    if (word == "лп"_cpv || (english && word == "lv")) return stLingvar;
+    if (word == "дата"_cpv || (english && word == "date")) return stDate;
+    if (word == "время"_cpv || (english && word == "time")) return stTime;
+    return stSymbolic;
+}
+
+class Loader {
+public:
+    Loader(ShellState& state, const std::string& fileName) : st_(state) {
+        const std::string lowerName = Lower(fileName);
+        if (common::Contains(lowerName, ".klb")) mode_ = Mode::KnowledgeBase;
+        else if (common::Contains(lowerName, ".dtb")) mode_ = Mode::FactFile;
+        else mode_ = Mode::Other;
+    }
+
+    void Run(const std::vector<std::string>& lines) {
+        if (mode_ == Mode::KnowledgeBase) {
+            st_.ForgetCurrent();
+            st_.FactBase.Facts.Clear();
+            st_.KnowledgeBase.Rules.Clear();
+            st_.KnowledgeBase.Frames.Clear();
+            st_.KnowledgeBase.Sources.Clear();
+            st_.KnowledgeBase.Lingvars.Clear();
+        }
+        for (const std::string& raw : lines) {
+            std::string_view trimmed = common::TrimView(raw);
+            if (trimmed.empty()) continue;
+            Line(std::string(trimmed));
+        }
+        if (block_ != Block::Top) Message("Ошибка в конце БЗ"_cp);
+        if (frame_) {
+            st_.ForgetCurrent();
+            frame_.reset();
+        }
+        rule_.reset();
+        GoalCheck();
+    }
+
+private:
+    void Message(const std::string& text) { st_.UI.ShowMessage(text); }
+    void Misplaced(std::string_view keyword) { Message("Не там: "_cp + std::string(keyword)); }
+
+    void Line(const std::string& line) {
+        const std::string L = Lower(line);
+        const bool top = block_ == Block::Top;
+        if (common::Contains(L, "title")) {
+            if (top) {
+                st_.MainCaption = "Экспертная система: "_cp + TextBetween("=", "\r", line) + " ";
+                st_.UI.SetCaption(st_.MainCaption);
+                return;
+            }
+            Misplaced("title");
+        }
+        if (common::Contains(L, "company")) {
+            if (top) {
+                st_.MainCaption += ", " + TextBetween("=", "\r", line);
+                st_.UI.SetCaption(st_.MainCaption);
+                st_.KnowledgeBase.Caption = st_.MainCaption;
+                return;
+            }
+            Misplaced("company");
+        }
+        if (common::Contains(L, "frame")) {
+            if (top) {
+                FrameHeader(line);
+                block_ = Block::Frame;
+                inBlock_ = true;
+                return;
+            }
+            Misplaced("frame");
+        }
+        if (L == "endf") {
+            if (block_ == Block::Frame) {
+                inBlock_ = false;
+                // Instances and the frames of a fact file are facts; the rest is knowledge.
+                if (frame_->Kind == fkInstance || frame_->Kind == fkFact) st_.FactBase.Facts.Add(std::move(frame_));
+                else st_.KnowledgeBase.Frames.Add(std::move(frame_));
+                block_ = Block::Top;
+                return;
+            }
+            Misplaced("endf");
+        }
+        if (common::Contains(L, "source")) {
+            if (top) {
+                inBlock_ = true;
+                frame_ = st_.NewFrame();
+                st_.CurrentFrame = frame_.get();
+                std::string rest = line;
+                DeleteRange(rest, 1, static_cast<long long>(Pos('=', rest)));
+                frame_->Name = LowerTrim(rest);
+                block_ = Block::Source;
+                return;
+            }
+            Misplaced("source");
+        }
+        if (L == "ends") {
+            if (block_ == Block::Source) {
+                inBlock_ = false;
+                st_.KnowledgeBase.Sources.Add(std::move(frame_));
+                block_ = Block::Top;
+                return;
+            }
+            Misplaced("ends");
+        }
+        if (inBlock_) {
+            SlotLine(line, L);
+            return;
+        }
+        if (common::Contains(L, "rule")) {
+            if (top) {
+                rule_ = std::make_unique<TRule>();
+                rule_->Name = Lower(TextBetween("E", "\r", line));
+                inConditions_ = true;
+                block_ = Block::Rule;
+                return;
+            }
+            Misplaced("rule");
+        }
+        if (L == "endr") {
+            if (block_ == Block::Rule) {
+                st_.KnowledgeBase.Rules.Add(std::move(rule_));
+                inConditions_ = inConclusions_ = false;
+                block_ = Block::Top;
+                return;
+            }
+            Misplaced("endr");
+        }
+        if (L == "do") {
+            if (block_ == Block::Rule) {
+                inConclusions_ = true;
+                inConditions_ = false;
+                return;
+            }
+            Misplaced("do");
+        }
+        if (block_ == Block::Rule && inConditions_) RuleLine(line, true);
+        else if (block_ == Block::Rule && inConclusions_) RuleLine(line, false);
+    }
+
+    void FrameHeader(const std::string& line) {
+        frame_ = st_.NewFrame();
+        st_.CurrentFrame = frame_.get();
+        TFrame& f = *frame_;
+        const std::size_t open = Pos('(', line), close = Pos(')', line), eq = Pos('=', line);
+        if (open && close && eq) {
+            if (open < eq && close < eq) {
+                const std::string word = Lower(TextBetween("(", ")", line));
+                if (word == "экземпляр"_cpv || word == "instance") {
+                    if (mode_ == Mode::KnowledgeBase) f.Kind = fkInstance;
+                    else if (mode_ == Mode::FactFile) f.Kind = fkFact;
+                } else if (word == "шаблон"_cpv || word == "template") {
+                    f.Kind = fkTemplate;
+                }
+            } else if (open > eq && close > eq) {
+                if (mode_ == Mode::FactFile) f.Kind = fkFact;
+            } else {
+                Message("Ошибка: не на месте скобки: "_cp + line);
+            }
+        }
+        if (!open && !close && mode_ == Mode::FactFile) f.Kind = fkFact;
+        std::string rest = line;
+        DeleteRange(rest, 1, static_cast<long long>(eq));
+        const std::size_t ro = Pos('(', rest), rc = Pos(')', rest);
+        if (!ro && !rc) {
+            f.Name = LowerTrim(rest);
+        } else if (ro && rc) {
+            f.Name = LowerTrim(Copy(rest, 1, static_cast<long long>(ro) - 1));
+            DeleteRange(rest, 1, static_cast<long long>(ro));
+            const long long comma = static_cast<long long>(Pos(',', rest));
+            const long long end = static_cast<long long>(Pos(')', rest));
+            f.Date = Trim(Copy(rest, 1, comma - 1));
+            f.Time = Trim(Copy(rest, comma + 1, end - comma - 1));
+        }
+    }
+
+    void SlotLine(const std::string& line, const std::string& L) {
+        TFrame& f = *st_.CurrentFrame;
+        const bool parent = common::Contains(L, "parent"), owner = common::Contains(L, "owner");
+        if (parent) f.Parent = TextBetween(":", "\r", line);
+        if (owner) f.Owner = TextBetween(":", "\r", line);
+        if (parent || owner) return;
+
+        TSlot* s = f.Slots.Add(st_.NewSlot());
+        st_.CurrentSlot = s;
+        if (mode_ == Mode::FactFile && block_ == Block::Frame && f.Kind == fkFact && FactEntry(line, *s)) {
+            if (s->SlotType == stLingvar) st_.HasLingvarSlots = true;
+            DropStar(*s);
+            return;
+        }
+        std::string rest = line;
+        if (Pos('[', rest)) {
+            s->Question = TextBetween("[", "]", rest);
+            const long long b = static_cast<long long>(Pos('[', rest)), e = static_cast<long long>(Pos(']', rest));
+            DeleteRange(rest, b, e - b + 1);
+        }
+        if (Pos('{', rest)) {
+            s->CommentFile = TextBetween("{", "}", rest);
+            const long long b = static_cast<long long>(Pos('{', rest)), e = static_cast<long long>(Pos('}', rest));
+            DeleteRange(rest, b, e - b + 1);
+        }
+        rest = Trim(rest);
+        const std::size_t colon = Pos(':', rest), open = Pos('(', rest);
+        if (!colon && !open) {
+            s->Name = Lower(rest);
+        } else if (colon && !open) {
+            s->Name = LowerTrim(Copy(rest, 1, static_cast<long long>(colon) - 1));
+        } else if (open && !colon) {
+            if (rest[0] == '*') {
+                s->Remembered = false;
+                rest.erase(0, 1);
+            }
+            s->Name = LowerTrim(Copy(rest, 1, static_cast<long long>(Pos('(', rest)) - 1));
+            s->SlotType = TypeOfWord(Lower(TextBetween("(", ")", rest)), false);
+        } else {
+            const std::string_view head = std::string_view(rest).substr(0, colon - 1);
+            const std::string_view tail = std::string_view(rest).substr(colon);
+            const std::size_t ho = Pos('(', head);
+            if (!ho) {
+                s->Name = LowerTrim(head);
+            } else {
+                s->Name = LowerTrim(head.substr(0, ho - 1));
+                s->SlotType = TypeOfWord(Lower(TextBetween("(", ")", head)), true);
+            }
+            Values(tail, *s);
+        }
+        if (s->SlotType == stLingvar) st_.HasLingvarSlots = true;
+        // A fact file's goal frame holds solutions, not the goals of a knowledge base.
+        if (mode_ != Mode::FactFile && common::AnsiSameText(f.Name, "цель"_cpv)) {
+            tcontext* c = st_.NewContext(s->Name);
+            st_.FactBase.Context = c;
+            st_.GoalContexts.push_back(c);
+            st_.UI.AddGoalItem(s->Name);
+        }
+        DropStar(*s);
+    }
+
+    static void DropStar(TSlot& s) {
+        if (!s.Name.empty() && s.Name[0] == '*') {
+            s.Remembered = false;
+            s.Name.erase(0, 1);
+        }
+    }
+
+    // The value group of a slot line's tail. The tail is walked by offset, never re-copied,
+    // so a line with many entries stays linear.
+    static void Values(std::string_view tail, TSlot& s) {
+        auto pos = [](char c, std::string_view t) { return static_cast<long long>(Pos(c, t)); };
+        auto copy = [](std::string_view t, long long from, long long count) -> std::string_view {
+            if (from < 1) from = 1;
+            const long long size = static_cast<long long>(t.size());
+            if (from > size || count <= 0) return {};
+            if (count > size - from + 1) count = size - from + 1;
+            return t.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count));
+        };
+        auto cut = [](std::string_view& t, long long through) {
+            if (through > 0) t.remove_prefix(static_cast<std::size_t>(through));
+        };
+        if (!pos(';', tail)) {
+            const long long o = pos('(', tail), c = pos(')', tail);
+            if (c - o > 1) s.Values.push_back(LowerTrim(copy(tail, o + 1, c - o - 1)));
+            return;
+        }
+        const long long o = pos('(', tail), semi = pos(';', tail);
+        s.Values.push_back(LowerTrim(copy(tail, o + 1, semi - o - 1)));
+        cut(tail, semi);
+        for (long long p = pos(';', tail); p; p = pos(';', tail)) {
+            s.Values.push_back(LowerTrim(copy(tail, 1, p - 1)));
+            cut(tail, p);
+        }
+        const long long c = pos(')', tail);
+        s.Values.push_back(LowerTrim(copy(tail, 1, c - 1)));
+    }
+
+    // One entry of a fact file as the fact base writes it:
+    //   name(type):(value) certainty (date,time)
+    // read from both ends so that the value comes back byte for byte, whatever it holds.
+    // False when the line does not have that shape; it is then read as any slot line.
+    static bool FactEntry(const std::string& line, TSlot& s) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) return false;
+        const std::string_view head = std::string_view(line).substr(0, colon);
+        const std::string_view t = common::TrimView(std::string_view(line).substr(colon + 1));
+        if (t.size() < 2 || t.front() != '(' || t.back() != ')') return false;
+        const std::size_t stamp = t.rfind('(');
+        if (stamp == 0) return false;
+        const std::string_view dateTime = t.substr(stamp + 1, t.size() - stamp - 2);
+        const std::size_t comma = dateTime.find(',');
+        if (comma == std::string_view::npos) return false;
+        std::string_view before = t.substr(0, stamp);
+        while (!before.empty() && common::IsBlankOrControl(before.back())) before.remove_suffix(1);
+        std::size_t digits = before.size();
+        while (digits > 0 && before[digits - 1] >= '0' && before[digits - 1] <= '9') --digits;
+        long long certainty = 0;
+        if (digits == before.size() || !common::TryStrToInt(before.substr(digits), certainty) || certainty > 255)
+            return false;
+        std::string_view group = before.substr(0, digits);
+        while (!group.empty() && common::IsBlankOrControl(group.back())) group.remove_suffix(1);
+        if (group.size() < 2 || group.back() != ')') return false;
+
+        const std::size_t ho = Pos('(', head);
+        if (!ho) {
+            s.Name = LowerTrim(head);
+        } else {
+            s.Name = LowerTrim(head.substr(0, ho - 1));
+            s.SlotType = TypeOfWord(Lower(TextBetween("(", ")", head)), true);
+        }
+        s.Values.assign(1, std::string(group.substr(1, group.size() - 2)));
+        s.Certainty = static_cast<std::uint8_t>(certainty);
+        s.Date = Trim(dateTime.substr(0, comma));
+        s.Time = Trim(dateTime.substr(comma + 1));
+        return true;
+    }
+
+    void RuleLine(const std::string& line, bool condition) {
+        auto fullMessage = [&] {
+            Message((condition ? "Ошибка в условии правила "_cp : "Ошибка в заключении правила "_cp) + rule_->Name +
+                    " в строке: "_cp + line);
+        };
+        const long long semi = static_cast<long long>(Pos(';', line));
+        if (!semi) {
+            fullMessage();
+            return;
+        }
+        auto relation = LowerTrim(Copy(line, 1, static_cast<long long>(Pos('(', line)) - 1));
+        if (relation.size() > 7) relation.resize(7);
+        std::string subject = Lower(TextBetween("(", ";", line));
+        if (subject.empty()) fullMessage();
+        long long e = static_cast<long long>(line.size());
+        while (e > semi && line[static_cast<std::size_t>(e - 1)] != ')') --e;
+        if (e == semi) fullMessage();
+        std::string value = LowerTrim(Copy(line, semi + 1, e - semi - 1));
+        if (value.empty()) {
+            if (condition) Message("Ошибка в условии правила "_cp + rule_->Name);
+            else fullMessage();
+        }
+        std::uint8_t certainty = 100;
+        if (e < static_cast<long long>(line.size())) {
+            const std::string_view rest = common::TrimView(std::string_view(line).substr(static_cast<std::size_t>(e)));
+            long long v = 0;
+            // A condition demands a whole number; a conclusion falls back to 100. Out of a
+            // byte stops the load in both.
+            if (condition || common::TryStrToInt(rest, v)) certainty = static_cast<std::uint8_t>(common::StrToIntRange(rest, 0, 255));
+        }
+        if (condition) {
+            auto c = std::make_unique<TIf>();
+            c->Relation = std::move(relation);
+            c->Subject = std::move(subject);
+            c->Value = std::move(value);
+            c->Certainty = certainty;
+            rule_->Conditions.Add(std::move(c));
+        } else {
+            auto c = std::make_unique<TDo>();
+            c->Operation = std::move(relation);
+            c->Subject = std::move(subject);
+            c->Value = std::move(value);
+            c->Certainty = certainty;
+            rule_->Conclusions.Add(std::move(c));
+        }
+    }
+
+    void GoalCheck() {
+        int index = 0;
+        if (!st_.KnowledgeBase.Frames.Find("цель"_cpv, index)) {
+            Message("Ошибка: фрейм \"Цель\" не существует"_cp);
+            return;
+        }
+        TFrame* goal = st_.KnowledgeBase.Frames.Items(index);
+        st_.CurrentFrame = goal;
+        if (goal->Slots.Count() == 1) {
+            TSlot* s = goal->Slots.Items(0);
+            st_.CurrentSlot = s;
+            if (st_.FactBase.Context) st_.FactBase.Context->Goal = s->Name;
+            st_.UI.SetGoalLabel("Цель: "_cp + s->Name);
+            // Empty when the goal frame came from an earlier load that registered nothing now.
+            if (!st_.GoalContexts.empty()) {
+                st_.FactBase.Context = st_.GoalContexts.front();
+                st_.FactBase.Context->Index = 0;
+            }
+            st_.UI.SetSelectGoalEnabled(false);
+            st_.UI.SetGoalText(s->Name);
+            st_.UI.SetGoalListEnabled(false);
+        } else {
+            st_.UI.SetSelectGoalEnabled(true);
+        }
+    }
+
+    ShellState& st_;
+    Mode mode_ = Mode::Other;
+    Block block_ = Block::Top;
+    bool inBlock_ = false, inConditions_ = false, inConclusions_ = false;
+    std::unique_ptr<TFrame> frame_;
+    std::unique_ptr<TRule> rule_;
+};
+
+}  // namespace
+
+void LoadKnowledgeLines(ShellState& state, const std::string& fileName, const std::vector<std::string>& lines) {
+    Loader(state, fileName).Run(lines);
+}
+
+void LoadKnowledgeFile(ShellState& state, const std::string& fileName) {
+    std::vector<std::string> lines;
+    if (!common::ReadTextLines(fileName, lines)) {
+        state.UI.ShowWarning("Не найден файл "_cp + fileName + "!");
+        return;
+    }
+    LoadKnowledgeLines(state, fileName, lines);
+}
+
+}  // namespace vornik
