@@ -1,0 +1,319 @@
+// One ShellState and one engine per run; every command goes through RunCommand, so a run-time
+// error ends that command in the error box and the session goes on.
+#include "shell/console/Console.h"
+
+#include <clocale>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "common/cp1251.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "shell/console/Options.h"
+
+using namespace common::literals;
+
+namespace vornik::console {
+
+namespace {
+
+std::string TypeWord(SlotType t) {
+    switch (t) {
+    case stNumeric: return "(численный)"_cp;
+    case stLingvar: return "(лп)"_cp;
+    case stDate: return "(дата)"_cp;
+    case stTime: return "(время)"_cp;
+    default: return {};
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The goal list (the main window's combo box): a goal by its exact text, else ignoring case.
+int FindGoalItem(const std::vector<std::string>& items, const std::string& goal) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == goal) return static_cast<int>(i);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (common::AnsiSameText(items[i], goal)) return static_cast<int>(i);
+    return -1;
+}
+
+std::string JoinItems(const std::vector<std::string>& items) {
+    std::string s;
+    for (const std::string& i : items) s += (s.empty() ? ""_cp : ", "_cp) + i;
+    return s;
+}
+
+void PrintUsage(Terminal& term, bool toError) {
+    for (const std::string& line : UsageLines()) {
+        if (toError) term.PrintError(line);
+        else term.Print(line);
+    }
+}
+
+// A UTF-8 name from the command line as the programs' cp1251 text.
+bool NameFromCommandLine(Terminal& term, const std::string& utf8, std::string& cp1251) {
+    std::string message;
+    if (TerminalToCp1251(utf8, cp1251, message)) return true;
+    term.PrintError("Имя файла "_cp + common::Utf8ToCp1251Lossy(utf8) + ": "_cp + message);
+    return false;
+}
+
+enum class Command { SelectGoal, Search, Next, Trace, Facts, Clear, Quit };
+
+struct MenuItem {
+    Command Cmd;
+    std::string Text;
+};
+
+const std::vector<MenuItem>& SolutionMenu() {
+    static const std::vector<MenuItem> items = {
+        {Command::SelectGoal, "Выбор цели"_cp},         {Command::Search, "Поиск решения"_cp},
+        {Command::Next, "Поиск следующего решения"_cp}, {Command::Trace, "Трассировка решения"_cp},
+        {Command::Facts, "Просмотр базы данных"_cp},    {Command::Clear, "Очистка базы данных"_cp},
+    };
+    return items;
+}
+
+void ChooseFromGoalList(TEngine& engine, ConsoleUI& ui, Terminal& term) {
+    const std::vector<std::string> items = ui.GoalItems();
+    term.Print(""_cp);
+    term.Print("Цели:"_cp);
+    for (std::size_t i = 0; i < items.size(); ++i) term.Print("  "_cp + std::to_string(i + 1) + ". "_cp + items[i]);
+    for (;;) {
+        term.Prompt("Номер или имя цели (пустая строка - выбрать позже): "_cp);
+        std::string answer;
+        Terminal::Input got = term.ReadLine(answer);
+        if (got == Terminal::Input::End) return;
+        if (got == Terminal::Input::Refused) continue;
+        ListReply r = InterpretListChoice(items, answer);
+        if (r.Result == ListReply::Kind::Cancel) return;
+        if (r.Result == ListReply::Kind::Invalid) {
+            term.PrintError(r.Message);
+            continue;
+        }
+        const std::string goal = items[static_cast<std::size_t>(r.Index)];
+        RunCommand(ui, [&] { engine.ChooseGoal(goal); });
+        return;
+    }
+}
+
+void PrintMenu(ConsoleUI& ui, Terminal& term) {
+    term.Print(""_cp);
+    term.Print(ui.GoalLabel());
+    term.Print("Решение:"_cp);
+    const auto& menu = SolutionMenu();
+    for (std::size_t i = 0; i < menu.size(); ++i) {
+        std::string line = "  "_cp + std::to_string(i + 1) + ". "_cp + menu[i].Text;
+        if (menu[i].Cmd == Command::SelectGoal && !ui.SelectGoalEnabled()) line += " (недоступно)"_cp;
+        term.Print(line);
+    }
+    term.Print("  0. Выход"_cp);
+}
+
+bool ReadCommand(Terminal& term, Command& cmd, bool& ended) {
+    term.Prompt("Команда: "_cp);
+    std::string answer;
+    Terminal::Input got = term.ReadLine(answer);
+    if (got == Terminal::Input::End) {
+        term.Print(""_cp);
+        ended = true;
+        return false;
+    }
+    if (got == Terminal::Input::Refused) return false;
+    std::string a = common::Trim(answer);
+    if (a.empty()) return false;
+    if (a == "0" || common::AnsiSameText(a, "Выход"_cp)) {
+        cmd = Command::Quit;
+        return true;
+    }
+    std::vector<std::string> texts;
+    for (const MenuItem& m : SolutionMenu()) texts.push_back(m.Text);
+    int i = FindMenuEntry(texts, a);
+    if (i < 0) {
+        term.PrintError("Нет такой команды: "_cp + a);
+        return false;
+    }
+    cmd = SolutionMenu()[static_cast<std::size_t>(i)].Cmd;
+    return true;
+}
+
+}  // namespace
+
+common::Locale LocaleFromEnvironment() {
+    common::Locale locale;
+    std::setlocale(LC_ALL, "");
+    const std::lconv* lc = std::localeconv();
+    char sep = '.';
+    if (lc && lc->decimal_point && lc->decimal_point[0] != '\0' && lc->decimal_point[1] == '\0' &&
+        static_cast<unsigned char>(lc->decimal_point[0]) < 0x80)
+        sep = lc->decimal_point[0];
+    std::setlocale(LC_NUMERIC, "C");
+    locale.DecimalSeparator = sep;
+    locale.ShortDateFormat = "dd.mm.yyyy";
+    locale.LongTimeFormat = "hh:nn:ss";
+    return locale;
+}
+
+void OpenKnowledgeBase(TEngine& engine, const std::string& fileName) {
+    ShellState& s = engine.State;
+    IShellUI& ui = s.UI;
+    RunCommand(ui, [&] {
+        s.KBFileName = fileName;
+        if (s.KBFileName.empty()) return;
+        ui.ClearGoalItems();
+        ui.SetGoalText(std::string());
+        ui.SetGoalListEnabled(true);
+        // The main window would show the file's text here; a terminal has no such pane.
+        s.GoalContexts.clear();
+        if (s.FactBase.Context) s.FactBase.Context->Goal.clear();
+        ui.SetGoalLabel("Цель: "_cp);
+        s.HasLingvarSlots = false;
+        LoadKnowledgeFile(s, s.KBFileName);
+        ui.ClearSolutions();
+        if (s.HasLingvarSlots) LoadLingvar(s);
+    });
+}
+
+std::vector<std::string> FactViewerLines(const ShellState& state) {
+    std::vector<std::string> lines;
+    std::string unnamed;
+    if (state.FactBase.Context && !state.FactBase.Context->FrameStack.empty())
+        unnamed = state.FactBase.Context->FrameStack.back();
+    for (const auto& frame : state.FactBase.Facts) {
+        if (frame->Kind != fkFact) continue;
+        lines.push_back("Frame="_cp + (frame->Name.empty() ? unnamed : frame->Name) + " ("_cp + frame->Date + ","_cp +
+                        frame->Time + ")"_cp);
+        for (const auto& slot : frame->Slots) {
+            lines.push_back("  "_cp + slot->Name + TypeWord(slot->SlotType) + ":("_cp +
+                            (slot->Values.empty() ? std::string() : slot->Values.front()) + ") "_cp +
+                            std::to_string(slot->Certainty) + " ("_cp + slot->Date + ","_cp + slot->Time + ")"_cp);
+        }
+        lines.push_back("EndF"_cp);
+    }
+    return lines;
+}
+
+void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& term) {
+    if (!ui.Caption().empty()) term.Print(ui.Caption());
+    if (ui.GoalItems().size() > 1) ChooseFromGoalList(engine, ui, term);
+    for (;;) {
+        if (ui.InputEnded()) return;
+        PrintMenu(ui, term);
+        Command cmd = Command::Quit;
+        bool ended = false;
+        if (!ReadCommand(term, cmd, ended)) {
+            if (ended) return;
+            continue;
+        }
+        switch (cmd) {
+        case Command::Quit: return;
+        case Command::SelectGoal:
+            if (!ui.SelectGoalEnabled()) {
+                term.PrintError("Команда \"Выбор цели\" недоступна: цель уже выбрана"_cp);
+                break;
+            }
+            RunCommand(ui, [&] { engine.Select_Goal(); });
+            break;
+        case Command::Search: RunCommand(ui, [&] { engine.Solution_Search(); }); break;
+        case Command::Next: RunCommand(ui, [&] { engine.NextSolution(); }); break;
+        case Command::Trace:
+            term.Print(""_cp);
+            term.Print("Трассировка"_cp);
+            for (const std::string& line : ui.TraceLines()) term.Print(line);
+            break;
+        case Command::Facts: {
+            term.Print(""_cp);
+            term.Print("База данных"_cp);
+            for (const std::string& line : FactViewerLines(engine.State)) term.Print(line);
+            break;
+        }
+        case Command::Clear:
+            if (RunCommand(ui, [&] { engine.ClearFactBase(); })) term.Print("База данных очищена"_cp);
+            break;
+        }
+    }
+}
+
+int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+              const Environment& env) {
+    Terminal term(in, out, err);
+    Options o;
+    std::string error;
+    if (!ParseOptions(args, o, error)) {
+        term.PrintError(error);
+        term.PrintError(""_cp);
+        PrintUsage(term, true);
+        return kExitBadOptions;
+    }
+    if (o.RunMode == Options::Mode::Help) {
+        PrintUsage(term, false);
+        return kExitDone;
+    }
+
+    std::string kbName, traceName;
+    if (!NameFromCommandLine(term, o.KBFile, kbName)) return kExitCannotOpen;
+    if (o.TraceFile && !NameFromCommandLine(term, *o.TraceFile, traceName)) return kExitBadOptions;
+    std::vector<std::string> answers;
+    if (o.AnswersFile) {
+        std::ifstream f(*o.AnswersFile, std::ios::binary);
+        if (!f) {
+            term.PrintError("Не удалось прочитать файл ответов "_cp + common::Utf8ToCp1251Lossy(*o.AnswersFile));
+            return kExitBadOptions;
+        }
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        try {
+            answers = common::DecodeTextLines(bytes, common::Utf8ToCp1251Lossy(*o.AnswersFile));
+        } catch (const common::RunTimeError& e) {
+            term.PrintError(e.Message());
+            return kExitBadOptions;
+        }
+    }
+
+    const bool interactive = o.RunMode == Options::Mode::Console && !o.Scripted();
+    ConsoleUI ui(term, interactive ? ConsoleUI::Mode::Interactive : ConsoleUI::Mode::Scripted, env.Opener,
+                 env.Locale);
+    ui.SetAnswers(std::move(answers));
+    ui.SetBaseFolder(FolderOf(kbName));
+    ShellState state(ui, env.Clock, env.Locale);
+    TEngine engine(state);
+
+    std::string bytes;
+    const bool readable = common::ReadFileBytes(kbName, bytes);
+    OpenKnowledgeBase(engine, kbName);
+    if (!readable) return kExitCannotOpen;
+
+    if (o.RunMode == Options::Mode::Check) {
+        term.Print("Фреймов: "_cp + std::to_string(state.KnowledgeBase.Frames.Count()) + ", правил: "_cp +
+                   std::to_string(state.KnowledgeBase.Rules.Count()) + ", целей: "_cp +
+                   std::to_string(ui.GoalItems().size()) + ", лингвистических переменных: "_cp +
+                   std::to_string(state.KnowledgeBase.Lingvars.Count()) + ", сообщений: "_cp +
+                   std::to_string(ui.BoxCount()));
+        return ui.BoxCount() == 0 ? kExitDone : kExitCannotOpen;
+    }
+    if (interactive) {
+        RunInteractive(engine, ui, term);
+        return kExitDone;
+    }
+
+    int goal = FindGoalItem(ui.GoalItems(), *o.Goal);
+    if (goal < 0) {
+        term.PrintError("В базе знаний нет цели "_cp + *o.Goal + "; цели: "_cp + JoinItems(ui.GoalItems()));
+        return kExitBadOptions;
+    }
+    const std::string goalName = ui.GoalItems()[static_cast<std::size_t>(goal)];
+    RunCommand(ui, [&] { engine.ChooseGoal(goalName); });
+    RunCommand(ui, [&] { engine.Solution_Search(); });
+    for (int i = 0; i < o.Next; ++i) RunCommand(ui, [&] { engine.NextSolution(); });
+    if (o.TraceFile) {
+        if (!RunCommand(ui, [&] { common::WriteFileSafely(traceName, common::JoinCrLf(ui.TraceLines())); }))
+            return kExitBadOptions;
+    }
+    return kExitDone;
+}
+
+}  // namespace vornik::console

@@ -1,0 +1,48 @@
+#pragma once
+// The vornik program without its main(): option handling, the open command, the scripted run,
+// the check and the interactive session, all over streams so tests drive them directly.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "common/locale.h"
+#include "shell/console/ConsoleUI.h"
+#include "shell/console/Opener.h"
+#include "shell/engine/Engine.h"
+
+namespace vornik::console {
+
+// Exit statuses.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitCannotOpen = 1;  // --check: there were messages
+inline constexpr int kExitBadOptions = 2;
+
+// What the program takes from its surroundings.
+struct Environment {
+    const common::Clock& Clock;
+    common::Locale Locale;
+    IOpener& Opener;
+};
+
+// The whole program: args are the arguments after the program name.
+int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+              const Environment& env);
+
+// The main window's open command for the cp1251 file name: goal list emptied, the current
+// goal forgotten, the knowledge base and, when it has linguistic slots, its ".lvd" loaded.
+// A run-time error ends the command in the error box.
+void OpenKnowledgeBase(TEngine& engine, const std::string& fileName);
+
+// The fact base viewer's lines: the fact frames of the fact base, as the fact file holds them.
+std::vector<std::string> FactViewerLines(const ShellState& state);
+
+// The interactive session over an opened knowledge base: goal list, then the commands of the
+// "Решение" menu until "Выход" or the end of the input.
+void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& terminal);
+
+// The locale of the environment: the C library's decimal separator after setlocale(LC_ALL, "")
+// (numbers are then formatted by the program itself, so LC_NUMERIC goes back to "C"), and the
+// Russian date and time patterns.
+common::Locale LocaleFromEnvironment();
+
+}  // namespace vornik::console

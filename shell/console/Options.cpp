@@ -1,0 +1,132 @@
+// Options may come in any order; each may be given once. --goal, --answers, --next and --trace
+// belong to a scripted run of --console and are refused elsewhere.
+#include "shell/console/Options.h"
+
+#include "common/cp1251.h"
+#include "common/numbers.h"
+#include "shell/console/Terminal.h"
+
+using namespace common::literals;
+
+namespace vornik::console {
+
+namespace {
+
+std::string Quoted(const std::string& utf8) {
+    return "\""_cp + common::Utf8ToCp1251Lossy(utf8) + "\""_cp;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    o = Options{};
+    bool console = false, check = false, help = false, next = false;
+    auto value = [&](std::size_t& i, std::string& out) {
+        if (i + 1 >= args.size()) {
+            error = "После "_cp + Quoted(args[i]) + " нужно значение"_cp;
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    auto once = [&](bool seen, const std::string& name) {
+        if (seen) error = "Параметр "_cp + Quoted(name) + " задан дважды"_cp;
+        return !seen;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--console" || a == "--check") {
+            bool& flag = a == "--console" ? console : check;
+            if (!once(flag, a) || !value(i, v)) return false;
+            flag = true;
+            o.KBFile = v;
+        } else if (a == "--goal") {
+            if (!once(o.Goal.has_value(), a) || !value(i, v)) return false;
+            std::string goal, message;
+            if (!TerminalToCp1251(v, goal, message)) {
+                error = "Имя цели: "_cp + message;
+                return false;
+            }
+            o.Goal = goal;
+        } else if (a == "--answers") {
+            if (!once(o.AnswersFile.has_value(), a) || !value(i, v)) return false;
+            o.AnswersFile = v;
+        } else if (a == "--trace") {
+            if (!once(o.TraceFile.has_value(), a) || !value(i, v)) return false;
+            o.TraceFile = v;
+        } else if (a == "--next") {
+            if (!once(next, a) || !value(i, v)) return false;
+            long long n = 0;
+            if (!common::TryStrToInt(v, n) || n < 0 || n > 1000000) {
+                error = "Число после --next должно быть целым от 0 до 1000000: "_cp + Quoted(v);
+                return false;
+            }
+            next = true;
+            o.Next = static_cast<int>(n);
+        } else {
+            error = "Неизвестный параметр "_cp + Quoted(a);
+            return false;
+        }
+    }
+    if (help) {
+        o.RunMode = Options::Mode::Help;
+        return true;
+    }
+    if (console && check) {
+        error = "Параметры --console и --check несовместимы"_cp;
+        return false;
+    }
+    if (!console && !check) {
+        error = "Не задан файл базы знаний"_cp;
+        return false;
+    }
+    if (o.KBFile.empty()) {
+        error = "Пустое имя файла базы знаний"_cp;
+        return false;
+    }
+    bool scriptedOnly = o.AnswersFile || o.TraceFile || next;
+    if (check && (o.Goal || scriptedOnly)) {
+        error = "С параметром --check задаётся только файл базы знаний"_cp;
+        return false;
+    }
+    if (console && !o.Goal && scriptedOnly) {
+        error = "Параметры --answers, --next и --trace действуют только вместе с --goal"_cp;
+        return false;
+    }
+    o.RunMode = check ? Options::Mode::Check : Options::Mode::Console;
+    return true;
+}
+
+std::vector<std::string> UsageLines() {
+    return {
+        "Vornik — оболочка экспертных систем, терминальный режим."_cp,
+        ""_cp,
+        "Использование:"_cp,
+        "  vornik --console ФАЙЛ.klb"_cp,
+        "      консультация в диалоге: выбор цели, поиск решения, трассировка, факты"_cp,
+        "  vornik --console ФАЙЛ.klb --goal ЦЕЛЬ [--answers ОТВЕТЫ] [--next N] [--trace ТРАССА]"_cp,
+        "      консультация по сценарию: выбор цели ЦЕЛЬ, поиск решения и N раз поиск"_cp,
+        "      следующего решения; строки решения печатаются на стандартный вывод,"_cp,
+        "      трассировка записывается в файл ТРАССА"_cp,
+        "  vornik --check ФАЙЛ.klb"_cp,
+        "      только загрузка базы знаний (и файла .lvd) с выводом всех сообщений"_cp,
+        "  vornik --help"_cp,
+        "      этот текст"_cp,
+        ""_cp,
+        "Файл ОТВЕТЫ: по одному ответу в строке, в порядке вопросов:"_cp,
+        "  пункт меню - его текстом (регистр букв не важен) или номером;"_cp,
+        "  для слота без меню - введённое значение;"_cp,
+        "  для лингвистического слота - терм текстом или число шкалы;"_cp,
+        "  для шаблона - уверенность от 50 до 100;"_cp,
+        "  пустая строка - \"Отмена\", \"!\" - \"Прервать\"."_cp,
+        "Когда ответы кончаются, вопрос отменяется с сообщением."_cp,
+        ""_cp,
+        "Код завершения: 0 - выполнено, 1 - базу знаний не удалось открыть"_cp,
+        "(для --check: были сообщения), 2 - неверные параметры."_cp,
+    };
+}
+
+}  // namespace vornik::console

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the vornik program. Parsing never touches a file: it only decides what
+// the run is, so every bad combination is refused before anything is opened.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vornik::console {
+
+struct Options {
+    enum class Mode { Help, Console, Check };
+    Mode RunMode = Mode::Help;
+    std::string KBFile;                     // as given on the command line (UTF-8)
+    std::optional<std::string> Goal;        // cp1251; set for a scripted run
+    std::optional<std::string> AnswersFile;  // UTF-8 path
+    std::optional<std::string> TraceFile;    // UTF-8 path
+    int Next = 0;                           // next-solution searches after the first search
+
+    bool Scripted() const { return Goal.has_value(); }
+};
+
+// Parses the arguments after the program name (UTF-8 as the terminal gave them). False with a
+// cp1251 message for bad options.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// The usage text, cp1251 lines.
+std::vector<std::string> UsageLines();
+
+}  // namespace vornik::console

@@ -1,0 +1,40 @@
+#pragma once
+// The border between the programs' cp1251 text and the terminal's UTF-8: every line that goes
+// out is converted here, and every line that comes in is either converted whole or refused.
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace vornik::console {
+
+// The two output streams and the input stream of a terminal session.
+class Terminal {
+public:
+    Terminal(std::istream& in, std::ostream& out, std::ostream& err) : in_(in), out_(out), err_(err) {}
+
+    // One cp1251 line to standard output / standard error.
+    void Print(std::string_view cp1251Line);
+    void PrintError(std::string_view cp1251Line);
+    // Text without a line end (prompts), flushed.
+    void Prompt(std::string_view cp1251Text);
+
+    enum class Input { Line, Refused, End };
+    // Reads one line and converts it to cp1251 (a trailing CR is dropped). A line that is not
+    // UTF-8 or holds a character cp1251 cannot hold is Refused with a message on standard error;
+    // End when the input is exhausted.
+    Input ReadLine(std::string& cp1251Line);
+
+    std::ostream& Out() { return out_; }
+    std::ostream& Err() { return err_; }
+
+private:
+    std::istream& in_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+// Converts a terminal line to cp1251. False, with a cp1251 message naming the position, when
+// it cannot be held.
+bool TerminalToCp1251(std::string_view utf8, std::string& cp1251, std::string& message);
+
+}  // namespace vornik::console
