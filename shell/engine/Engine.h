@@ -17,6 +17,7 @@
 // writes one line saying so to the trace and the solution pane and the command returns normally.
 // Nothing else escapes a command.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,7 +64,8 @@ public:
     // Nested rule proofs a consultation may hold at once; one more ends it with an error.
     static constexpr int MaxProofDepth = 5000;
 
-    explicit TEngine(ShellState& state) : State(state), Express(*this) {}
+    explicit TEngine(ShellState& state);
+    ~TEngine();
     TEngine(const TEngine&) = delete;
     TEngine& operator=(const TEngine&) = delete;
 
@@ -114,8 +116,28 @@ public:
 private:
     friend class TExpress;
     friend struct EngineDetail;  // the helpers of the engine's sources
+    struct DepthGuard;
+
+    tcontext& Context();
+    bool FindRuleFrom(std::string_view frameName, std::string_view slotName, std::string_view valueFilter,
+                      int start, int& cursor);
+    bool GoalHasSlot(const std::string& slotName);
+    void CheckContinue();
+    bool ProveMembership(std::string& shownFrame, std::string& slotName, const TIf& condition);
+    void ConfirmTemplate(const TFrame& t, const std::string& templateName, std::string& shownFrame,
+                         const std::string& slotName, std::uint8_t& cert);
+    void GradeLinguistic(const TSlot& foundSlot, const TIf& condition, std::string& found, bool isNumber,
+                         std::uint8_t& cert, bool& holds);
+    void Establish(const TDo& conclusion, const std::string& f, const std::string& s, const std::string& v,
+                   int runningCertainty, std::uint8_t& cert);
+    void ListFrame(std::string& v);
+    void DeleteFact(const std::string& v);
+    void GoRule(const std::string& v);
+
+    struct RuleIndex;  // rules by concluded slot name, in list order
 
     // The frame.slot derivations in progress (innermost last) and the proof depth.
+    std::unique_ptr<RuleIndex> index_;
     std::vector<std::string> deriving_;
     int depth_ = 0;
     const char* stackFloor_ = nullptr;
