@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "TestSupport.h"
+#include "common/error.h"
+
+namespace vornik {
+namespace {
+
+using testing::C;
+using testing::Lines;
+
+class FactBaseTest : public testing::ModelTest {
+protected:
+    FactBaseTest() { state.KBFileName = Path("kb.klb"); }
+
+    TBaseOfFacts& facts() { return state.FactBase; }
+    // Entries "name=value/certainty" of a fact frame, in slot order.
+    static std::string Entries(const TFrame& f) {
+        std::string out;
+        for (const auto& s : f.Slots) {
+            if (!out.empty()) out += ' ';
+            out += s->Name + "=" + (s->Values.empty() ? "" : s->Values[0]) + "/" + std::to_string(s->Certainty);
+        }
+        return out;
+    }
+    std::string Names() const {
+        std::string out;
+        for (const auto& f : state.FactBase.Facts) out += (out.empty() ? "" : " ") + f->Name;
+        return out;
+    }
+};
+
+TEST_F(FactBaseTest, ANewFrameTakesTheParentOfTheClassFrameAndBecomesCurrent) {
+    LoadKnowledgeLines(state, "kb.klb",
+                       Lines({"Frame=Цель", "g", "EndF", "Frame=p", "Parent: старый", "EndF", "Frame(шаблон)=p",
+                              "Parent: шаблон", "EndF", "Frame=P", "Parent: человек", "EndF"}));
+    clock.Set({2002, 4, 5, 6, 7, 8});
+    facts().AddFact("p", "t", stNumeric, "38", 90, true);
+    ASSERT_EQ(facts().Facts.Count(), 1);
+    const TFrame& f = *facts().Facts[0];
+    EXPECT_EQ(f.Kind, fkFact);
+    EXPECT_EQ(f.Parent, C("человек"));  // the last class frame of that name, templates aside
+    EXPECT_EQ(f.Date, "05.04.2002");
+    EXPECT_EQ(f.Slots[0]->Date, "05.04.2002");
+    EXPECT_EQ(f.Slots[0]->Time, "06:07:08");
+    EXPECT_EQ(f.Slots[0]->SlotType, stNumeric);
+    EXPECT_TRUE(f.Slots[0]->Remembered);
+    EXPECT_EQ(state.CurrentFrame, &f);
+    EXPECT_EQ(state.CurrentSlot, f.Slots[0]);
+}
+
+TEST_F(FactBaseTest, ReplaceDecidesWhetherTheEarlierValueStays) {
+    struct Case { bool replace; const char* entries; };
+    const Case cases[] = {{true, "t=39/100"}, {false, "t=38/100 t=39/100"}};
+    for (const Case& c : cases) {
+        facts().Facts.Clear();
+        state.ForgetCurrent();
+        facts().AddFact("p", "t", stNumeric, "38", 100, c.replace);
+        facts().AddFact("p", "t", stNumeric, "39", 100, c.replace);
+        ASSERT_EQ(facts().Facts.Count(), 1);
+        EXPECT_EQ(Entries(*facts().Facts[0]), c.entries) << c.replace;
+        EXPECT_NE(state.CurrentSlot, nullptr);
+        EXPECT_EQ(state.CurrentSlot->Name, "t");  // never a destroyed entry
+    }
+}
+
+TEST_F(FactBaseTest, ReplaceRemovesOnlyTheLastEarlierEntryOfThatNameAndType) {
+    facts().AddFact("p", "t", stSymbolic, "a", 100, false);
+    facts().AddFact("p", "u", stSymbolic, "x", 100, false);
+    facts().AddFact("p", "t", stSymbolic, "b", 100, false);
+    facts().AddFact("p", "t", stNumeric, "1", 100, false);
+    facts().AddFact("p", "T", stSymbolic, "c", 100, true);
+    EXPECT_EQ(Entries(*facts().Facts[0]), "t=a/100 u=x/100 t=1/100 T=c/100");
+}
+
+TEST_F(FactBaseTest, TheSameValueAgainCombinesCertaintiesOutsideTheGoalFrame) {
+    struct Case { const char* frame; std::uint8_t first, second; const char* entries; };
+    const Case cases[] = {
+        {"p", 60, 50, "t=x/80"},
+        {"p", 60, 60, "t=x/60"},
+        {"p", 50, 25, "t=x/62"},  // 62.5 rounds to even
+        {"p", 200, 255, "t=x/0"},  // a byte cannot go below 0
+        {"цель", 60, 50, "t=x/60 t=X/50"},
+        {"Цель", 60, 60, "t=x/60"},  // the same solution is not repeated
+    };
+    for (const Case& c : cases) {
+        facts().Facts.Clear();
+        state.ForgetCurrent();
+        facts().AddFact(C(c.frame), "t", stSymbolic, "x", c.first, true);
+        facts().AddFact(C(c.frame), "t", stSymbolic, "X", c.second, true);
+        ASSERT_EQ(facts().Facts.Count(), 1) << c.frame;
+        EXPECT_EQ(Entries(*facts().Facts[0]), c.entries) << c.frame << int(c.first) << int(c.second);
+    }
+}
+
+TEST_F(FactBaseTest, AChangedFrameMovesToTheEnd) {
+    facts().AddFact("a", "s", stSymbolic, "1", 100, true);
+    facts().AddFact("b", "s", stSymbolic, "1", 100, true);
+    facts().AddFact("c", "s", stSymbolic, "1", 100, true);
+    facts().AddFact("a", "s", stSymbolic, "1", 100, true);  // nothing changes: stays
+    EXPECT_EQ(Names(), "a b c");
+    facts().AddFact("a", "s", stSymbolic, "1", 50, true);  // certainty changes: moves
+    EXPECT_EQ(Names(), "b c a");
+    facts().AddFact("b", "s", stSymbolic, "2", 100, true);  // a new value: moves
+    EXPECT_EQ(Names(), "c a b");
+}
+
+TEST_F(FactBaseTest, GoalFrameDuplicatesAreScannedUntilOneTakesTheEntry) {
+    facts().AddFactFrame(C("цель"), "");
+    facts().AddFactFrame(C("цель"), "");
+    facts().Facts[0]->Slots.Add(std::make_unique<TSlot>());
+    facts().Facts[0]->Slots[0]->Name = "d";
+    facts().Facts[0]->Slots[0]->Values = {"x"};
+    // The first goal frame already says d = x with 100; the second one receives the entry.
+    facts().AddFact(C("цель"), "d", stSymbolic, "x", 100, false);
+    EXPECT_EQ(Entries(*facts().Facts[0]), "d=x/100");
+    EXPECT_EQ(facts().Facts[0]->Slots.Count(), 1);
+    ASSERT_EQ(facts().Facts.Count(), 2);
+    EXPECT_EQ(facts().Facts[1]->Slots.Count(), 1);
+}
+
+TEST_F(FactBaseTest, InstanceFramesAreNeverChangedButAreConsulted) {
+    LoadKnowledgeLines(state, "kb.klb",
+                       Lines({"Frame=Цель", "g", "EndF", "Frame(экземпляр)=Пациент", "Возраст: (40)", "EndF"}));
+    ASSERT_EQ(facts().Facts.Count(), 1);
+    facts().AddFact(C("пациент"), C("возраст"), stSymbolic, "41", 100, true);
+    ASSERT_EQ(facts().Facts.Count(), 2);
+    EXPECT_EQ(facts().Facts[0]->Kind, fkInstance);
+    EXPECT_EQ(Entries(*facts().Facts[0]), C("возраст=40/100"));
+    EXPECT_EQ(facts().Facts[1]->Kind, fkFact);
+
+    std::uint8_t min = 0;
+    SlotType type = stDate;
+    std::string value;
+    ASSERT_TRUE(facts().FindFact(C("ПАЦИЕНТ"), C("Возраст"), min, type, value));
+    EXPECT_EQ(value, "41");  // both frames qualify; the later one answers last
+    EXPECT_EQ(min, 100);
+    EXPECT_EQ(type, stSymbolic);
+}
+
+TEST_F(FactBaseTest, FindFactRaisesTheThresholdFrameByFrame) {
+    facts().AddFact("p", "s", stSymbolic, "a", 30, false);
+    facts().AddFact("p", "s", stSymbolic, "b", 90, false);
+    std::uint8_t min = 0;
+    SlotType type = stSymbolic;
+    std::string value;
+    ASSERT_TRUE(facts().FindFact("p", "s", min, type, value));
+    EXPECT_EQ(value, "a");  // the first qualifying entry of a frame wins
+    EXPECT_EQ(min, 30);
+
+    facts().AddFactFrame("p", "");
+    facts().Facts[1]->Slots.Add(std::make_unique<TSlot>());
+    facts().Facts[1]->Slots[0]->Name = "s";
+    facts().Facts[1]->Slots[0]->Certainty = 20;
+    facts().Facts[1]->Slots[0]->Values = {"c"};
+    min = 50;
+    value.clear();
+    ASSERT_TRUE(facts().FindFact("p", "s", min, type, value));
+    EXPECT_EQ(value, "b");  // the later frame's entry is below the raised threshold
+    EXPECT_EQ(min, 90);
+    facts().Facts[1]->Slots[0]->Certainty = 95;
+    min = 50;
+    ASSERT_TRUE(facts().FindFact("p", "s", min, type, value));
+    EXPECT_EQ(value, "c");  // it reaches it: the later frame answers
+    EXPECT_EQ(min, 95);
+
+    min = 96;
+    value = "unchanged";
+    type = stTime;
+    EXPECT_FALSE(facts().FindFact("p", "s", min, type, value));
+    EXPECT_EQ(value, "unchanged");
+    EXPECT_EQ(min, 96);
+    EXPECT_EQ(type, stTime);
+}
+
+TEST_F(FactBaseTest, FindFactOnAnEmptyBaseChangesNothing) {
+    std::uint8_t min = 7;
+    SlotType type = stLingvar;
+    std::string value = "v";
+    EXPECT_FALSE(facts().FindFact("p", "s", min, type, value));
+    EXPECT_EQ(min, 7);
+    EXPECT_EQ(type, stLingvar);
+    EXPECT_EQ(value, "v");
+}
+
+TEST_F(FactBaseTest, SaveFactsWritesTheFactFileLayout) {
+    facts().AddFact(C("пациент"), C("диагноз"), stSymbolic, C("грипп"), 80, true);
+    clock.Set({2001, 3, 12, 10, 15, 40});
+    facts().AddFact(C("пациент"), C("температура"), stNumeric, "38", 100, true);
+    facts().AddFact("x", "l", stLingvar, "", 5, true);
+    facts().Facts[1]->Slots[0]->Values.clear();  // an entry without a value
+    facts().AddFact("x", "d", stDate, "1.1.2000", 100, true);
+    facts().AddFact("x", "t", stTime, "10:00", 100, true);
+    facts().SaveFacts();
+    const std::string expected = common::JoinCrLf(Lines({
+        "Frame=пациент (12.03.2001,10:15:02)",
+        "  диагноз:(грипп) 80 (12.03.2001,10:15:02)",
+        "  температура(численный):(38) 100 (12.03.2001,10:15:02)",
+        "EndF",
+        "Frame=x (12.03.2001,10:15:40)",
+        "  l(лп):() 5 (12.03.2001,10:15:40)",
+        "  d(дата):(1.1.2000) 100 (12.03.2001,10:15:40)",
+        "  t(время):(10:00) 100 (12.03.2001,10:15:40)",
+        "EndF",
+    }));
+    EXPECT_EQ(ReadAll(Path("kb.dtb")), expected);
+    EXPECT_EQ(facts().FactsText(), expected);
+}
+
+TEST_F(FactBaseTest, AFrameWithoutNameIsWrittenUnderTheContextsLastFrame) {
+    tcontext context;
+    context.FrameStack = {"first", "last"};
+    facts().Context = &context;
+    facts().AddFactFrame("", "");
+    EXPECT_EQ(facts().FactsText(), "Frame=last (12.03.2001,10:15:02)\r\nEndF\r\n");
+}
+
+TEST_F(FactBaseTest, ClearFactsLeavesAnEmptyFileAndAnEmptySolutionPane) {
+    facts().AddFact("p", "s", stSymbolic, "a", 30, false);
+    facts().SaveFacts();
+    ui.Solutions = {"old"};
+    facts().ClearFacts();
+    EXPECT_EQ(facts().Facts.Count(), 0);
+    EXPECT_TRUE(ui.Solutions.empty());
+    EXPECT_TRUE(common::FileExists(Path("kb.dtb")));
+    EXPECT_EQ(ReadAll(Path("kb.dtb")), "");
+    ASSERT_NE(state.CurrentFrame, nullptr);
+    EXPECT_EQ(state.CurrentSlot, nullptr);
+}
+
+TEST_F(FactBaseTest, AFailedSaveRaisesTheRunTimeErrorAndKeepsTheChange) {
+    state.KBFileName = Path("no/such/folder/kb.klb");
+    facts().AddFact("p", "s", stSymbolic, "a", 30, false);
+    EXPECT_THROW(facts().SaveFacts(), common::RunTimeError);
+    EXPECT_EQ(facts().Facts.Count(), 1);
+}
+
+TEST_F(FactBaseTest, CompanionNamesReplaceOrAppendTheExtension) {
+    struct Case { const char* kb; const char* dtb; const char* lvd; };
+    const Case cases[] = {{"a/kb.klb", "a/kb.dtb", "a/kb.lvd"},
+                          {"kb", "kb.dtb", "kb.lvd"},
+                          {"dir.x/kb", "dir.x/kb.dtb", "dir.x/kb.lvd"},
+                          {"kb.KLB", "kb.dtb", "kb.lvd"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FactFileName(c.kb), c.dtb);
+        EXPECT_EQ(LingvarFileName(c.kb), c.lvd);
+    }
+}
+
+TEST_F(FactBaseTest, SavedFactsReadBackAsTheSameFacts) {
+    LoadKnowledgeLines(state, "kb.klb",
+                       Lines({"Frame=Цель", "g", "EndF", "Frame(экземпляр)=Больной", "Рост(численный): (180)", "EndF"}));
+    facts().AddFact(C("больной"), C("температура"), stNumeric, "38,5", 100, true);
+    clock.Set({2001, 3, 12, 11, 0, 0});
+    facts().AddFact(C("больной"), C("кашель"), stSymbolic, C("Сухой; (сильный) [ночью] {x}:"), 63, true);
+    facts().AddFact(C("цель"), C("диагноз"), stSymbolic, C("грипп"), 60, false);
+    facts().AddFact(C("цель"), C("диагноз"), stSymbolic, C("грипп"), 50, false);
+    facts().AddFact("t", "l", stLingvar, C("высокий"), 255, true);
+    facts().AddFact("t", "when", stDate, "12.03.2001", 0, true);
+    facts().AddFact("t", "at", stTime, " 10:00 ", 1, true);
+    facts().SaveFacts();
+    const std::string saved = facts().FactsText();
+
+    RecordingUI ui2;
+    common::FixedClock other{common::DateTime{2020, 1, 1, 0, 0, 0}};
+    ShellState back(ui2, other);
+    LoadKnowledgeFile(back, Path("kb.dtb"));
+    ASSERT_EQ(back.FactBase.Facts.Count(), facts().Facts.Count());
+    for (int i = 0; i < facts().Facts.Count(); ++i) {
+        const TFrame& a = *facts().Facts[i];
+        const TFrame& b = *back.FactBase.Facts[i];
+        EXPECT_EQ(b.Name, a.Name);
+        EXPECT_EQ(b.Kind, fkFact);
+        EXPECT_EQ(b.Date, a.Date);
+        EXPECT_EQ(b.Time, a.Time);
+        ASSERT_EQ(b.Slots.Count(), a.Slots.Count()) << a.Name;
+        for (int k = 0; k < a.Slots.Count(); ++k) {
+            const TSlot& x = *a.Slots[k];
+            const TSlot& y = *b.Slots[k];
+            EXPECT_EQ(y.Name, x.Name);
+            EXPECT_EQ(y.SlotType, x.SlotType) << x.Name;
+            EXPECT_EQ(y.Values, x.Values) << x.Name;
+            EXPECT_EQ(y.Certainty, x.Certainty) << x.Name;
+            EXPECT_EQ(y.Date, x.Date) << x.Name;
+            EXPECT_EQ(y.Time, x.Time) << x.Name;
+        }
+    }
+    EXPECT_EQ(back.FactBase.FactsText(), saved);
+    // The solutions of a fact file are not goals, and frames of a fact file are not knowledge.
+    EXPECT_TRUE(back.GoalContexts.empty());
+    EXPECT_TRUE(ui2.GoalItems.empty());
+    EXPECT_EQ(back.KnowledgeBase.Frames.Count(), 0);
+    EXPECT_EQ(ui2.Messages, Lines({"Ошибка: фрейм \"Цель\" не существует"}));
+    // The facts read back are live facts: AddFact and FindFact work on them.
+    std::uint8_t min = 0;
+    SlotType type = stSymbolic;
+    std::string value;
+    ASSERT_TRUE(back.FactBase.FindFact(C("больной"), C("температура"), min, type, value));
+    EXPECT_EQ(value, "38,5");
+    EXPECT_EQ(type, stNumeric);
+    back.FactBase.AddFact(C("больной"), C("температура"), stNumeric, "39", 100, true);
+    EXPECT_EQ(back.FactBase.Facts.Count(), facts().Facts.Count());
+}
+
+TEST_F(FactBaseTest, FactLinesOfAnotherShapeAreReadAsSlotLines) {
+    LoadKnowledgeLines(state, "facts.dtb",
+                       Lines({"Frame=p (1.1.2001,10:00:00)", "  a:(x)", "  b:(y) 50", "  c", "  d:(z) 300 (2.2.2002,11:00:00)",
+                              "EndF"}));
+    ASSERT_EQ(facts().Facts.Count(), 1);
+    const TFrame& f = *facts().Facts[0];
+    EXPECT_EQ(Entries(f), "a=x/100 b=y/100 c=/100 d=z/100");
+    EXPECT_EQ(f.Slots[0]->Date, "1.1.2001");
+}
+
+}  // namespace
+}  // namespace vornik
