@@ -1,0 +1,93 @@
+#pragma once
+// A fresh shell state per test: the knowledge base text is written to a temporary folder, loaded
+// as the program loads it, and consulted through a RecordingUI that answers from queues.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "common/cp1251.h"
+#include "common/files.h"
+#include "shell/engine/Engine.h"
+#include "shell/model/RecordingUI.h"
+#include "shell/model/ShellState.h"
+
+namespace vornik::testing {
+
+// cp1251 from the UTF-8 of the test source, and back for readable comparisons.
+inline std::string Cp(std::string_view utf8) { return common::Utf8ToCp1251Lossy(utf8); }
+inline std::string U(std::string_view cp) { return common::Cp1251ToUtf8(cp); }
+inline std::vector<std::string> U(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& l : lines) out.push_back(U(l));
+    return out;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir_ = std::filesystem::temp_directory_path() /
+               ("vornik_engine_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        engine.reset();
+        state.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Loads a knowledge base (UTF-8 text, one line per line) and, when given, its ".lvd".
+    void Load(const std::string& klbUtf8, const std::string& lvdUtf8 = {}, bool clean = true) {
+        const std::string klb = (dir_ / "kb.klb").string();
+        std::ofstream(klb, std::ios::binary) << klbUtf8;
+        if (!lvdUtf8.empty()) std::ofstream((dir_ / "kb.lvd").string(), std::ios::binary) << lvdUtf8;
+        engine.reset();
+        ui = RecordingUI{};
+        state = std::make_unique<ShellState>(ui, clock);
+        state->KBFileName = klb;
+        LoadKnowledgeFile(*state, klb);
+        if (state->HasLingvarSlots && !lvdUtf8.empty()) LoadLingvar(*state);
+        if (clean) ASSERT_EQ(U(ui.Boxes), std::vector<std::string>{}) << "the fixture itself should load cleanly";
+        ui = RecordingUI{};
+        engine = std::make_unique<TEngine>(*state);
+    }
+
+    // Runs "Поиск решения" as a front end does.
+    bool Search() { return RunCommand(ui, [&] { engine->Solution_Search(); }); }
+    bool Next() { return RunCommand(ui, [&] { engine->NextSolution(); }); }
+
+    std::vector<std::string> Trace() const { return U(ui.Trace); }
+    std::vector<std::string> Solutions() const { return U(ui.Solutions); }
+    std::vector<std::string> Boxes() const { return U(ui.Boxes); }
+    std::string FactsText() const { return U(state->FactBase.FactsText()); }
+    std::string FactFile() const {
+        std::string bytes;
+        common::ReadFileBytes((dir_ / "kb.dtb").string(), bytes);
+        return U(bytes);
+    }
+    tcontext& Context() { return *state->FactBase.Context; }
+
+    // The trace from the first rule line on (without the goal header).
+    std::vector<std::string> TraceBody() const {
+        auto t = Trace();
+        return t.size() >= 3 ? std::vector<std::string>(t.begin() + 3, t.end()) : t;
+    }
+
+    std::filesystem::path dir_;
+    common::FixedClock clock{common::DateTime{2024, 3, 5, 14, 7, 9}};
+    RecordingUI ui;
+    std::unique_ptr<ShellState> state;
+    std::unique_ptr<TEngine> engine;
+};
+
+inline const std::string kHeaderLine(95, '=');
+
+}  // namespace vornik::testing
