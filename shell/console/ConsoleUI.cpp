@@ -105,6 +105,8 @@ bool ConsoleUI::ReadAnswer(const std::string& prompt, std::string& answer) {
 
 ValueAnswer ConsoleUI::AskValue(const ValueQuestion& q) {
     const QuestionKind kind = KindOf(q);
+    // A picture, clip or page is already on view when the value dialog opens.
+    if (!q.CommentFile.empty() && !q.TextComment) ShowCommentFile(q.CommentFile, ckBitmap | ckGif | ckAvi | ckWebPage);
     if (mode_ == Mode::Scripted) {
         std::string answer;
         if (!NextAnswer(q.FrameLabel, answer)) return {};

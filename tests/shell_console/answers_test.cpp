@@ -27,9 +27,15 @@ TEST_P(ValueAnswerTest, MeansWhatTheUserMeant) {
     common::Locale ru;  // decimal comma
     ValueReply r = InterpretValueAnswer(c.kind, c.menu, c.answer, ru);
     EXPECT_EQ(r.Result, c.result);
-    if (c.result == ValueReply::Kind::Entry) EXPECT_EQ(r.Index, c.index);
-    if (c.result == ValueReply::Kind::Entry || c.result == ValueReply::Kind::Typed) EXPECT_EQ(r.Text, c.text);
-    if (c.result == ValueReply::Kind::Invalid) EXPECT_FALSE(r.Message.empty());
+    if (c.result == ValueReply::Kind::Entry) {
+        EXPECT_EQ(r.Index, c.index);
+    }
+    if (c.result == ValueReply::Kind::Entry || c.result == ValueReply::Kind::Typed) {
+        EXPECT_EQ(r.Text, c.text);
+    }
+    if (c.result == ValueReply::Kind::Invalid) {
+        EXPECT_FALSE(r.Message.empty());
+    }
 }
 
 const std::vector<std::string> kColours = {"красный"_cp, "зелёный"_cp, "синий"_cp};
@@ -83,7 +89,9 @@ class CertaintyTest : public ::testing::TestWithParam<CertaintyCase> {};
 TEST_P(CertaintyTest, AcceptsFiftyToHundred) {
     CertaintyReply r = InterpretCertainty(GetParam().answer);
     EXPECT_EQ(r.Result, GetParam().result) << GetParam().answer;
-    if (r.Result == CertaintyReply::Kind::Given) EXPECT_EQ(r.Text, common::Trim(GetParam().answer));
+    if (r.Result == CertaintyReply::Kind::Given) {
+        EXPECT_EQ(r.Text, common::Trim(GetParam().answer));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CertaintyTest,

@@ -143,8 +143,11 @@ TEST_P(AnswersFileTest, AnswersMeanWhatTheFileSays) {
     } else {
         for (const std::string& l : out) EXPECT_FALSE(Has(l, "с уверенностью")) << l;
     }
-    if (*c.error) EXPECT_TRUE(Has(r.Err, c.error)) << r.Err;
-    else EXPECT_EQ(r.Err, "");
+    if (*c.error) {
+        EXPECT_TRUE(Has(r.Err, c.error)) << r.Err;
+    } else {
+        EXPECT_EQ(r.Err, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,16 +234,20 @@ TEST_F(ConsoleTest, ExampleRecommendationDerivesTheDiagnosisAndComputesTheDose) 
     EXPECT_TRUE(Has(r.Out, "диагноз = грипп с уверенностью 90 %\n")) << r.Out;
     EXPECT_TRUE(Has(r.Out, "пациент.доза =   700,0000 с уверенностью 90 %\n")) << r.Out;
     EXPECT_TRUE(Has(r.Out, "рекомендация = парацетамол с уверенностью 81 %\n")) << r.Out;
+    // The dose's expression made the patient the current frame, so the proof of rule 6 no
+    // longer counts as the goal's own and writes no rule line.
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), "(Правило 6)");
+    EXPECT_EQ(out.back(), "рекомендация = парацетамол с уверенностью 81 %");
 }
 
 TEST_F(ConsoleTest, ExampleAnginaProvesAnotherRuleByGo) {
-    // Температура 38 is graded 60 for "повышенная"; rule 7 then runs rule 8 by number.
-    Outcome r = Scripted(CopyExample(), "рекомендация",
-                     {"30", "38", "нет", "да", "2", "да"});
+    // A typed temperature of 38 is graded 60 for "высокая" and 70 for "повышенная"; the
+    // template is declined and the picture is "другое", so rule 2 gives angina with 70 * 80 %
+    // and rule 7 then proves rule 8 by its number.
+    Outcome r = Scripted(CopyExample(), "рекомендация", {"30", "38", "да", "", "другое", "да"});
     EXPECT_EQ(r.Code, 0) << r.Err;
-    EXPECT_TRUE(Has(r.Out, "рекомендация = полоскать горло с уверенностью ")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "диагноз = ангина с уверенностью 56 %\n")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "рекомендация = полоскать горло с уверенностью 50 %\n")) << r.Out;
     EXPECT_TRUE(Has(r.Err, "при кашле пейте тёплое питьё")) << r.Err;
 }
 
@@ -260,8 +267,11 @@ TEST_P(CheckTest, ReportsEveryLoaderMessage) {
     if (!c.lvd.empty()) dir.WriteLines("kb.lvd", c.lvd);
     Outcome r = Vornik({"--check", dir / "kb.klb"});
     EXPECT_EQ(r.Code, c.code) << r.Err;
-    if (*c.error) EXPECT_TRUE(Has(r.Err, c.error)) << r.Err;
-    else EXPECT_EQ(r.Err, "");
+    if (*c.error) {
+        EXPECT_TRUE(Has(r.Err, c.error)) << r.Err;
+    } else {
+        EXPECT_EQ(r.Err, "");
+    }
 }
 
 const std::vector<std::string> kOneGoal = {"Frame=Цель"_cp, "  Ответ: ()"_cp, "EndF"_cp,
@@ -280,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"UnfinishedRule", {"Frame=Цель"_cp, "  Ответ: ()"_cp, "EndF"_cp, "Rule 1"_cp, "  EQ(Ф.А; да)"_cp}, {}, 1, "Ошибка в конце БЗ"},
         CheckCase{"NoGoalFrame", {"Frame=Ф"_cp, "  А: ()"_cp, "EndF"_cp}, {}, 1, "Ошибка: фрейм \"Цель\" не существует"},
         CheckCase{"MissingLvd", kLingvar, {}, 1, "kb.lvd!"},
-        CheckCase{"LvdWithDecimalGrade", kLingvar, {"1"_cp, "т"_cp, "0"_cp, "10"_cp, "2"_cp, "1"_cp, "низкая"_cp, "100"_cp, "0,5"_cp}, 1, ""},
-        CheckCase{"CertaintyOutOfRange", {"Frame=Цель"_cp, "  Ответ: ()"_cp, "EndF"_cp, "Rule 1"_cp, "  EQ(Ф.А; да) 300"_cp, "Do"_cp, "EndR"_cp}, {}, 1, ""}),
+        CheckCase{"LvdWithDecimalGrade", kLingvar, {"1"_cp, "т"_cp, "0"_cp, "10"_cp, "2"_cp, "1"_cp, "низкая"_cp, "100"_cp, "0,5"_cp}, 1, "'0,5'"},
+        CheckCase{"CertaintyOutOfRange", {"Frame=Цель"_cp, "  Ответ: ()"_cp, "EndF"_cp, "Rule 1"_cp, "  EQ(Ф.А; да) 300"_cp, "Do"_cp, "EndR"_cp}, {}, 1, "300"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, CheckOfTheExampleIsClean) {
@@ -310,7 +320,9 @@ TEST_P(ExitTest, ExitStatusAndUsage) {
     EXPECT_EQ(r.Code, c.code) << r.Err;
     EXPECT_EQ(Has(r.Out, "Использование:"), c.usageOnOut) << r.Out;
     EXPECT_EQ(Has(r.Err, "Использование:"), c.usageOnErr) << r.Err;
-    if (*c.error) EXPECT_TRUE(Has(r.Err, c.error)) << r.Err;
+    if (*c.error) {
+        EXPECT_TRUE(Has(r.Err, c.error)) << r.Err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,7 +400,7 @@ TEST_F(ConsoleTest, InteractiveConsultationOfTheExample) {
         "5\n";       // Просмотр базы данных; then the input ends
     Outcome r = Vornik({"--console", kb}, input);
     EXPECT_EQ(r.Code, 0) << r.Err;
-    for (const std::string part : std::vector<std::string>{"Экспертная система: Диагностика простудных заболеваний , Учебный пример",
+    for (const std::string& part : std::vector<std::string>{"Экспертная система: Диагностика простудных заболеваний , Учебный пример",
                              "  1. диагноз\n  2. рекомендация\n", "Цель: диагноз\n", "Фрейм: пациент, температура\n",
                              "Какая у Вас температура тела?\n", "  3. высокая\n", "? - Комментарий",
                              "Кашель - защитная реакция организма.\n", "ОПРЕДЕЛЕНИЕ ВСЕХ ЗНАЧЕНИЙ\nорви\n  насморк: есть\n",

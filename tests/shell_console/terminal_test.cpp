@@ -38,7 +38,9 @@ TEST_P(TerminalInputTest, ConvertsOrRefuses) {
     Terminal t(in, out, err);
     std::string line = "unchanged";
     EXPECT_EQ(t.ReadLine(line), c.result);
-    if (c.result == Terminal::Input::Line) EXPECT_EQ(line, c.line);
+    if (c.result == Terminal::Input::Line) {
+        EXPECT_EQ(line, c.line);
+    }
     EXPECT_EQ(err.str().empty(), c.result != Terminal::Input::Refused);
 }
 
