@@ -65,6 +65,7 @@ protected:
     bool Next() { return RunCommand(ui, [&] { engine->NextSolution(); }); }
 
     std::vector<std::string> Trace() const { return U(ui.Trace); }
+    std::string LastTrace() const { return ui.Trace.empty() ? "(no trace)" : U(ui.Trace.back()); }
     std::vector<std::string> Solutions() const { return U(ui.Solutions); }
     std::vector<std::string> Boxes() const { return U(ui.Boxes); }
     std::string FactsText() const { return U(state->FactBase.FactsText()); }

@@ -1,0 +1,533 @@
+// Condition evaluation and slot value derivation, driven one condition at a time.
+#include "EngineFixture.h"
+
+using namespace vornik;
+using namespace vornik::testing;
+
+namespace {
+
+const char* kPatient = R"(Frame=Цель
+  Parent:
+  Диагноз: (грипп; ангина)
+EndF
+Frame=Пациент
+  Parent:
+  Температура(численный): ()
+  Цвет: (красный; синий)
+  Красный: (да; нет)
+  Имя: ()
+  Рост(лп): (низкий; высокий)
+  *Настроение: (хорошее; плохое)
+  *Погода: (ясно)
+  Группа: (первая)
+  Дата(дата): ()
+EndF
+Frame=Ребенок
+  Parent: Пациент
+  Игрушка: (мяч; кукла)
+EndF
+Frame=Животное
+  Parent:
+EndF
+Frame=Собака
+  Parent:
+  Owner: животное
+EndF
+Frame=Кошка
+  Parent:
+  Owner: растение
+EndF
+)";
+
+class ConditionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Load(kPatient);
+        Context().FrameStack = {Cp("цель")};
+        TLingvar l;
+        l.Name = Cp("рост");
+        l.Points = {0, 10, 20};
+        l.Terms = {TValue{Cp("низкий"), {100, 50, 0}}, TValue{Cp("высокий"), {0, 50, 100}}};
+        state->KnowledgeBase.Lingvars.Add(std::make_unique<TLingvar>(l));
+    }
+    // Proves one condition as written in a rule (relation, subject, value, threshold).
+    bool Prove(const std::string& rel, const std::string& subject, const std::string& value, int threshold = 100) {
+        auto c = std::make_unique<TIf>();
+        c->Relation = Cp(rel);
+        c->Subject = Cp(subject);
+        c->Value = Cp(value);
+        c->Certainty = static_cast<std::uint8_t>(threshold);
+        last_ = std::move(c);
+        running = 100;
+        return engine->ProveCondition(*last_, running);
+    }
+    void Fact(const std::string& frame, const std::string& slot, SlotType t, const std::string& value, int cert = 100) {
+        state->FactBase.AddFact(Cp(frame), Cp(slot), t, Cp(value), static_cast<std::uint8_t>(cert), true);
+    }
+    std::unique_ptr<TIf> last_;
+    int running = 100;
+};
+
+TEST_F(ConditionTest, RelationsOnFoundValues) {
+    struct Case {
+        std::string rel, subject, value;
+        SlotType type;
+        std::string fact;
+        bool holds;
+        std::string line;       // the trace line written
+        std::string relAfter;   // the relation code afterwards
+    };
+    const std::vector<Case> cases = {
+        {"=", "пациент.цвет", "красный", stSymbolic, "Красный", true, "      доказано условие пациент.цвет = красный", "="},
+        {"eq", "пациент.цвет", "синий", stSymbolic, "красный", false, "      не доказано условие пациент.цвет = синий", "="},
+        {"ne", "пациент.имя", "иван", stSymbolic, "пётр", true, "      доказано условие пациент.имя <> иван", "<>"},
+        {"<>", "пациент.имя", "иван", stSymbolic, "Иван", false, "      не доказано условие пациент.имя <> иван", "<>"},
+        {"lt", "пациент.температура", "10", stNumeric, "8", true, "      доказано условие пациент.температура < 10", "<"},
+        {"gt", "пациент.температура", "10", stNumeric, "8", false, "      не доказано условие пациент.температура > 10", ">"},
+        {">", "пациент.температура", "37,5", stNumeric, "38", true, "      доказано условие пациент.температура > 37,5", ">"},
+        // "<>" on a numeric slot compares numbers.
+        {"<>", "пациент.температура", "38", stNumeric, "38,0", false, "      не доказано условие пациент.температура <> 38", "<>"},
+        {"<>", "пациент.температура", "38", stNumeric, "39", true, "      доказано условие пациент.температура <> 38", "<>"},
+        {"=", "пациент.температура", "38", stNumeric, "38", true, "      доказано условие пациент.температура = 38", "="},
+        {"=", "пациент.цвет", "any", stSymbolic, "синий", true, "      доказано условие пациент.цвет = any", "="},
+        {"<", "пациент.цвет", "any", stSymbolic, "синий", true, "      доказано условие пациент.цвет < any", "<"},
+        {"??", "пациент.цвет", "красный", stSymbolic, "красный", false, "      не доказано условие пациент.цвет ?? красный", "??"},
+    };
+    for (const auto& c : cases) {
+        Load(kPatient);
+        std::string f, s;
+        Frame_Slot(Cp(c.subject), f, s);
+        Fact(U(f), U(s), c.type, c.fact);
+        ui = RecordingUI{};
+        EXPECT_EQ(Prove(c.rel, c.subject, c.value), c.holds) << c.rel << " " << c.value;
+        EXPECT_EQ(LastTrace(), c.line);
+        EXPECT_EQ(U(last_->Relation), c.relAfter);
+    }
+}
+
+TEST_F(ConditionTest, OrderRelationsOnSymbolicSlotsAreRefused) {
+    Fact("пациент", "цвет", stSymbolic, "синий");
+    EXPECT_FALSE(Prove("<", "пациент.цвет", "10"));
+    EXPECT_FALSE(Prove(">", "пациент.цвет", "10"));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"message: Ошибка: условие \"<\" не применимо к символьному слоту",
+                                                 "message: Ошибка: условие \">\" не применимо к символьному слоту"}));
+}
+
+TEST_F(ConditionTest, NumbersThatDoNotConvertEndTheConsultation) {
+    Fact("пациент", "температура", stNumeric, "высокая");
+    EXPECT_THROW(Prove("<", "пациент.температура", "10"), common::RunTimeError);
+    Fact("пациент", "температура", stNumeric, "5");
+    EXPECT_THROW(Prove("<", "пациент.температура", "#2*-3"), common::RunTimeError);
+}
+
+TEST_F(ConditionTest, CertaintyThresholdAndRunningCertainty) {
+    Fact("пациент", "цвет", stSymbolic, "синий", 80);
+    ui = RecordingUI{};
+    EXPECT_FALSE(Prove("=", "пациент.цвет", "any"));
+    EXPECT_TRUE(ui.Trace.size() == 1);  // only the "найден факт" line: the failure is silent
+    EXPECT_EQ(U(ui.Trace[0]), "     найден факт пациент.цвет = синий, KD=80%");
+    EXPECT_TRUE(Prove("=", "пациент.цвет", "any", 80));
+    EXPECT_EQ(running, 80);
+    EXPECT_TRUE(Prove("=", "пациент.цвет", "синий", 50));
+    EXPECT_EQ(running, 80);
+}
+
+TEST_F(ConditionTest, ShownFrameOfSubjectsWithoutFrame) {
+    Fact("цель", "диагноз", stSymbolic, "грипп");
+    // A goal slot without frame is never taken from facts: it is only derived by rules.
+    EXPECT_FALSE(Prove("=", "диагноз", "грипп"));
+    EXPECT_TRUE(ui.Trace.empty());  // nothing found: certainty 0 fails the threshold silently
+    EXPECT_FALSE(Prove("=", "диагноз", "грипп", 0));
+    EXPECT_EQ(LastTrace(), "      не доказано условие Цель.диагноз = грипп");
+    EXPECT_FALSE(Prove("=", "прочее", "x", 0));
+    EXPECT_EQ(LastTrace(), "      не доказано условие .прочее = x");
+}
+
+TEST_F(ConditionTest, ValueNamingAnotherSlotIsDerivedFirst) {
+    ui.AnswerChoice(0);  // красный = да
+    ui.AnswerChoice(0);  // цвет = красный
+    EXPECT_TRUE(Prove("=", "пациент.цвет", "красный"));
+    ASSERT_EQ(ui.ValueQuestions.size(), 2u);
+    EXPECT_EQ(U(ui.ValueQuestions[0].SlotName), "красный");
+    EXPECT_EQ(U(ui.ValueQuestions[1].SlotName), "цвет");
+}
+
+TEST_F(ConditionTest, SlotReferenceGivesTheComparisonValue) {
+    Fact("пациент", "температура", stNumeric, "38");
+    Fact("ребенок", "температура", stNumeric, "36");
+    EXPECT_TRUE(Prove(">", "пациент.температура", "ребенок.температура", 0));
+    EXPECT_FALSE(Prove("<", "пациент.температура", "ребенок.температура", 0));
+}
+
+TEST_F(ConditionTest, ExpressionValues) {
+    Fact("пациент", "температура", stNumeric, "14");
+    // "=" compares with the text of the expression itself, "<" and ">" with its value.
+    EXPECT_FALSE(Prove("=", "пациент.температура", "#7*2"));
+    EXPECT_EQ(U(ui.Trace[ui.Trace.size() - 3]), "      получено значение выражения    14,0000");
+    EXPECT_TRUE(Prove(">", "пациент.температура", "#2*(3+3)"));
+    EXPECT_FALSE(Prove("<", "пациент.температура", "#10/4"));
+}
+
+TEST_F(ConditionTest, Membership) {
+    struct Case {
+        std::string subject, value;
+        bool holds;
+        std::string line, box;
+    };
+    const std::vector<Case> cases = {
+        {"собака", "животное", true, "      доказано условие собака. in животное", ""},
+        {"кошка", "животное", false, "      не доказано условие кошка. in животное", ""},
+        {"лиса", "животное", false, "      не доказано условие лиса. in животное", ""},
+        {"собака", "мир.животное", false, "      не доказано условие собака. in мир.животное",
+         "message: Ошибка: неверное имя фрейма мир.животное"},
+        {"<>.собака", "животное", false, "      не доказано условие <>.собака in животное",
+         "message: Ошибка: неверное имя фрейма <>.собака"},
+    };
+    for (const auto& c : cases) {
+        ui = RecordingUI{};
+        EXPECT_EQ(Prove("in", c.subject, c.value), c.holds) << c.subject;
+        EXPECT_EQ(LastTrace(), c.line);
+        EXPECT_EQ(Boxes(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    }
+    // When both frames are facts, their owner decides and the knowledge base is not consulted.
+    state->FactBase.AddFactFrame(Cp("собака"), "");
+    state->FactBase.AddFactFrame(Cp("животное"), "");
+    state->FactBase.Facts.Items(0)->Owner = Cp("растение");
+    EXPECT_FALSE(Prove("in", "собака", "животное"));
+    state->FactBase.Facts.Items(0)->Owner = Cp("Животное");
+    EXPECT_TRUE(Prove("in", "собака", "животное"));
+}
+
+TEST_F(ConditionTest, LinguisticGrade) {
+    struct Case {
+        std::string fact;
+        SlotType type;
+        std::string term;
+        int running;  // the grade, as the rule's certainty
+    };
+    const std::vector<Case> cases = {
+        {"14", stNumeric, "высокий", 50},
+        {"15", stNumeric, "высокий", 100},  // a tie goes to the upper point
+        {"-5", stNumeric, "высокий", 0},    // a grade of 0 still proves
+        {"25", stNumeric, "высокий", 100},
+        {"4", stNumeric, "низкий", 100},
+        {"5", stNumeric, "низкий", 50},
+        {"высокий", stLingvar, "высокий", 100},  // the asked term itself
+        {"низкий", stLingvar, "высокий", 0},     // another term: its typical value 0 graded
+        {"высокий", stLingvar, "низкий", 0},     // typical value 20
+    };
+    for (const auto& c : cases) {
+        state->ForgetCurrent();
+        state->FactBase.Facts.Clear();
+        Fact("пациент", "рост", c.type, c.fact);
+        EXPECT_TRUE(Prove("=", "пациент.рост", c.term)) << c.fact << " " << c.term;
+        EXPECT_EQ(running, c.running) << c.fact << " " << c.term;
+    }
+    EXPECT_TRUE(ui.Boxes.empty());
+}
+
+TEST_F(ConditionTest, LinguisticSlotWithoutDescription) {
+    state->KnowledgeBase.Lingvars.Clear();
+    Fact("пациент", "рост", stNumeric, "14");
+    EXPECT_FALSE(Prove("=", "пациент.рост", "высокий"));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"message: Ошибка: нет описания лингвистической переменной  пациент.рост"});
+}
+
+TEST_F(ConditionTest, TemplateIsConfirmedWithTheCertaintyEntered) {
+    Load(R"(Frame=Цель
+  Parent:
+  Болезнь: (x)
+EndF
+Frame(шаблон)=Грипп
+  Parent:
+  Жар: (да)
+  Кашель: (сухой; влажный)
+  Сыпь: ()
+EndF
+Frame=Пациент
+  Parent:
+  Болезнь: ()
+EndF
+)");
+    Context().FrameStack = {Cp("цель")};
+    ui.AllValuesAnswers.push_back({true, "75"});
+    EXPECT_TRUE(Prove("=", "пациент.болезнь", "грипп"));
+    ASSERT_EQ(ui.AllValuesQuestions.size(), 1u);
+    EXPECT_EQ(U(ui.AllValuesQuestions[0].TemplateName), "грипп");
+    EXPECT_EQ(U(ui.AllValuesQuestions[0].Lines), (std::vector<std::string>{"жар: да", "кашель: сухой", "сыпь: "}));
+    EXPECT_FALSE(ui.AllValuesQuestions[0].LockList);
+    int fi = -1;
+    ASSERT_TRUE(state->FactBase.Facts.Find(Cp("грипп"), fi));
+    const TFrame* copy = state->FactBase.Facts.Items(fi);
+    EXPECT_EQ(copy->Kind, fkFact);
+    ASSERT_EQ(copy->Slots.Count(), 3);
+    EXPECT_EQ(copy->Slots.Items(1)->Certainty, 75);
+    EXPECT_EQ(copy->Slots.Items(1)->Values.size(), 2u);
+    EXPECT_NE(FactFile().find("болезнь"), std::string::npos);
+
+    struct Case {
+        AllValuesAnswer answer;
+        bool throws;
+    };
+    for (const Case& c : std::vector<Case>{{{true, "300"}, true}, {{true, "много"}, true}, {{false, "75"}, false}}) {
+        Load(R"(Frame=Цель
+  Parent:
+  Болезнь: (x)
+EndF
+Frame(шаблон)=Грипп
+  Parent:
+  Жар: (да)
+EndF
+)");
+        ui.AllValuesAnswers.push_back(c.answer);
+        if (c.throws) EXPECT_THROW(Prove("=", "болезнь", "грипп"), common::RunTimeError);
+        else EXPECT_FALSE(Prove("=", "болезнь", "грипп"));
+    }
+}
+
+// ---------------------------------------------------------------- derivation
+
+class DerivationTest : public ConditionTest {
+protected:
+    std::string Derive(const std::string& frame, const std::string& slot, std::uint8_t& cert) {
+        TSlot* obj = nullptr;
+        return U(engine->DeriveSlotValue(Cp(frame), Cp(slot), "", cert, obj));
+    }
+};
+
+TEST_F(DerivationTest, AskedAnswerBecomesAFactFoundNextTime) {
+    ui.AnswerChoice(1);
+    std::uint8_t cert = 0;
+    EXPECT_EQ(Derive("пациент", "цвет", cert), "синий");
+    EXPECT_EQ(cert, 100);
+    EXPECT_TRUE(ui.Trace.empty());
+    EXPECT_EQ(Derive("пациент", "цвет", cert), "синий");
+    EXPECT_EQ(Trace(), std::vector<std::string>{"     найден факт пациент.цвет = синий, KD=100%"});
+    EXPECT_EQ(ui.ValueQuestions.size(), 1u);
+}
+
+TEST_F(DerivationTest, SingleValuesDefaultsAndForgetfulSlots) {
+    struct Case {
+        std::string slot;
+        int slotCert;
+        std::string value;
+        int cert;
+        std::vector<std::string> trace;
+        std::size_t questions;
+    };
+    const std::vector<Case> cases = {
+        {"группа", 70, "первая", 70, {"     найден факт пациент.группа = первая, KD=70%"}, 0},
+        {"погода", 70, "ясно", 100, {}, 0},  // not remembered: the one value, certainty 100, no line
+        {"настроение", 100, "плохое", 100, {}, 1},
+        {"настроение", 100, "плохое", 100, {}, 1},  // asked every time
+        {"дата", 100, "", 0, {}, 0},                // date slots are never asked
+    };
+    for (const auto& c : cases) {
+        int fi = -1, si = -1;
+        state->KnowledgeBase.Frames.Find(Cp("пациент"), fi);
+        state->KnowledgeBase.Frames.Items(fi)->Slots.Find(Cp(c.slot), si);
+        state->KnowledgeBase.Frames.Items(fi)->Slots.Items(si)->Certainty = static_cast<std::uint8_t>(c.slotCert);
+        ui = RecordingUI{};
+        ui.AnswerChoice(1);
+        std::uint8_t cert = 0;
+        EXPECT_EQ(Derive("пациент", c.slot, cert), c.value) << c.slot;
+        EXPECT_EQ(cert, c.cert) << c.slot;
+        EXPECT_EQ(Trace(), c.trace) << c.slot;
+        EXPECT_EQ(ui.ValueQuestions.size(), c.questions) << c.slot;
+    }
+}
+
+TEST_F(DerivationTest, NumericValuesCarryTheMarker) {
+    ui.AnswerTyped("38");
+    std::uint8_t cert = 0;
+    EXPECT_EQ(Derive("пациент", "температура", cert), "(number)38");
+    EXPECT_EQ(Derive("пациент", "температура", cert), "(number)38");
+    EXPECT_EQ(Trace(), std::vector<std::string>{"     найден факт пациент.температура = (number)38, KD=100%"});
+    EXPECT_NE(FactFile().find("температура"), std::string::npos);
+    // A typed text that is no number is refused and nothing is stored.
+    ui = RecordingUI{};
+    ui.AnswerTyped("12a");
+    cert = 0;
+    EXPECT_EQ(Derive("ребенок", "температура", cert), "");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"message: Ошибка: неверный символ"});
+}
+
+TEST_F(DerivationTest, InheritedSlotIsAskedAndStoredUnderTheChild) {
+    ui.AnswerTyped("36,6");
+    std::uint8_t cert = 0;
+    EXPECT_EQ(Derive("ребенок", "температура", cert), "(number)36,6");
+    EXPECT_EQ(U(ui.ValueQuestions.at(0).FrameLabel), "ребенок, температура");
+    int fi = -1;
+    EXPECT_TRUE(state->FactBase.Facts.Find(Cp("ребенок"), fi));
+    EXPECT_FALSE(state->FactBase.Facts.Find(Cp("пациент"), fi));
+}
+
+TEST_F(DerivationTest, ParentCycleStopsAtAFrameSeenBefore) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=А
+  Parent: Б
+EndF
+Frame=Б
+  Parent: А
+EndF
+)");
+    std::string resolved;
+    TSlot* obj = nullptr;
+    EXPECT_FALSE(engine->FindSlotInFrame(Cp("а"), Cp("нет"), true, resolved, obj));
+    std::uint8_t cert = 0;
+    EXPECT_EQ(Derive("а", "нет", cert), "");
+}
+
+TEST_F(DerivationTest, InstanceNamingBindsTheFrameToTheAnswer) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=Дом
+  Parent:
+  Собака: ()
+EndF
+Frame=Собака
+  Parent: Дом
+  Кличка: ()
+  Порода: (овчарка; такса)
+EndF
+)");
+    Context().FrameStack = {Cp("цель")};
+    ui.AnswerTyped(Cp("шарик"));
+    std::uint8_t cert = 0;
+    EXPECT_EQ(Derive("дом", "собака", cert), "шарик");
+    EXPECT_EQ(U(state->KnowledgeBase.FindBinding(Cp("собака"))), "шарик");
+    int fi = -1;
+    ASSERT_TRUE(state->FactBase.Facts.Find(Cp("шарик"), fi));
+    EXPECT_EQ(U(state->FactBase.Facts.Items(fi)->Parent), "дом");
+    // The bound frame is asked and stored under the instance name.
+    ui.AnswerChoice(1);
+    cert = 0;
+    EXPECT_EQ(Derive("собака", "порода", cert), "такса");
+    EXPECT_EQ(U(ui.ValueQuestions.at(1).FrameLabel), "шарик, порода");
+    std::uint8_t min = 0;
+    SlotType t;
+    std::string v;
+    EXPECT_TRUE(state->FactBase.FindFact(Cp("шарик"), Cp("порода"), min, t, v));
+}
+
+TEST_F(DerivationTest, RulesAreTriedInOrderUntilOneIsProved) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=П
+  Parent:
+  Вывод: (а; б; в)
+  Да: (да)
+  Нет: (нет)
+EndF
+Rule 1
+  =(П.Нет; да)
+Do
+  =(П.Вывод; а) 100
+EndR
+Rule 2
+  =(П.Да; да)
+Do
+  =(П.Вывод; б) 90
+EndR
+Rule 3
+  =(П.Да; да)
+Do
+  =(П.Вывод; в) 100
+EndR
+)");
+    Context().FrameStack = {Cp("цель")};
+    std::uint8_t cert = 0;
+    EXPECT_EQ(Derive("п", "вывод", cert), "б");
+    EXPECT_EQ(cert, 90);
+    const auto t = Trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "ДОКАЗЫВАЕТСЯ Правило 3"), 0);
+    EXPECT_EQ(t.back(), "     доказывается заключение п.вывод = б");
+    EXPECT_TRUE(ui.Boxes.empty());
+    EXPECT_EQ(Context().RuleIndex, 1);
+}
+
+TEST_F(DerivationTest, DatabaseSourceIsLoadedOrFallsBackToAsking) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=Склад
+  Parent:
+  Товар: (болт; гайка)
+  Цена(численный): ()
+EndF
+Source=Склад
+  Parent: база
+  Товар: (name)
+  Цена: (price)
+EndS
+)");
+    Context().FrameStack = {Cp("цель")};
+    ui.AnswerChoice(1);
+    std::uint8_t cert = 0;
+    EXPECT_EQ(Derive("склад", "товар", cert), "гайка");  // no database here: a message, then the question
+    ASSERT_EQ(ui.DatabaseRequests.size(), 1u);
+    EXPECT_EQ(U(ui.DatabaseRequests[0].FrameName), "склад");
+    EXPECT_EQ(U(ui.DatabaseRequests[0].SlotName), "товар");
+    EXPECT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.ValueQuestions.size(), 1u);
+
+    ui.DatabaseResults.push_back({false, "12", true});
+    cert = 0;
+    EXPECT_EQ(Derive("склад", "цена", cert), "(number)12");
+    EXPECT_EQ(cert, 100);
+    EXPECT_EQ(ui.ValueQuestions.size(), 1u);
+    ui.DatabaseResults.push_back({false, "", false});
+    cert = 0;
+    EXPECT_EQ(Derive("склад", "цена", cert), "");  // the loader left nothing: no question either
+    EXPECT_EQ(ui.ValueQuestions.size(), 1u);
+}
+
+TEST_F(DerivationTest, ChosenLinguisticTermIsStoredAsItsTypicalValue) {
+    state->KnowledgeBase.Lingvars.Clear();
+    TLingvar l;
+    l.Name = Cp("рост");
+    l.Points = {0, 10, 20, 30};
+    l.Terms = {TValue{Cp("низкий"), {100, 100, 0, 0}}, TValue{Cp("высокий"), {0, 20, 100, 100}}};
+    state->KnowledgeBase.Lingvars.Add(std::make_unique<TLingvar>(l));
+    ui.AnswerChoice(1);
+    std::uint8_t cert = 0;
+    EXPECT_EQ(Derive("пациент", "рост", cert), "высокий");
+    std::uint8_t min = 0;
+    SlotType t = stSymbolic;
+    std::string v;
+    ASSERT_TRUE(state->FactBase.FindFact(Cp("пациент"), Cp("рост"), min, t, v));
+    EXPECT_EQ(t, stNumeric);
+    EXPECT_EQ(v, "20");
+    EXPECT_TRUE(ui.ValueQuestions.at(0).NumberAllowed);
+    // A number typed instead of a choice.
+    ui.ValueQuestions.clear();
+    ui.ValueAnswers.push_back({DialogResult::Ok, 0, "37"});
+    cert = 0;
+    EXPECT_EQ(Derive("ребенок", "рост", cert), "(number)37");
+    min = 0;
+    ASSERT_TRUE(state->FactBase.FindFact(Cp("ребенок"), Cp("рост"), min, t, v));
+    EXPECT_EQ(v, "37");
+}
+
+TEST_F(DerivationTest, CancelledQuestionGivesNothing) {
+    ui.AnswerCancel();
+    std::uint8_t cert = 0;
+    EXPECT_EQ(Derive("пациент", "цвет", cert), "");
+    EXPECT_EQ(cert, 0);
+    EXPECT_EQ(state->FactBase.Facts.Count(), 0);
+    // A menu answer without a valid entry counts as cancelled too.
+    ui.ValueAnswers.push_back({DialogResult::Ok, 7, ""});
+    EXPECT_EQ(Derive("пациент", "цвет", cert), "");
+    EXPECT_EQ(state->FactBase.Facts.Count(), 0);
+}
+
+}  // namespace
