@@ -16,7 +16,8 @@ namespace vornik {
 
 namespace {
 
-// Points of a variable that has no terms cost memory that no line of the file pays for.
+// Points of variables without terms cost memory that no line of the file pays for; together
+// they may not exceed this (8 MB), far beyond what a drawn membership function needs.
 constexpr long long kMaxPointsWithoutTerms = 1000000;
 
 class LvdReader {
@@ -57,6 +58,7 @@ private:
 void LoadLingvarLines(ShellState& state, const std::vector<std::string>& lines) {
     LvdReader in(lines, LingvarFileName(state.KBFileName));
     const int n = in.Int();
+    long long unbackedPoints = 0;
     for (int v = 0; v < n; ++v) {
         auto var = std::make_unique<TLingvar>();
         var->Name = in.Line();
@@ -71,9 +73,10 @@ void LoadLingvarLines(ShellState& state, const std::vector<std::string>& lines) 
             for (int i = 0; i < p; ++i) term.Grades.push_back(in.Int());
             var->Terms.push_back(std::move(term));
         }
-        if (t <= 0 && p > kMaxPointsWithoutTerms)
+        if (t <= 0 && p > 1) unbackedPoints += p;
+        if (unbackedPoints > kMaxPointsWithoutTerms)
             throw common::RunTimeError("Число "_cp + std::to_string(p) + " вне допустимого диапазона 0.."_cp +
-                                       std::to_string(kMaxPointsWithoutTerms));
+                                       std::to_string(kMaxPointsWithoutTerms - (unbackedPoints - p)));
         var->Points.push_back(lower);
         if (p > 1) {
             const double step = (upper - lower) / static_cast<double>(p - 1);

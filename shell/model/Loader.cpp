@@ -50,7 +50,8 @@ public:
         else mode_ = Mode::Other;
     }
 
-    void Run(const std::vector<std::string>& lines) {
+    // Empties what the mode empties; then Feed every line of the file, then Finish.
+    void Begin() {
         if (mode_ == Mode::KnowledgeBase) {
             st_.ForgetCurrent();
             st_.FactBase.Facts.Clear();
@@ -59,11 +60,14 @@ public:
             st_.KnowledgeBase.Sources.Clear();
             st_.KnowledgeBase.Lingvars.Clear();
         }
-        for (const std::string& raw : lines) {
-            std::string_view trimmed = common::TrimView(raw);
-            if (trimmed.empty()) continue;
-            Line(std::string(trimmed));
-        }
+    }
+
+    void Feed(std::string_view raw) {
+        std::string_view trimmed = common::TrimView(raw);
+        if (!trimmed.empty()) Line(std::string(trimmed));
+    }
+
+    void Finish() {
         if (block_ != Block::Top) Message("Ошибка в конце БЗ"_cp);
         if (frame_) {
             st_.ForgetCurrent();
@@ -432,16 +436,43 @@ private:
 }  // namespace
 
 void LoadKnowledgeLines(ShellState& state, const std::string& fileName, const std::vector<std::string>& lines) {
-    Loader(state, fileName).Run(lines);
+    Loader loader(state, fileName);
+    loader.Begin();
+    for (const std::string& line : lines) loader.Feed(line);
+    loader.Finish();
 }
 
 void LoadKnowledgeFile(ShellState& state, const std::string& fileName) {
-    std::vector<std::string> lines;
-    if (!common::ReadTextLines(fileName, lines)) {
+    std::string bytes;
+    if (!common::ReadFileBytes(fileName, bytes)) {
         state.UI.ShowWarning("Не найден файл "_cp + fileName + "!");
         return;
     }
-    LoadKnowledgeLines(state, fileName, lines);
+    // UTF-8 text is converted line by line by the common reader. A cp1251 file, the usual
+    // case, is read in place: its lines are the bytes between line ends, and since empty lines
+    // are skipped, CR LF, LF and CR all simply end a line.
+    const bool bom = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    bool high = false;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            high = true;
+            break;
+        }
+    if (bom || (high && common::IsValidUtf8(bytes))) {
+        LoadKnowledgeLines(state, fileName, common::DecodeTextLines(bytes, fileName));
+        return;
+    }
+    Loader loader(state, fileName);
+    loader.Begin();
+    const std::string_view all(bytes);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= all.size(); ++i) {
+        if (i == all.size() || all[i] == '\n' || all[i] == '\r') {
+            if (i > start) loader.Feed(all.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    loader.Finish();
 }
 
 }  // namespace vornik

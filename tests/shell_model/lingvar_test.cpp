@@ -99,6 +99,16 @@ TEST_F(LingvarTest, AHugeVariableCountFailsAtTheEndOfTheFile) {
     EXPECT_NO_THROW(Load({"-5"}));
 }
 
+TEST_F(LingvarTest, PointsOfVariablesWithoutTermsHaveACommonBound) {
+    EXPECT_THROW(Load({"3", "a", "0", "1", "600000", "0", "b", "0", "1", "3", "1", "t", "1", "2", "3", "c", "0", "1",
+                       "600000", "0"}),
+                 common::RunTimeError);
+    ASSERT_EQ(vars().Count(), 2);
+    EXPECT_EQ(vars()[0]->Points.size(), 600000u);
+    EXPECT_EQ(vars()[0]->Points.back(), 1.0);
+    EXPECT_EQ(vars()[1]->Points.size(), 3u);  // points backed by grade lines do not count
+}
+
 TEST_F(LingvarTest, TheDecimalSeparatorIsTheLocales) {
     state.Locale.DecimalSeparator = '.';
     Load({"1", "v", "0.5", "1.5", "2", "0"});

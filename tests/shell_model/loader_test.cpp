@@ -101,6 +101,25 @@ TEST_F(LoaderTest, ReadsTheExampleFileWithOneGoal) {
     EXPECT_FALSE(state.HasLingvarSlots);
 }
 
+TEST_F(LoaderTest, UTF8AndOtherLineEndsReadTheSame) {
+    const std::string utf8 = "Frame=Цель\n  Диагноз: (Грипп)\rEndF\r\n";
+    const std::pair<const char*, std::string> files[] = {
+        {"plain.klb", utf8}, {"bom.klb", "\xEF\xBB\xBF" + utf8}, {"cp.klb", C(utf8)}};
+    for (const auto& [name, bytes] : files) {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        ui.GoalItems.clear();
+        LoadKnowledgeFile(state, Path(name));
+        EXPECT_TRUE(ui.Boxes.empty()) << name;
+        ASSERT_NE(KBFrame("цель"), nullptr) << name;
+        EXPECT_EQ(KBFrame("цель")->Slots[0]->Values, Lines({"грипп"})) << name;
+        EXPECT_EQ(ui.GoalItems, Lines({"диагноз"})) << name;
+    }
+    // A character cp1251 cannot hold is the run-time error, before anything is emptied.
+    std::ofstream(Path("bad.klb"), std::ios::binary) << "Frame=\xE4\xB8\xAD\n";
+    EXPECT_THROW(LoadKnowledgeFile(state, Path("bad.klb")), common::RunTimeError);
+    EXPECT_NE(KBFrame("цель"), nullptr);
+}
+
 TEST_F(LoaderTest, SeveralGoalsAreLeftToTheUser) {
     ui.GoalLabel = "as before";
     ui.SelectGoalEnabled = false;

@@ -1,0 +1,143 @@
+// Loading a large generated knowledge base, and recording facts with the fact file rewritten
+// after each one, the way a consultation does. Peak memory is the process's high-water mark
+// (getrusage), so the generator writes its file line by line and never holds the whole text.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/cp1251.h"
+#include "common/locale.h"
+#include "shell/model/RecordingUI.h"
+#include "shell/model/ShellState.h"
+
+using namespace common::literals;
+
+namespace {
+
+constexpr int kFrames = 10000;
+constexpr int kSlotsPerFrame = 5;
+constexpr int kRules = 100000;
+
+double PeakRssMB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+std::filesystem::path WorkDir() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("vornik_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// A knowledge base in the editor's layout: a goal frame, frames of five slots of every kind of
+// slot line, and rules of three conditions and one conclusion over those slots.
+std::string GenerateKnowledgeBase(int frames, int rules) {
+    const std::string path = (WorkDir() / "generated.klb").string();
+    std::ofstream out(path, std::ios::binary);
+    auto line = [&](const std::string& s) { out << s << "\r\n"; };
+    line("TITLE="_cp + "Сгенерированная база"_cp);
+    line("COMPANY="_cp + "Лаборатория"_cp);
+    line("");
+    line("Frame=Цель"_cp);
+    line("  Parent: ");
+    line("  Диагноз: (грипп; ангина; простуда)"_cp);
+    line("EndF");
+    for (int f = 0; f < frames; ++f) {
+        const std::string name = "Фрейм"_cp + std::to_string(f);
+        line("");
+        line("Frame=" + name);
+        line("  Parent: " + (f > 0 ? "Фрейм"_cp + std::to_string(f / 2) : std::string()));
+        for (int s = 0; s < kSlotsPerFrame; ++s) {
+            const std::string slot = "Слот"_cp + std::to_string(s);
+            switch (s) {
+                case 0: line("  " + slot + " [Какая температура?](численный): ()"_cp); break;
+                case 1: line("  " + slot + " [Есть ли кашель?] {kashel.txt}: (да; нет; не знаю)"_cp); break;
+                case 2: line("  *" + slot + ": (значение)"_cp); break;
+                case 3: line("  " + slot + "(дата): ()"_cp); break;
+                default: line("  " + slot + " [Цвет?]: (красный; зелёный; синий; жёлтый)"_cp); break;
+            }
+        }
+        line("EndF");
+    }
+    for (int r = 0; r < rules; ++r) {
+        auto subject = [&](int k, int s) {
+            return "Фрейм"_cp + std::to_string((r * 7 + k * 13) % frames) + ".Слот"_cp + std::to_string(s);
+        };
+        line("");
+        line("Rule " + std::to_string(r + 1));
+        line("  GT(" + subject(0, 0) + "; 38) 70");
+        line("  EQ(" + subject(1, 1) + "; да)"_cp);
+        line("  <>(" + subject(2, 4) + "; (" + std::to_string(r % 10) + "+2)*3)");
+        line("Do");
+        line("  =(Диагноз; грипп) 90"_cp);
+        line("EndR");
+    }
+    return path;
+}
+
+const std::string& KnowledgeBaseFile() {
+    static const std::string path = GenerateKnowledgeBase(kFrames, kRules);
+    return path;
+}
+
+void BM_LoadKnowledgeBase(benchmark::State& bench) {
+    const std::string& path = KnowledgeBaseFile();
+    common::FixedClock clock{common::DateTime{2001, 3, 12, 10, 15, 2}};
+    const double before = PeakRssMB();
+    int rules = 0, frames = 0;
+    for (auto _ : bench) {
+        vornik::RecordingUI ui;
+        vornik::ShellState state(ui, clock);
+        vornik::LoadKnowledgeFile(state, path);
+        rules = state.KnowledgeBase.Rules.Count();
+        frames = state.KnowledgeBase.Frames.Count();
+        if (!ui.Boxes.empty()) bench.SkipWithError("the generated knowledge base gave messages");
+    }
+    const double peak = PeakRssMB();
+    bench.counters["rules"] = rules;
+    bench.counters["frames"] = frames;
+    bench.counters["peak_rss_MB"] = peak;
+    bench.counters["rss_before_MB"] = before;
+    std::printf("load: %d rules, %d frames; peak RSS %.1f MB (%.1f MB before the first load)\n", rules, frames,
+                peak, before);
+}
+BENCHMARK(BM_LoadKnowledgeBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// 1,000 new facts, each followed by a rewrite of the fact file.
+void BM_AddFactAndSave1000(benchmark::State& bench) {
+    common::FixedClock clock{common::DateTime{2001, 3, 12, 10, 15, 2}};
+    const std::string kb = (WorkDir() / "facts.klb").string();
+    for (auto _ : bench) {
+        vornik::RecordingUI ui;
+        vornik::ShellState state(ui, clock);
+        state.KBFileName = kb;
+        for (int i = 0; i < 1000; ++i) {
+            state.FactBase.AddFact("пациент"_cp + std::to_string(i / 10), "слот"_cp + std::to_string(i % 10),
+                                   vornik::stSymbolic, "значение "_cp + std::to_string(i), 90, true);
+            state.FactBase.SaveFacts();
+        }
+        benchmark::DoNotOptimize(state.FactBase.Facts.Count());
+    }
+}
+BENCHMARK(BM_AddFactAndSave1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(WorkDir(), ec);
+    return 0;
+}
