@@ -113,10 +113,13 @@ void BM_LoadKnowledgeBase(benchmark::State& bench) {
 }
 BENCHMARK(BM_LoadKnowledgeBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// 1,000 new facts, each followed by a rewrite of the fact file.
-void BM_AddFactAndSave1000(benchmark::State& bench) {
+// 1,000 new facts, each followed by a rewrite of the fact file in folder. On a disk the time
+// is mostly the file system's: ext4 writes a file's data out when a rename replaces another
+// file, which is what keeps the fact file whole across a crash. A folder in memory shows the
+// cost of the code itself.
+void BM_AddFactAndSave1000(benchmark::State& bench, std::filesystem::path folder) {
     common::FixedClock clock{common::DateTime{2001, 3, 12, 10, 15, 2}};
-    const std::string kb = (WorkDir() / "facts.klb").string();
+    const std::string kb = (folder / "facts.klb").string();
     for (auto _ : bench) {
         vornik::RecordingUI ui;
         vornik::ShellState state(ui, clock);
@@ -128,16 +131,26 @@ void BM_AddFactAndSave1000(benchmark::State& bench) {
         }
         benchmark::DoNotOptimize(state.FactBase.Facts.Count());
     }
+    std::error_code ec;
+    std::filesystem::remove(folder / "facts.dtb", ec);
 }
-BENCHMARK(BM_AddFactAndSave1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("BM_AddFactAndSave1000/disk", BM_AddFactAndSave1000, WorkDir())
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0);
+    const std::filesystem::path memory = "/dev/shm/vornik_bench_" + std::to_string(::getpid());
+    std::error_code ec;
+    if (std::filesystem::create_directories(memory, ec))
+        benchmark::RegisterBenchmark("BM_AddFactAndSave1000/memory", BM_AddFactAndSave1000, memory)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
     std::filesystem::remove_all(WorkDir(), ec);
+    std::filesystem::remove_all(memory, ec);
     return 0;
 }

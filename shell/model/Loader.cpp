@@ -23,6 +23,15 @@ using common::Copy;
 using common::Pos;
 using common::Trim;
 
+// The longest line the file format holds. Texts that are copied again for every later line (a
+// frame's date and time into each slot, a rule's name into each of its messages) are cut to
+// it, so that a malformed file with one huge line cannot make reading quadratic.
+constexpr std::size_t kLongestLine = 255;
+// The caption grows with every company line; a window caption has no use for more.
+constexpr std::size_t kLongestCaption = 4096;
+
+std::string Cut(std::string_view s, std::size_t limit) { return std::string(s.substr(0, limit)); }
+
 std::string Lower(std::string_view s) { return common::AnsiLowerCase(s); }
 std::string LowerTrim(std::string_view s) { return common::AnsiLowerCase(common::TrimView(s)); }
 
@@ -94,7 +103,7 @@ private:
         }
         if (common::Contains(L, "company")) {
             if (top) {
-                st_.MainCaption += ", " + TextBetween("=", "\r", line);
+                st_.MainCaption = Cut(st_.MainCaption + ", " + TextBetween("=", "\r", line), kLongestCaption);
                 st_.UI.SetCaption(st_.MainCaption);
                 st_.KnowledgeBase.Caption = st_.MainCaption;
                 return;
@@ -209,8 +218,8 @@ private:
             DeleteRange(rest, 1, static_cast<long long>(ro));
             const long long comma = static_cast<long long>(Pos(',', rest));
             const long long end = static_cast<long long>(Pos(')', rest));
-            f.Date = Trim(Copy(rest, 1, comma - 1));
-            f.Time = Trim(Copy(rest, comma + 1, end - comma - 1));
+            f.Date = Cut(Trim(Copy(rest, 1, comma - 1)), kLongestLine);
+            f.Time = Cut(Trim(Copy(rest, comma + 1, end - comma - 1)), kLongestLine);
         }
     }
 
@@ -352,9 +361,11 @@ private:
         return true;
     }
 
+    std::string RuleName() const { return Cut(rule_->Name, kLongestLine); }
+
     void RuleLine(const std::string& line, bool condition) {
         auto fullMessage = [&] {
-            Message((condition ? "Ошибка в условии правила "_cp : "Ошибка в заключении правила "_cp) + rule_->Name +
+            Message((condition ? "Ошибка в условии правила "_cp : "Ошибка в заключении правила "_cp) + RuleName() +
                     " в строке: "_cp + line);
         };
         const long long semi = static_cast<long long>(Pos(';', line));
@@ -371,7 +382,7 @@ private:
         if (e == semi) fullMessage();
         std::string value = LowerTrim(Copy(line, semi + 1, e - semi - 1));
         if (value.empty()) {
-            if (condition) Message("Ошибка в условии правила "_cp + rule_->Name);
+            if (condition) Message("Ошибка в условии правила "_cp + RuleName());
             else fullMessage();
         }
         std::uint8_t certainty = 100;

@@ -467,6 +467,20 @@ TEST_F(LoaderTest, LingvarSlotsAreAnnounced) {
     EXPECT_TRUE(state.HasLingvarSlots);
 }
 
+TEST_F(LoaderTest, TextsRepeatedForLaterLinesAreCutToTheLongestLine) {
+    const std::string date(300, 'd'), time(300, 't'), name(300, 'n');
+    LoadKnowledgeLines(state, "kb.klb",
+                       {"Frame=x (" + date + "," + time + ")", "a", "EndF", "Rule " + name, "bad", "endr"});
+    const TFrame* x = KBFrame("x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->Date, date.substr(0, 255));
+    EXPECT_EQ(x->Time, time.substr(0, 255));
+    EXPECT_EQ(x->Slots[0]->Date, date.substr(0, 255));
+    EXPECT_EQ(state.KnowledgeBase.Rules[0]->Name, name);  // the name itself is whole
+    ASSERT_FALSE(ui.Messages.empty());
+    EXPECT_EQ(ui.Messages[0], C("Ошибка в условии правила ") + name.substr(0, 255) + C(" в строке: bad"));
+}
+
 TEST_F(LoaderTest, HugeAndOddLinesStayLinear) {
     // One slot line with many entries and one condition line with many brackets.
     std::string slot = "m: (";
