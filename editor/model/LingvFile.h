@@ -1,0 +1,28 @@
+#pragma once
+// The editor's side of the ".lvd" companion file: a count of variables, then for each its name,
+// scale ends, count of points, count of terms, and per term its name and one grade per point.
+#include <string>
+#include <vector>
+
+#include "editor/model/Model.h"
+
+namespace brenmar {
+
+// KBFileName with its last three characters (the extension "klb") replaced by "lvd".
+std::string LingvFileName(const std::string& kbFileName);
+
+// Appends the variables of the lines to Lingvars; CurrentLingv and CurrentTerm end on the last
+// variable and term read. A line that is no number where one is needed, or the end of the
+// lines before the counts are met, raises the run-time error; the variables completed before
+// it stay.
+void LoadLingvLines(EditorState& state, const std::vector<std::string>& lines);
+// Reads the ".lvd" companion of KBFileName. A file that cannot be opened shows the warning
+// "Не найден файл описания лингвистических переменных " + its name and reads nothing.
+void LoadLingv(EditorState& state);
+
+// The ".lvd" file as the editor writes it.
+std::string LingvText(const EditorState& state);
+// Writes Lingvars to the ".lvd" companion of KBFileName, safely.
+void SaveLingv(EditorState& state);
+
+}  // namespace brenmar
