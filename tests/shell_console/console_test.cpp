@@ -455,3 +455,45 @@ TEST_F(ConsoleTest, InteractiveClearFactsStartsFromTheFirstRuleAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A goal at the end of a chain of depth nested rules, each needing the next one's slot.
+std::vector<std::string> Chain(int depth) {
+    std::vector<std::string> l = {"Frame=Цель"_cp, "  Г: ()"_cp, "EndF"_cp, "Frame=Ф"_cp};
+    for (int i = 1; i < depth; ++i) l.push_back("  S" + std::to_string(i) + ": ()");
+    l.insert(l.end(), {"  Дно: (1)"_cp, "EndF"_cp});
+    for (int i = 1; i <= depth; ++i) {
+        std::string next = i < depth ? "ф.s"_cp + std::to_string(i) : "ф.дно"_cp;
+        std::string concluded = i == 1 ? "г"_cp : "ф.s"_cp + std::to_string(i - 1);
+        l.insert(l.end(), {"Rule " + std::to_string(i), "  EQ(" + next + "; 1)", "Do", "  =(" + concluded + "; 1) 100",
+                           "EndR"});
+    }
+    return l;
+}
+
+TEST_F(ConsoleTest, ChainAsDeepAsTheEngineAllowsCompletesOnTheConsultationStack) {
+    std::string kb = dir.WriteLines("chain.klb", Chain(vornik::TEngine::MaxProofDepth));
+    Outcome r;
+    int code = RunOnLargeStack([&] {
+        r = Vornik({"--console", kb, "--goal", "г"});
+        return r.Code;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(r.Err.substr(0, 300), "");
+    EXPECT_TRUE(Has(r.Out, "г = 1 с уверенностью 100 %\n(Правило 1)\n")) << r.Out.substr(r.Out.size() - 300);
+}
+
+TEST_F(ConsoleTest, DeeperChainEndsWithAMessageNotACrash) {
+    std::string kb = dir.WriteLines("chain.klb", Chain(vornik::TEngine::MaxProofDepth + 1));
+    Outcome r;
+    RunOnLargeStack([&] {
+        r = Vornik({"--console", kb, "--goal", "г"});
+        return r.Code;
+    });
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_TRUE(Has(r.Err, "Цепочка вывода слишком глубока")) << r.Err.substr(0, 300);
+    EXPECT_FALSE(Has(r.Out, "с уверенностью")) << r.Out.substr(0, 300);
+}
+
+}  // namespace
