@@ -59,6 +59,13 @@ public:
         else mode_ = Mode::Other;
     }
 
+    // A load stopped by an error drops the frame being read; nothing may point at it then.
+    ~Loader() {
+        if (frame_ && st_.CurrentFrame == frame_.get()) st_.ForgetCurrent();
+    }
+    Loader(const Loader&) = delete;
+    Loader& operator=(const Loader&) = delete;
+
     // Empties what the mode empties; then Feed every line of the file, then Finish.
     void Begin() {
         if (mode_ == Mode::KnowledgeBase) {
