@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <sstream>
 
 #include "TempFolder.h"
@@ -494,6 +496,68 @@ TEST_F(ConsoleTest, DeeperChainEndsWithAMessageNotACrash) {
     EXPECT_EQ(r.Code, 0);
     EXPECT_TRUE(Has(r.Err, "Цепочка вывода слишком глубока")) << r.Err.substr(0, 300);
     EXPECT_FALSE(Has(r.Out, "с уверенностью")) << r.Out.substr(0, 300);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConsoleTest, InteractiveGoalChoiceLaterThroughTheTaskList) {
+    dir.WriteLines("kinds.lvd", kKindsLvd);
+    std::string kb = dir.WriteLines("kinds.klb", kKinds);
+    Outcome r = Vornik({"--console", kb}, "\n1\nразмер\n2\n12\n0\n");
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_TRUE(Has(r.Out, "ВЫБОР ЗАДАЧИ\nВЫБЕРИТЕ ЗАДАЧУ:\n  1. выбор\n  2. размер\n")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "Цель: размер\n")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "размер = больше десяти с уверенностью 100 %\n")) << r.Out;
+}
+
+TEST_F(ConsoleTest, InteractiveSelectGoalIsUnavailableWithOneGoal) {
+    std::string kb = dir.WriteLines("kb.klb", kOneGoal);
+    Outcome r = Vornik({"--console", kb}, "1\n0\n");
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_TRUE(Has(r.Out, "Цель: ответ\n")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "  1. Выбор цели (недоступно)\n")) << r.Out;
+    EXPECT_TRUE(Has(r.Err, "недоступна")) << r.Err;
+}
+
+TEST(LocaleFromEnvironment, DecimalSeparatorOfTheCLocaleAndRussianPatterns) {
+    ::setenv("LC_ALL", "C", 1);
+    common::Locale l = LocaleFromEnvironment();
+    EXPECT_EQ(l.DecimalSeparator, '.');
+    EXPECT_EQ(l.ShortDateFormat, "dd.mm.yyyy");
+    EXPECT_EQ(l.LongTimeFormat, "hh:nn:ss");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    ::unsetenv("LC_ALL");
+}
+
+TEST(LocaleFromEnvironment, RussianLocaleGivesTheDecimalComma) {
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "ru_RU.UTF-8 is not installed";
+    ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    common::Locale l = LocaleFromEnvironment();
+    EXPECT_EQ(l.DecimalSeparator, ',');
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    ::unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+
+namespace {
+
+const std::vector<std::string> kListing = {
+    "Frame=Цель"_cp, "  Показ: ()"_cp, "EndF"_cp,
+    "Frame=Ф"_cp, "  Д: (да)"_cp, "  Цвет: (красный)"_cp, "EndF"_cp,
+    "Rule 1"_cp, "  EQ(Ф.Д; да)"_cp, "Do"_cp, "  FR(Показ; Ф) 100"_cp, "EndR"_cp};
+
+TEST_F(ConsoleTest, FrameListingGoesBesideTheSolutionLines) {
+    std::string kb = dir.WriteLines("kb.klb", kListing);
+    const std::string listing = "Фрейм\nFrame = ф \nд:(да) 100\nцвет:(красный) 100\nEndF\n";
+    Outcome scripted = Scripted(kb, "показ", {});
+    EXPECT_TRUE(Has(scripted.Err, listing)) << scripted.Err;
+    EXPECT_FALSE(Has(scripted.Out, "Frame")) << scripted.Out;
+    Outcome interactive = Vornik({"--console", kb}, "2\n0\n");
+    EXPECT_TRUE(Has(interactive.Out, listing)) << interactive.Out;
 }
 
 }  // namespace
