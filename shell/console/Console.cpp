@@ -81,7 +81,8 @@ const std::vector<MenuItem>& SolutionMenu() {
     return items;
 }
 
-void ChooseFromGoalList(TEngine& engine, ConsoleUI& ui, Terminal& term) {
+// False when the input ended.
+bool ChooseFromGoalList(TEngine& engine, ConsoleUI& ui, Terminal& term) {
     const std::vector<std::string> items = ui.GoalItems();
     term.Print(""_cp);
     term.Print("Цели:"_cp);
@@ -90,17 +91,20 @@ void ChooseFromGoalList(TEngine& engine, ConsoleUI& ui, Terminal& term) {
         term.Prompt("Номер или имя цели (пустая строка - выбрать позже): "_cp);
         std::string answer;
         Terminal::Input got = term.ReadLine(answer);
-        if (got == Terminal::Input::End) return;
+        if (got == Terminal::Input::End) {
+            term.Print(""_cp);
+            return false;
+        }
         if (got == Terminal::Input::Refused) continue;
         ListReply r = InterpretListChoice(items, answer);
-        if (r.Result == ListReply::Kind::Cancel) return;
+        if (r.Result == ListReply::Kind::Cancel) return true;
         if (r.Result == ListReply::Kind::Invalid) {
             term.PrintError(r.Message);
             continue;
         }
         const std::string goal = items[static_cast<std::size_t>(r.Index)];
         RunCommand(ui, [&] { engine.ChooseGoal(goal); });
-        return;
+        return true;
     }
 }
 
@@ -223,7 +227,7 @@ std::vector<std::string> FactViewerLines(const ShellState& state) {
 
 void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& term) {
     if (!ui.Caption().empty()) term.Print(ui.Caption());
-    if (ui.GoalItems().size() > 1) ChooseFromGoalList(engine, ui, term);
+    if (ui.GoalItems().size() > 1 && !ChooseFromGoalList(engine, ui, term)) return;
     for (;;) {
         if (ui.InputEnded()) return;
         PrintMenu(ui, term);

@@ -561,3 +561,15 @@ TEST_F(ConsoleTest, FrameListingGoesBesideTheSolutionLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConsoleTest, InteractiveEndOfInputAtTheGoalListQuits) {
+    dir.WriteLines("kinds.lvd", kKindsLvd);
+    Outcome r = Vornik({"--console", dir.WriteLines("kinds.klb", kKinds)}, "");
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_TRUE(Has(r.Out, "Цели:\n  1. выбор\n")) << r.Out;
+    EXPECT_FALSE(Has(r.Out, "Решение:")) << r.Out;
+}
+
+}  // namespace
