@@ -102,6 +102,54 @@ struct TEngine::RuleIndex {
                 subs.emplace_back(std::move(f), std::move(s));
             }
         }
+        frames = nullptr;
+        frameByName.clear();
+        slotsOf.clear();
+    }
+
+    // Knowledge base frames by lower-cased name (the last of a name), and the slots of each frame
+    // by lower-cased name (ascending positions); the same answers as the lists' linear Find.
+    const TFrameList* frames = nullptr;
+    int frameCount = -1;
+    const TFrame* frameFirst = nullptr;
+    const TFrame* frameLast = nullptr;
+    std::unordered_map<std::string, int> frameByName;
+    struct Slots {
+        int count = -1;
+        std::unordered_map<std::string, std::vector<int>> byName;
+    };
+    std::unordered_map<const TFrame*, Slots> slotsOf;
+
+    int FindFrame(const TFrameList& list, std::string_view name) {
+        const int n = list.Count();
+        if (frames != &list || frameCount != n ||
+            (n > 0 && (frameFirst != list.Items(0) || frameLast != list.Items(n - 1)))) {
+            frames = &list;
+            frameCount = n;
+            frameFirst = n ? list.Items(0) : nullptr;
+            frameLast = n ? list.Items(n - 1) : nullptr;
+            frameByName.clear();
+            slotsOf.clear();
+            for (int i = 0; i < n; ++i)
+                if (const TFrame* f = list.Items(i)) frameByName[Lower(f->Name)] = i;
+        }
+        auto it = frameByName.find(Lower(name));
+        return it == frameByName.end() ? -1 : it->second;
+    }
+    int FindSlot(const TFrame& frame, std::string_view name, std::uint8_t minCertainty) {
+        Slots& s = slotsOf[&frame];
+        const int n = frame.Slots.Count();
+        if (s.count != n) {
+            s.count = n;
+            s.byName.clear();
+            for (int i = 0; i < n; ++i)
+                if (const TSlot* slot = frame.Slots.Items(i)) s.byName[Lower(slot->Name)].push_back(i);
+        }
+        auto it = s.byName.find(Lower(name));
+        if (it == s.byName.end()) return -1;
+        for (auto p = it->second.rbegin(); p != it->second.rend(); ++p)
+            if (frame.Slots.Items(*p)->Certainty >= minCertainty) return *p;
+        return -1;
     }
 };
 
@@ -251,7 +299,8 @@ void TEngine::BeginLogicalOut(bool resume, const std::string& goal) {
     const std::deque<std::string> before = c.FrameStack;
     deriving_.clear();
     depth_ = 0;
-    if (!index_->Fits(State.KnowledgeBase.Rules)) index_->Build(State.KnowledgeBase.Rules);
+    // Rebuilt for every consultation: the knowledge base may have been reloaded in between.
+    index_->Build(State.KnowledgeBase.Rules);
     IShellUI& ui = State.UI;
 
     State.ContinueInference = true;
@@ -412,7 +461,7 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
             const double x = Express.Evaluate(value);
             compare = common::FormatFixed(x, 10, 4, State.Locale);
             ui.AddTraceLine("      получено значение выражения "_cp + compare);
-        } else if (State.KnowledgeBase.Frames.Find(value, frameIndex)) {
+        } else if ((frameIndex = index_->FindFrame(State.KnowledgeBase.Frames, value)) >= 0) {
             const TFrame* t = State.KnowledgeBase.Frames.Items(frameIndex);
             if (t->Kind == fkTemplate) ConfirmTemplate(*t, value, shownFrame, slotName, cert);
         } else if (!value.empty() && value != "any") {
@@ -424,20 +473,14 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
                 std::string f2, s2;
                 Frame_Slot(value, f2, s2);
                 compare = DeriveSlotValue(f2, s2, "", cert, foundSlot);
-                for (std::size_t i = 1; compare.empty() && i < c.FrameStack.size(); ++i) {
-                    const std::string frame = c.FrameStack[i];
-                    compare = DeriveSlotValue(frame, s2, "", cert, foundSlot);
-                }
+                if (compare.empty()) compare = DeriveInOuterFrames(s2, "", cert, foundSlot);
                 StripNumberMarker(compare);
             }
         }
         std::string f, s;
         Frame_Slot(condition.Subject, f, s);
         found = DeriveSlotValue(f, s, "", cert, foundSlot);
-        for (std::size_t i = 1; found.empty() && i < c.FrameStack.size(); ++i) {
-            const std::string frame = c.FrameStack[i];
-            found = DeriveSlotValue(frame, s, value, cert, foundSlot);
-        }
+        if (found.empty()) found = DeriveInOuterFrames(s, value, cert, foundSlot);
         std::string& rel = condition.Relation;
         if (rel == "eq") rel = "=";
         else if (rel == "ne") rel = "<>";
@@ -601,6 +644,40 @@ void TEngine::GradeLinguistic(const TSlot& foundSlot, const TIf& condition, std:
 
 // ---------------------------------------------------------------- derivation
 
+// The frames of FrameStack from entry 1 down, until one gives a value. FrameStack repeats the
+// same names many times over in deep proofs; a name whose derivation found nothing and changed
+// nothing but entry 0 and CurrentFrame is not derived again while nothing else has happened
+// since: its effects are replayed instead, so every result is that of trying each entry.
+std::string TEngine::DeriveInOuterFrames(const std::string& slotName, const std::string& valueFilter,
+                                         std::uint8_t& cert, TSlot*& slotObj) {
+    tcontext& c = Context();
+    struct Tried {
+        std::string name;
+        bool visited;
+        TFrame* frame;
+    };
+    std::vector<Tried> inert;
+    std::string value;
+    for (std::size_t i = 1; value.empty() && i < c.FrameStack.size(); ++i) {
+        const std::string name = c.FrameStack[i];
+        auto same = std::find_if(inert.begin(), inert.end(), [&](const Tried& t) { return t.name == name; });
+        if (same != inert.end()) {
+            Top(c) = name;
+            if (same->visited) State.CurrentFrame = same->frame;
+            continue;
+        }
+        const auto effects = effects_, visits = visits_;
+        const std::uint8_t certBefore = cert;
+        TSlot* const slotBefore = slotObj;
+        value = DeriveSlotValue(name, slotName, valueFilter, cert, slotObj);
+        if (value.empty() && effects == effects_ && cert == certBefore && slotObj == slotBefore && !name.empty())
+            inert.push_back({name, visits != visits_, State.CurrentFrame});
+        else
+            inert.clear();
+    }
+    return value;
+}
+
 bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& slotName, bool inherit,
                               std::string& resolvedName, TSlot*& slotObj) {
     const TFrameList& frames = State.KnowledgeBase.Frames;
@@ -614,13 +691,14 @@ bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& s
     auto climb = [&](std::string name) {
         std::vector<const TFrame*> visited;  // a cycle of parents stops at a frame seen before
         int fi = -1;
-        while (!name.empty() && frames.Find(name, fi)) {
+        while (!name.empty() && (fi = index_->FindFrame(frames, name)) >= 0) {
             TFrame* fr = frames.Items(fi);
             if (std::find(visited.begin(), visited.end(), fr) != visited.end()) break;
             visited.push_back(fr);
             State.CurrentFrame = fr;
-            int si = -1;
-            if (fr->Slots.Find(slotName, si, 0)) {
+            ++visits_;
+            const int si = index_->FindSlot(*fr, slotName, 0);
+            if (si >= 0) {
                 slotObj = fr->Slots.Items(si);
                 return true;
             }
@@ -663,6 +741,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
                     produced = true;
                 }
                 if (produced) {
+                    ++effects_;
                     cert = factCert;
                     if (type == stNumeric) value.insert(0, kNumberMarker);
                     State.UI.AddTraceLine("     найден факт "_cp + f + "." + slotName + " = " + value + ", KD=" +
@@ -675,6 +754,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
 
     const std::string key = Lower(f) + "." + slotName + '\n' + valueFilter;
     if (std::find(deriving_.begin(), deriving_.end(), key) != deriving_.end()) {
+        ++effects_;
         State.UI.AddTraceLine("     значение "_cp + f + "." + slotName +
                               " уже выводится выше по цепочке: значение не найдено"_cp);
         return std::string();
@@ -685,6 +765,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
         int cursor = 0;
         bool candidate = FindFirstRuleFor(f, slotName, valueFilter, cursor);
         while (candidate) {
+            ++effects_;
             std::string value;
             if (ProveRule(*State.KnowledgeBase.Rules.Items(cursor), f, slotName, cert, value)) {
                 std::string ff = f;
@@ -708,6 +789,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
 
     int sourceIndex = -1;
     if (State.KnowledgeBase.Sources.Find(f, sourceIndex)) {
+        ++effects_;
         const DatabaseResult loaded = State.UI.LoadFrameFromDatabase({f, slotName});
         if (!loaded.Unavailable) {
             std::string value;
@@ -758,6 +840,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
     if (FindSlotInFrame(f, slotName, true, resolved, k)) {
         slotObj = k;
         f = resolved;
+        ++effects_;
         if (k->Values.size() == 1) {
             cert = 100;
             return k->SlotType == stNumeric ? std::string(kNumberMarker) + k->Values.front() : k->Values.front();
@@ -951,15 +1034,16 @@ void TEngine::Establish(const TDo& conclusion, const std::string& f, const std::
         }
     }
     const bool replace = ff != "цель"_cpv;
-    int fi = -1, si = -1;
     TFrameList& frames = State.KnowledgeBase.Frames;
-    if (!frames.Find(ff, fi)) {
+    const int fi = index_->FindFrame(frames, ff);
+    if (fi < 0) {
         ui.ShowMessage("Ошибка: не найден фрейм "_cp + ff + ", участвующий в заключении"_cp);
         return;
     }
     TFrame* frame = frames.Items(fi);
     State.CurrentFrame = frame;
-    if (!frame->Slots.Find(s, si, cert)) {
+    const int si = index_->FindSlot(*frame, s, cert);
+    if (si < 0) {
         ui.ShowMessage("Ошибка: не найден слот "_cp + s + ", участвующий в заключении"_cp);
         return;
     }

@@ -133,6 +133,8 @@ private:
     void ListFrame(std::string& v);
     void DeleteFact(const std::string& v);
     void GoRule(const std::string& v);
+    std::string DeriveInOuterFrames(const std::string& slotName, const std::string& valueFilter, std::uint8_t& cert,
+                                    TSlot*& slotObj);
 
     struct RuleIndex;  // rules by concluded slot name, in list order
 
@@ -140,6 +142,10 @@ private:
     std::unique_ptr<RuleIndex> index_;
     std::vector<std::string> deriving_;
     int depth_ = 0;
+    // Counters that tell a derivation which found nothing and changed nothing but the current
+    // frame (effects_ unchanged) from one that asked, proved, loaded or wrote a line.
+    unsigned long long effects_ = 0;
+    unsigned long long visits_ = 0;
     const char* stackFloor_ = nullptr;
 };
 

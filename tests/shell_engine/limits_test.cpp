@@ -1,0 +1,171 @@
+// The guards of a consultation: cycles, depth, "Прервать", and the state an error leaves.
+#include "EngineFixture.h"
+
+#include <sstream>
+
+using namespace vornik;
+using namespace vornik::testing;
+
+namespace {
+
+// A goal rule over a chain of n rules, each needing the next slot; the last slot has a default.
+std::string Chain(int n) {
+    std::ostringstream s;
+    s << "Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nFrame=П\n  Parent:\n";
+    for (int i = 1; i < n; ++i) s << "  С" << i << ": ()\n";
+    s << "  С" << n << ": (да)\nEndF\n";
+    s << "Rule 1\n  =(П.С1; да)\nDo\n  =(Цель.Г; x) 100\nEndR\n";
+    for (int i = 2; i <= n; ++i)
+        s << "Rule " << i << "\n  =(П.С" << i << "; да)\nDo\n  =(П.С" << i - 1 << "; да) 100\nEndR\n";
+    return s.str();
+}
+
+TEST_F(EngineTest, ChainsUpToTheDepthLimitCompleteAndDeeperOnesEndWithAMessage) {
+    struct Case {
+        int rules;
+        bool completes;
+    };
+    for (const Case c : {Case{TEngine::MaxProofDepth - 1, true}, Case{TEngine::MaxProofDepth + 1, false}}) {
+        Load(Chain(c.rules));
+        state->KBFileName.clear();  // no fact file: thousands of saves are not what is tested here
+        const auto before = Context().FrameStack;
+        EXPECT_EQ(Search(), c.completes) << c.rules;
+        if (c.completes) {
+            EXPECT_EQ(Solutions().at(3), "цель.г = x с уверенностью 100 %");
+            EXPECT_EQ(Solutions().at(4), "(Правило 1)");
+        } else {
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Цепочка вывода слишком глубока: более 5000 вложенных "
+                                                        "правил. Консультация прекращена"});
+            EXPECT_EQ(Solutions().size(), 3u);
+        }
+        EXPECT_EQ(Context().FrameStack, before);
+    }
+}
+
+TEST_F(EngineTest, RuleThatStartsItselfEndsAtTheDepthLimit) {
+    Load("Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nRule 1\n  =(П.А; any) 0\nDo\n  go(п; 1) 100\n  =(Цель.Г; x) 100\nEndR\n");
+    EXPECT_FALSE(Search());
+    ASSERT_EQ(ui.Errors.size(), 1u);
+    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{});
+}
+
+TEST_F(EngineTest, SlotAlreadyBeingDerivedFindsNothing) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=П
+  Parent:
+  А: ()
+  Б: ()
+EndF
+Rule 1
+  =(П.А; да)
+Do
+  =(Цель.Г; x) 100
+EndR
+Rule 2
+  =(П.Б; да)
+Do
+  =(П.А; да) 100
+EndR
+Rule 3
+  =(П.А; да)
+Do
+  =(П.Б; да) 100
+EndR
+)");
+    ui.AnswerTyped(Cp("да"));  // б, asked once its rule failed
+    ASSERT_TRUE(Search());
+    EXPECT_EQ(TraceBody(), (std::vector<std::string>{
+                               "ДОКАЗЫВАЕТСЯ Правило 1", "ДОКАЗЫВАЕТСЯ Правило 2", "ДОКАЗЫВАЕТСЯ Правило 3",
+                               "     значение п.а уже выводится выше по цепочке: значение не найдено",
+                               "Правило 3 НЕ ДОКАЗАНО", "      доказано условие п.б = да", "Правило 2 ДОКАЗАНО",
+                               "     доказывается заключение п.а = да", "      доказано условие п.а = да",
+                               "Правило 1 ДОКАЗАНО", "     доказывается заключение цель.г = x", "(Правило 1)"}));
+    EXPECT_EQ(U(ui.ValueQuestions.at(0).SlotName), "б");
+}
+
+const char* kTwoCandidates = R"(Frame=Цель
+  Parent:
+  Г: (x; y)
+EndF
+Frame=П
+  Parent:
+  А: (да; нет)
+  Б: (да; нет)
+  Т(численный): ()
+EndF
+Rule 1
+  =(П.А; да)
+Do
+  =(Цель.Г; x) 100
+EndR
+Rule 2
+  =(П.Б; да)
+Do
+  =(Цель.Г; y) 100
+EndR
+Rule 3
+  <(П.Т; 5)
+Do
+  =(Цель.Г; y) 100
+EndR
+)";
+
+TEST_F(EngineTest, BreakStopsTheWholeSearchAndSaysSoOnce) {
+    Load(kTwoCandidates);
+    Context().FrameStack = {Cp("раньше")};
+    ui.AnswerBreak();
+    ASSERT_TRUE(Search());
+    EXPECT_EQ(TraceBody(), (std::vector<std::string>{"ДОКАЗЫВАЕТСЯ Правило 1", "Логический вывод прерван пользователем"}));
+    EXPECT_EQ(Solutions(), (std::vector<std::string>{"", "ЦЕЛЬ >> г", "РЕШЕНИЕ:", "Логический вывод прерван пользователем"}));
+    EXPECT_EQ(ui.ValueQuestions.size(), 1u);
+    EXPECT_FALSE(state->ContinueInference);
+    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{Cp("раньше")});
+    // The next search starts afresh.
+    ui = RecordingUI{};
+    ui.AnswerChoice(0);
+    ASSERT_TRUE(Search());
+    EXPECT_EQ(Solutions().back(), "");
+    EXPECT_EQ(Solutions().at(4), "(Правило 1)");
+}
+
+TEST_F(EngineTest, ErrorEndsTheConsultationAndRestoresTheFrameStack) {
+    Load(kTwoCandidates);
+    Context().FrameStack = {Cp("раньше")};
+    ui.AnswerChoice(1);
+    ui.AnswerChoice(1);
+    state->FactBase.AddFact(Cp("п"), Cp("т"), stNumeric, Cp("много"), 100, true);
+    EXPECT_FALSE(Search());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"error: 'много' не является правильным числом"});
+    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{Cp("раньше")});
+    // What was done stays: the answers are facts and saved.
+    EXPECT_NE(FactFile().find("нет"), std::string::npos);
+}
+
+TEST_F(EngineTest, LinguisticConsultationFromTheDescriptionFile) {
+    Load(R"(Frame=Цель
+  Parent:
+  Лечение: (покой; врач)
+EndF
+Frame=Больной
+  Parent:
+  Температура(лп): (нормальная; высокая)
+EndF
+Rule 1
+  =(Больной.Температура; высокая) 0
+Do
+  =(Цель.Лечение; врач) 100
+EndR
+)",
+         "1\nтемпература\n35\n41\n3\n2\nнормальная\n100\n30\n0\nвысокая\n0\n60\n100\n");
+    ASSERT_EQ(state->KnowledgeBase.Lingvars.Count(), 1);
+    ui.ValueAnswers.push_back({DialogResult::Ok, -1, "39"});
+    ASSERT_TRUE(Search());
+    // 39 lies between 38 and 41, nearer to 38: the grade there is 60.
+    EXPECT_EQ(Solutions().at(3), "цель.лечение = врач с уверенностью 60 %");
+    EXPECT_EQ(TraceBody().at(1), "      доказано условие больной.температура = высокая");
+}
+
+}  // namespace
