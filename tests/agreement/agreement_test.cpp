@@ -1,0 +1,282 @@
+// Files written by the editor, read by the shell: the same knowledge up to what the two readers
+// do differently on purpose (the shell lower-cases names and texts, takes a leading star as
+// "not remembered", and keeps instance frames with its facts), and the same files again when
+// the editor reads and writes them once more.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/cp1251.h"
+#include "common/files.h"
+#include "common/locale.h"
+#include "editor/model/LingvFile.h"
+#include "editor/model/Reader.h"
+#include "editor/model/Writer.h"
+#include "shell/model/RecordingUI.h"
+#include "shell/model/ShellState.h"
+
+namespace {
+
+using namespace common::literals;
+
+const std::vector<std::string>& KnowledgeBaseSource() {
+    static const std::vector<std::string> lines = {
+        "// Простуда: проверка согласия"_cp,
+        "TITLE=Простуда"_cp,
+        "COMPANY=Кафедра ИИ"_cp,
+        "",
+        "Frame=Цель"_cp,
+        "  Parent: ",
+        "  Диагноз [Что у больного?]: (Грипп; Ангина; Здоров)"_cp,
+        "EndF",
+        "// после цели"_cp,
+        "",
+        "Frame=Больной"_cp,
+        "  Parent: Человек"_cp,
+        "  Температура [Какая у Вас температура?](численный): ()"_cp,
+        "  Кашель [Есть ли кашель?] {Kashel.txt}: (Да; Нет)"_cp,
+        "  Самочувствие(лп): (Плохое; Хорошее)"_cp,
+        "  *Возраст(численный): (30)"_cp,
+        "  Пол: (Мужской)"_cp,
+        "  Имя: ()"_cp,
+        "EndF",
+        "",
+        "Frame(шаблон)=Лекарство"_cp,
+        "  Parent: ",
+        "  Название: (Аспирин; Парацетамол)"_cp,
+        "EndF",
+        "",
+        "Frame(экземпляр)=Иванов"_cp,
+        "  Parent: Больной"_cp,
+        "  Температура(численный): (38,5)"_cp,
+        "EndF",
+        "",
+        "Source=Картотека"_cp,
+        "  Parent: ",
+        "  Фамилия [Чья карта?] {f.txt}: (Иванов)"_cp,
+        "EndS",
+        "",
+        "Rule 1",
+        "  GT(Больной.Температура; 38)"_cp,
+        "  EQ(Больной.Кашель; Да)"_cp,
+        "  in(Больной.Самочувствие; Плохое)"_cp,
+        "Do",
+        "  =(Диагноз; Грипп) 90"_cp,
+        "  MS(Совет; Выпейте чаю) 100"_cp,
+        "EndR",
+        "// после первого правила"_cp,
+        "",
+        "Rule 7",
+        "  <(Больной.Температура; 37)"_cp,
+        "  <>(Больной.Кашель; Да)"_cp,
+        "Do",
+        "  =(Диагноз; Здоров) 80"_cp,
+        "EndR",
+    };
+    return lines;
+}
+
+const std::vector<std::string>& LingvarSource() {
+    static const std::vector<std::string> lines = {
+        "2", "Самочувствие"_cp, "0", "10", "3", "2", "Плохое"_cp, "100", "50", "0", "Хорошее"_cp, "0", "50", "100",
+        "Доза"_cp, "0,1", "0,7", "4", "1", "Малая"_cp, "100", "66", "33", "0"};
+    return lines;
+}
+
+brenmar::Ref<brenmar::TIf> Item(const std::string& relation, const std::string& subject, const std::string& value,
+                                int certainty) {
+    auto i = std::make_shared<brenmar::TIf>();
+    i->SetRelation(relation);
+    i->Subject = subject;
+    i->Value = value;
+    i->Certainty = static_cast<std::uint8_t>(certainty);
+    return i;
+}
+
+std::string Lower(const std::string& s) { return common::AnsiLowerCase(s); }
+
+vornik::SlotType ShellType(brenmar::SlotType t) {
+    switch (t) {
+        case brenmar::stNumeric: return vornik::stNumeric;
+        case brenmar::stLingvar: return vornik::stLingvar;
+        default: return vornik::stSymbolic;
+    }
+}
+
+vornik::FrameKind ShellKind(brenmar::FrameKind k) {
+    switch (k) {
+        case brenmar::fkInstance: return vornik::fkInstance;
+        case brenmar::fkTemplate: return vornik::fkTemplate;
+        default: return vornik::fkClass;
+    }
+}
+
+void ExpectSameFrame(const brenmar::TFrame& e, const vornik::TFrame& s, bool sourceBlock) {
+    SCOPED_TRACE("frame " + common::Cp1251ToUtf8(e.Name));
+    EXPECT_EQ(s.Name, Lower(e.Name));
+    EXPECT_EQ(s.Kind, ShellKind(e.Kind));
+    EXPECT_EQ(s.Parent, e.Parent);
+    ASSERT_EQ(static_cast<std::size_t>(s.Slots.Count()), e.Slots.size());
+    for (std::size_t i = 0; i < e.Slots.size(); ++i) {
+        const brenmar::TSlot& es = *e.Slots[i];
+        const vornik::TSlot& ss = *s.Slots[static_cast<int>(i)];
+        SCOPED_TRACE("slot " + common::Cp1251ToUtf8(es.Name));
+        const bool star = !es.Name.empty() && es.Name[0] == '*';
+        EXPECT_EQ(ss.Name, Lower(star ? es.Name.substr(1) : es.Name));
+        EXPECT_EQ(ss.Remembered, !star);
+        EXPECT_EQ(ss.Question, es.Question);
+        EXPECT_EQ(ss.CommentFile, sourceBlock ? std::string() : es.CommentFile);  // not written for sources
+        EXPECT_EQ(ss.SlotType, ShellType(es.SlotType));
+        std::vector<std::string> values;
+        if (es.ValueCount > 0) {
+            for (int v = 1; v <= es.ValueCount; ++v) values.push_back(Lower(es.Values(v)));
+        } else if (!es.Value.empty()) {
+            values.push_back(Lower(es.Value));
+        }
+        EXPECT_EQ(ss.Values, values);
+    }
+}
+
+template <class ShellItem>
+void ExpectSameItem(const brenmar::TIf& e, const ShellItem& s, const std::string& shellCode, int certainty) {
+    EXPECT_EQ(shellCode, Lower(e.Relation()));
+    EXPECT_EQ(s.Subject, Lower(e.Subject));
+    EXPECT_EQ(s.Value, Lower(e.Value));
+    EXPECT_EQ(s.Certainty, certainty);
+}
+
+class AgreementTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("agreement_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string klb = (dir / "base.klb").string();
+    std::string lvd = (dir / "base.lvd").string();
+
+    brenmar::RecordingEditorUI editorUI;
+    brenmar::EditorState editor{editorUI};
+
+    vornik::RecordingUI shellUI;
+    common::FixedClock clock{common::DateTime{2024, 3, 1, 12, 0, 0}};
+    vornik::ShellState shell{shellUI, clock};
+
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        brenmar::LoadBase(editor, KnowledgeBaseSource());
+        brenmar::LoadLingvLines(editor, LingvarSource());
+        // A rule as the builder makes it: operation codes in mixed case, certainties at both ends.
+        auto rule = std::make_shared<brenmar::TRule>();
+        rule->Conditions = {Item("=", "Лекарство.Название"_cp, "Аспирин"_cp, 100)};
+        rule->Conclusions = {Item("Go", "Правило"_cp, "1", 0), Item("Dl", "Больной.Кашель"_cp, "Да"_cp, 255)};
+        editor.Rules.push_back(rule);
+        ASSERT_TRUE(editorUI.Boxes.empty());
+        brenmar::SaveBase(editor, klb);
+
+        shell.KBFileName = klb;
+        vornik::LoadKnowledgeFile(shell, klb);
+        if (shell.HasLingvarSlots) vornik::LoadLingvar(shell);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static std::string Bytes(const std::string& path) {
+        std::string b;
+        EXPECT_TRUE(common::ReadFileBytes(path, b)) << path;
+        return b;
+    }
+};
+
+TEST_F(AgreementTest, ShellReadsTheSameFramesAndSlots) {
+    EXPECT_EQ(shellUI.Boxes, std::vector<std::string>{});
+    std::vector<const brenmar::TFrame*> classes, instances;
+    for (const auto& f : editor.Frames) (f->Kind == brenmar::fkInstance ? instances : classes).push_back(f.get());
+    ASSERT_EQ(static_cast<std::size_t>(shell.KnowledgeBase.Frames.Count()), classes.size());
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        ExpectSameFrame(*classes[i], *shell.KnowledgeBase.Frames[static_cast<int>(i)], false);
+    // The shell keeps instance frames with its facts.
+    ASSERT_EQ(static_cast<std::size_t>(shell.FactBase.Facts.Count()), instances.size());
+    for (std::size_t i = 0; i < instances.size(); ++i)
+        ExpectSameFrame(*instances[i], *shell.FactBase.Facts[static_cast<int>(i)], false);
+    ASSERT_EQ(static_cast<std::size_t>(shell.KnowledgeBase.Sources.Count()), editor.Sources.size());
+    for (std::size_t i = 0; i < editor.Sources.size(); ++i)
+        ExpectSameFrame(*editor.Sources[i], *shell.KnowledgeBase.Sources[static_cast<int>(i)], true);
+    EXPECT_TRUE(editor.HasLingvarSlots);
+    EXPECT_TRUE(shell.HasLingvarSlots);
+}
+
+TEST_F(AgreementTest, ShellReadsTheSameRules) {
+    ASSERT_EQ(static_cast<std::size_t>(shell.KnowledgeBase.Rules.Count()), editor.Rules.size());
+    for (std::size_t k = 0; k < editor.Rules.size(); ++k) {
+        SCOPED_TRACE("rule " + std::to_string(k + 1));
+        const brenmar::TRule& e = *editor.Rules[k];
+        const vornik::TRule& s = *shell.KnowledgeBase.Rules[static_cast<int>(k)];
+        EXPECT_EQ(s.Name, std::to_string(k + 1));  // renumbered on save
+        ASSERT_EQ(static_cast<std::size_t>(s.Conditions.Count()), e.Conditions.size());
+        for (std::size_t i = 0; i < e.Conditions.size(); ++i) {
+            const vornik::TIf& c = *s.Conditions[static_cast<int>(i)];
+            ExpectSameItem(*e.Conditions[i], c, c.Relation, 100);  // conditions carry no certainty
+        }
+        ASSERT_EQ(static_cast<std::size_t>(s.Conclusions.Count()), e.Conclusions.size());
+        for (std::size_t i = 0; i < e.Conclusions.size(); ++i) {
+            const vornik::TDo& c = *s.Conclusions[static_cast<int>(i)];
+            ExpectSameItem(*e.Conclusions[i], c, c.Operation, e.Conclusions[i]->Certainty);
+        }
+    }
+}
+
+TEST_F(AgreementTest, ShellReadsTheSameLinguisticVariables) {
+    ASSERT_EQ(static_cast<std::size_t>(shell.KnowledgeBase.Lingvars.Count()), editor.Lingvars.size());
+    for (std::size_t v = 0; v < editor.Lingvars.size(); ++v) {
+        const brenmar::TLingv& e = *editor.Lingvars[v];
+        const vornik::TLingvar& s = *shell.KnowledgeBase.Lingvars[static_cast<int>(v)];
+        SCOPED_TRACE("variable " + common::Cp1251ToUtf8(e.Name));
+        EXPECT_EQ(s.Name, e.Name);
+        EXPECT_EQ(s.Points, e.Points);
+        ASSERT_EQ(s.Terms.size(), e.Terms.size());
+        for (std::size_t t = 0; t < e.Terms.size(); ++t) {
+            EXPECT_EQ(s.Terms[t].Name, e.Terms[t]->Name);
+            std::vector<double> grades(s.Terms[t].Grades.begin(), s.Terms[t].Grades.end());
+            EXPECT_EQ(grades, e.Terms[t]->Grades);
+        }
+    }
+}
+
+TEST_F(AgreementTest, WrittenFilesReadAndWrittenAgainAreTheSameBytes) {
+    const std::string klbBytes = Bytes(klb), lvdBytes = Bytes(lvd);
+    brenmar::RecordingEditorUI ui;
+    brenmar::EditorState again(ui);
+    again.KBFileName = klb;
+    brenmar::LoadBase(again, common::DecodeTextLines(klbBytes, klb));
+    ASSERT_TRUE(again.HasLingvarSlots);
+    brenmar::LoadLingv(again);
+    // Relations are written as stored; the builder's mixed-case codes come back upper-cased
+    // from a file, and that is the one change a second writing makes.
+    std::string expected = klbBytes;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n  Go(", "\n  GO("}, {"\n  Dl(", "\n  DL("}}) {
+        const std::size_t at = expected.find(from);
+        ASSERT_NE(at, std::string::npos);
+        expected.replace(at, from.size(), to);
+    }
+    EXPECT_EQ(brenmar::KnowledgeBaseText(again), expected);
+    EXPECT_EQ(brenmar::LingvText(again), lvdBytes);
+    EXPECT_TRUE(ui.Boxes.empty());
+    // From then on the files read and written again through the files themselves are the same.
+    const std::string copy = (dir / "copy.klb").string();
+    brenmar::SaveBase(again, copy);
+    EXPECT_EQ(Bytes(copy), expected);
+    EXPECT_EQ(Bytes((dir / "copy.lvd").string()), lvdBytes);
+    brenmar::RecordingEditorUI thirdUi;
+    brenmar::EditorState third(thirdUi);
+    third.KBFileName = copy;
+    brenmar::LoadBase(third, common::DecodeTextLines(Bytes(copy), copy));
+    brenmar::LoadLingv(third);
+    brenmar::SaveBase(third, (dir / "third.klb").string());
+    EXPECT_EQ(Bytes((dir / "third.klb").string()), expected);
+    EXPECT_EQ(Bytes((dir / "third.lvd").string()), lvdBytes);
+}
+
+}  // namespace
