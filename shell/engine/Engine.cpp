@@ -6,11 +6,27 @@
 #include "shell/engine/Engine.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <ucontext.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <unordered_map>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORNIK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(VORNIK_ASAN)
+#define VORNIK_ASAN 1
+#endif
+#ifdef VORNIK_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include "common/cp1251.h"
 #include "common/numbers.h"
@@ -66,6 +82,74 @@ const char* ThreadStackFloor() {
         return static_cast<const char*>(addr) + margin;
     }();
     return floor;
+}
+
+// A consultation runs on a stack of its own, on the calling thread (windows must be driven from
+// the thread that made them): deep chains of rules then never depend on the stack the program
+// happened to start with. The memory is reserved, not committed, until a proof reaches it.
+constexpr std::size_t kDeepStackSize = std::size_t{512} << 20;
+constexpr std::size_t kStackMargin = std::size_t{1} << 20;
+
+struct FiberCall {
+    const std::function<void()>* body = nullptr;
+    std::exception_ptr error;
+    ucontext_t caller{};
+    ucontext_t fiber{};
+    const void* callerBottom = nullptr;
+    std::size_t callerSize = 0;
+};
+thread_local FiberCall* tCurrentCall = nullptr;
+thread_local bool tOnDeepStack = false;
+
+void FiberEntry() {
+    FiberCall* call = tCurrentCall;
+#ifdef VORNIK_ASAN
+    __sanitizer_finish_switch_fiber(nullptr, &call->callerBottom, &call->callerSize);
+#endif
+    try {
+        (*call->body)();
+    } catch (...) {
+        call->error = std::current_exception();
+    }
+#ifdef VORNIK_ASAN
+    __sanitizer_start_switch_fiber(nullptr, call->callerBottom, call->callerSize);
+#endif
+    swapcontext(&call->fiber, &call->caller);
+}
+
+// Runs body on the deep stack and rethrows what it threw; false when no stack could be made.
+bool RunOnDeepStack(const std::function<void()>& body, const char*& floor) {
+    void* mem = mmap(nullptr, kDeepStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mem == MAP_FAILED) return false;
+    FiberCall call;
+    call.body = &body;
+    if (getcontext(&call.fiber) != 0) {
+        munmap(mem, kDeepStackSize);
+        return false;
+    }
+    call.fiber.uc_stack.ss_sp = mem;
+    call.fiber.uc_stack.ss_size = kDeepStackSize;
+    call.fiber.uc_link = nullptr;
+    makecontext(&call.fiber, FiberEntry, 0);
+    FiberCall* const outerCall = tCurrentCall;
+    const char* const outerFloor = floor;
+    tCurrentCall = &call;
+    tOnDeepStack = true;
+    floor = static_cast<const char*>(mem) + kStackMargin;
+#ifdef VORNIK_ASAN
+    void* fake = nullptr;
+    __sanitizer_start_switch_fiber(&fake, mem, kDeepStackSize);
+#endif
+    swapcontext(&call.caller, &call.fiber);
+#ifdef VORNIK_ASAN
+    __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
+#endif
+    tOnDeepStack = false;
+    tCurrentCall = outerCall;
+    floor = outerFloor;
+    munmap(mem, kDeepStackSize);
+    if (call.error) std::rethrow_exception(call.error);
+    return true;
 }
 
 }  // namespace
@@ -295,6 +379,15 @@ void TEngine::ClearFactBase() {
 // ---------------------------------------------------------------- search
 
 void TEngine::BeginLogicalOut(bool resume, const std::string& goal) {
+    if (tOnDeepStack) {
+        SearchGoal(resume, goal);
+        return;
+    }
+    const std::function<void()> body = [&] { SearchGoal(resume, goal); };
+    if (!RunOnDeepStack(body, stackFloor_)) SearchGoal(resume, goal);
+}
+
+void TEngine::SearchGoal(bool resume, const std::string& goal) {
     tcontext& c = Context();
     const std::deque<std::string> before = c.FrameStack;
     deriving_.clear();
@@ -752,7 +845,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
         }
     }
 
-    const std::string key = Lower(f) + "." + slotName + '\n' + valueFilter;
+    const std::string key = Lower(f) + "." + slotName;
     if (std::find(deriving_.begin(), deriving_.end(), key) != deriving_.end()) {
         ++effects_;
         State.UI.AddTraceLine("     значение "_cp + f + "." + slotName +

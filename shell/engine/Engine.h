@@ -119,6 +119,7 @@ private:
     struct DepthGuard;
 
     tcontext& Context();
+    void SearchGoal(bool resume, const std::string& goal);
     bool FindRuleFrom(std::string_view frameName, std::string_view slotName, std::string_view valueFilter,
                       int start, int& cursor);
     bool GoalHasSlot(const std::string& slotName);

@@ -55,7 +55,9 @@ protected:
         state->KBFileName = klb;
         LoadKnowledgeFile(*state, klb);
         if (state->HasLingvarSlots && !lvdUtf8.empty()) LoadLingvar(*state);
-        if (clean) ASSERT_EQ(U(ui.Boxes), std::vector<std::string>{}) << "the fixture itself should load cleanly";
+        if (clean) {
+            ASSERT_EQ(U(ui.Boxes), std::vector<std::string>{}) << "the fixture itself should load cleanly";
+        }
         ui = RecordingUI{};
         engine = std::make_unique<TEngine>(*state);
     }
@@ -90,5 +92,12 @@ protected:
 };
 
 inline const std::string kHeaderLine(95, '=');
+
+// Lines joined, so that a failed comparison shows a line diff.
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
 
 }  // namespace vornik::testing

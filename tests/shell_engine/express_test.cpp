@@ -90,7 +90,9 @@ TEST_F(ExpressTest, CharacterThatStartsNoTokenEndsTheEvaluation) {
             v = NAN;  // what was left did not form a number
         }
         EXPECT_EQ(Boxes(), std::vector<std::string>{"message: Ошибка в выражении: " + std::string(text)}) << text;
-        if (std::string(text) == "#2+3?") EXPECT_DOUBLE_EQ(v, 5);
+        if (std::string(text) == "#2+3?") {
+            EXPECT_DOUBLE_EQ(v, 5);
+        }
     }
 }
 

@@ -276,7 +276,9 @@ EndR
             ok = engine->FindNextRuleFor(Cp(c.frame), Cp(c.slot), Cp(c.filter), cursor);
         }
         EXPECT_EQ(found, c.found) << c.frame << "." << c.slot << " filter " << c.filter;
-        if (c.found.empty()) EXPECT_EQ(cursor, c.start);
+        if (c.found.empty()) {
+            EXPECT_EQ(cursor, c.start);
+        }
     }
 }
 
