@@ -36,8 +36,8 @@ public:
     std::uint8_t Certainty = 0;  // the reader sets 100; never shown or written
 
     // Menu entry at a 1-based position; positions above ValueCount are not part of the menu.
-    const std::string& Values(int position) const { return values_[static_cast<std::size_t>(position - 1)]; }
-    std::string& Values(int position) { return values_[static_cast<std::size_t>(position - 1)]; }
+    const std::string& Values(int position) const { return values_.at(static_cast<std::size_t>(position - 1)); }
+    std::string& Values(int position) { return values_.at(static_cast<std::size_t>(position - 1)); }
 
 private:
     std::array<std::string, MaxValues> values_;

@@ -13,6 +13,14 @@ using common::Pos;
 
 namespace {
 
+// Which counting rule applies is decided by the whole line read from the text, so the pieces
+// of a long line are read whole as well.
+enum class Width { Byte, Whole };
+
+Width WidthOf(std::string_view line) { return line.size() <= 255 ? Width::Byte : Width::Whole; }
+
+std::string Field(Width width, long long from, std::string_view delim, std::string_view line);
+
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 std::string TrimBlanksAndTabs(std::string_view s) {
@@ -41,18 +49,18 @@ void ReadSlotType(EditorState& state, TSlot& slot, const std::string& word) {
     }
 }
 
-void ReadValuePart(EditorState& state, TSlot& slot, std::string tail) {
+void ReadValuePart(EditorState& state, TSlot& slot, std::string tail, Width w) {
     if (!Contains(tail, ';')) {
-        slot.Value = GetField(static_cast<long long>(Pos('(', tail)) + 1, ")", tail);
+        slot.Value = Field(w, static_cast<long long>(Pos('(', tail)) + 1, ")", tail);
         return;
     }
-    InsertValue(state.UI, slot, slot.ValueCount + 1, GetField(static_cast<long long>(Pos('(', tail)) + 1, ";", tail));
+    InsertValue(state.UI, slot, slot.ValueCount + 1, Field(w, static_cast<long long>(Pos('(', tail)) + 1, ";", tail));
     CutThroughSemicolon(tail);
     while (Contains(tail, ';')) {
-        InsertValue(state.UI, slot, slot.ValueCount + 1, GetField(1, ";", tail));
+        InsertValue(state.UI, slot, slot.ValueCount + 1, Field(w, 1, ";", tail));
         CutThroughSemicolon(tail);
     }
-    InsertValue(state.UI, slot, slot.ValueCount + 1, GetField(1, ")", tail));
+    InsertValue(state.UI, slot, slot.ValueCount + 1, Field(w, 1, ")", tail));
 }
 
 void ReadSlotLine(EditorState& state, const std::string& line) {
@@ -61,33 +69,34 @@ void ReadSlotLine(EditorState& state, const std::string& line) {
     state.CurrentSlot = slot;
     state.CurrentFrame->Slots.push_back(slot);
 
+    const Width w = WidthOf(line);
     std::string s = line;
     if (Contains(s, '[')) {
-        slot->Question = GetField(static_cast<long long>(Pos('[', s)) + 1, "]", s);
+        slot->Question = Field(w, static_cast<long long>(Pos('[', s)) + 1, "]", s);
         CutGroup(s, '[', ']');
     }
     if (Contains(s, '{')) {
-        slot->CommentFile = GetField(static_cast<long long>(Pos('{', s)) + 1, "}", s);
+        slot->CommentFile = Field(w, static_cast<long long>(Pos('{', s)) + 1, "}", s);
         CutGroup(s, '{', '}');
     }
     const bool colon = Contains(s, ':'), bracket = Contains(s, '(');
     if (!colon && !bracket) {
-        slot->Name = GetField(1, kEndOfLine, s);
+        slot->Name = Field(w, 1, kEndOfLine, s);
     } else if (!bracket) {
-        slot->Name = GetField(1, ":", s);
+        slot->Name = Field(w, 1, ":", s);
     } else if (!colon) {
-        slot->Name = GetField(1, "(", s);
-        ReadSlotType(state, *slot, GetField(static_cast<long long>(Pos('(', s)) + 1, ")", s));
+        slot->Name = Field(w, 1, "(", s);
+        ReadSlotType(state, *slot, Field(w, static_cast<long long>(Pos('(', s)) + 1, ")", s));
     } else {
-        std::string head = GetField(1, ":", s);
-        std::string tail = GetField(static_cast<long long>(Pos(':', s)) + 1, kEndOfLine, s);
+        std::string head = Field(w, 1, ":", s);
+        std::string tail = Field(w, static_cast<long long>(Pos(':', s)) + 1, kEndOfLine, s);
         if (!Contains(head, '(')) {
             slot->Name = head;
         } else {
-            slot->Name = GetField(1, "(", head);
-            ReadSlotType(state, *slot, GetField(static_cast<long long>(Pos('(', head)) + 1, ")", head));
+            slot->Name = Field(w, 1, "(", head);
+            ReadSlotType(state, *slot, Field(w, static_cast<long long>(Pos('(', head)) + 1, ")", head));
         }
-        ReadValuePart(state, *slot, std::move(tail));
+        ReadValuePart(state, *slot, std::move(tail), w);
     }
 }
 
@@ -115,10 +124,16 @@ void ReadRuleLine(EditorState& state, const std::string& line, bool conclusion) 
 }  // namespace
 
 std::string GetField(long long from, std::string_view delim, std::string_view line) {
+    return Field(WidthOf(line), from, delim, line);
+}
+
+namespace {
+
+std::string Field(Width width, long long from, std::string_view delim, std::string_view line) {
     const long long length = static_cast<long long>(line.size());
     const long long p = static_cast<long long>(Pos(delim, line));
     long long start, count;
-    if (line.size() <= 255) {
+    if (width == Width::Byte && line.size() <= 255) {
         // Positions and lengths wrap in 8 bits; a delimiter before the start gives a "negative"
         // length that wraps to one running past the end of the line.
         const auto from8 = static_cast<std::uint8_t>(from);
@@ -131,6 +146,8 @@ std::string GetField(long long from, std::string_view delim, std::string_view li
     }
     return TrimBlanksAndTabs(common::Copy(line, start, count));
 }
+
+}  // namespace
 
 std::uint8_t LowByteOfNumber(std::string_view text, std::uint8_t fallback) {
     std::size_t i = 0;

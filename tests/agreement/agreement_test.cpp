@@ -81,8 +81,9 @@ const std::vector<std::string>& KnowledgeBaseSource() {
 }
 
 const std::vector<std::string>& LingvarSource() {
+    // The first entry is a cp1251 literal as well: clang 14 crashes on the other mix.
     static const std::vector<std::string> lines = {
-        "2", "Самочувствие"_cp, "0", "10", "3", "2", "Плохое"_cp, "100", "50", "0", "Хорошее"_cp, "0", "50", "100",
+        "2"_cp, "Самочувствие"_cp, "0", "10", "3", "2", "Плохое"_cp, "100", "50", "0", "Хорошее"_cp, "0", "50", "100",
         "Доза"_cp, "0,1", "0,7", "4", "1", "Малая"_cp, "100", "66", "33", "0"};
     return lines;
 }

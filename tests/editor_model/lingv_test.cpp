@@ -16,8 +16,9 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 const std::vector<std::string>& ExampleLvd() {
+    // The first entry is a cp1251 literal as well: clang 14 crashes on the other mix.
     static const std::vector<std::string> lines = {
-        "1", "температура"_cp, "35", "41", "3", "2", "нормальная"_cp, "100", "30", "0", "высокая"_cp, "0", "60", "100"};
+        "1"_cp, "температура"_cp, "35", "41", "3", "2", "нормальная"_cp, "100", "30", "0", "высокая"_cp, "0", "60", "100"};
     return lines;
 }
 
