@@ -1,6 +1,6 @@
 // Reading never trusts a count: every record and every term consumes at least one line, the end
-// of the lines stops the reading with the run-time error, and a scale is built only for as
-// many points as the file could hold grades for.
+// of the lines stops the reading with the run-time error, and a scale is built only after the
+// grade lines that back it have been read.
 #include <cstddef>
 #include <memory>
 
@@ -17,6 +17,10 @@ using namespace common::literals;
 
 namespace {
 
+// Points of variables without terms cost memory that no line of the file pays for; together
+// they may not exceed this (8 MB), far beyond what a drawn membership function needs.
+constexpr long long kMaxPointsWithoutTerms = 1000000;
+
 class LineReader {
 public:
     explicit LineReader(const std::vector<std::string>& lines) : lines_(lines) {}
@@ -28,7 +32,6 @@ public:
     // Past the end a number line reads as empty, which fails as a number.
     long long Whole() { return common::StrToInt(NumberText()); }
     double Real(const common::Locale& locale) { return common::StrToFloat(NumberText(), locale); }
-    std::size_t Count() const { return lines_.size(); }
 
 private:
     std::string NumberText() { return next_ < lines_.size() ? lines_[next_++] : std::string(); }
@@ -47,6 +50,7 @@ std::string LingvFileName(const std::string& kbFileName) {
 void LoadLingvLines(EditorState& state, const std::vector<std::string>& lines) {
     LineReader in(lines);
     const long long count = in.Whole();
+    long long unbackedPoints = 0;
     for (long long v = 0; v < count; ++v) {
         auto lingv = std::make_shared<TLingv>();
         lingv->Name = in.Text();
@@ -54,23 +58,26 @@ void LoadLingvLines(EditorState& state, const std::vector<std::string>& lines) {
         const double upper = in.Real(state.Locale);
         const long long points = in.Whole();
         const long long terms = in.Whole();
-        // A well-formed file holds a grade line for every point of every term, so no real
-        // scale has more points than the file has lines; a larger count is a damaged file.
-        if (points > static_cast<long long>(in.Count()))
-            throw common::RunTimeError("Неверное число точек лингвистической переменной "_cp + lingv->Name);
-        lingv->Points.push_back(lower);
-        if (points > 1) {
-            const double step = (upper - lower) / static_cast<double>(points - 1);
-            lingv->Step = step;
-            for (long long i = 1; i <= points - 2; ++i) lingv->Points.push_back(lower + static_cast<double>(i) * step);
-            lingv->Points.push_back(upper);
-        }
+        // Terms first: their grade lines are what bounds the count of points.
         for (long long t = 0; t < terms; ++t) {
             auto term = std::make_shared<tvalue>();
             term->Name = in.Text();
             for (long long g = 0; g < points; ++g) term->Grades.push_back(in.Real(state.Locale));
             lingv->Terms.push_back(term);
             state.CurrentTerm = std::move(term);
+        }
+        if (terms <= 0 && points > 1) {
+            if (points > kMaxPointsWithoutTerms - unbackedPoints)
+                throw common::RunTimeError("Число "_cp + std::to_string(points) + " вне допустимого диапазона 0.."_cp +
+                                           std::to_string(kMaxPointsWithoutTerms - unbackedPoints));
+            unbackedPoints += points;
+        }
+        lingv->Points.push_back(lower);
+        if (points > 1) {
+            const double step = (upper - lower) / static_cast<double>(points - 1);
+            lingv->Step = step;
+            for (long long i = 1; i <= points - 2; ++i) lingv->Points.push_back(lower + static_cast<double>(i) * step);
+            lingv->Points.push_back(upper);
         }
         state.Lingvars.push_back(lingv);
         state.CurrentLingv = std::move(lingv);

@@ -90,7 +90,7 @@ TEST_F(LingvTest, BadOrMissingLinesStopTheReadingAndKeepCompletedVariables) {
         {"file ends inside a grade list", {"b", "0", "1", "3", "1", "t", "1"}},
         {"file ends before a term name", {"b", "0", "1", "0", "4"}},
         {"file ends before a variable name", {}},
-        {"count of points beyond the file", {"b", "0", "1", "1000000000000", "0"}},
+        {"points without terms beyond the limit", {"b", "0", "1", "1000000000000", "0"}},
     };
     for (const Case& c : cases) {
         state.Lingvars.clear();
@@ -112,6 +112,14 @@ TEST_F(LingvTest, AbsurdCountsEndAtTheEndOfTheLines) {
     Load({"-5"});
     Load({"0"});
     EXPECT_EQ(state.Lingvars.size(), 1u);
+    // Points that no grade line backs are allowed up to a million in all.
+    state.Lingvars.clear();
+    EXPECT_THROW(Load({"3", "a", "0", "1", "600000", "0", "b", "0", "1", "400000", "-1", "c", "0", "1", "2", "0"}),
+                 common::RunTimeError);
+    ASSERT_EQ(state.Lingvars.size(), 2u);
+    EXPECT_EQ(state.Lingvars[0]->Points.size(), 600000u);
+    EXPECT_EQ(state.Lingvars[1]->Points.size(), 400000u);
+    EXPECT_THROW(Load({"1", "d", "0", "1", "9223372036854775807", "0"}), common::RunTimeError);
 }
 
 TEST_F(LingvTest, WriterGivesTheExampleFileBackAndItReadsTheSame) {
