@@ -62,8 +62,9 @@ struct Consultation {
         engine = std::make_unique<TEngine>(state);
     }
     bool Solved() const {
+        const std::string goalLine = Cp("цель.г = x");
         for (const auto& s : ui.Solutions)
-            if (s == "(" + Cp("Правило 1") + ")" || s.rfind(Cp("цель.г = x"), 0) == 0) return true;
+            if (s.rfind(goalLine, 0) == 0) return true;
         return false;
     }
 };

@@ -255,9 +255,10 @@ struct TEngine::DepthGuard {
 struct EngineDetail {
     // Marks frame.slot as being derived for the guard's lifetime.
     struct Deriving {
-        std::vector<std::string>& list;
-        Deriving(std::vector<std::string>& l, std::string key) : list(l) { list.push_back(std::move(key)); }
-        ~Deriving() { list.pop_back(); }
+        std::unordered_multiset<std::string>& set;
+        std::unordered_multiset<std::string>::iterator it;
+        Deriving(std::unordered_multiset<std::string>& s, std::string key) : set(s), it(s.insert(std::move(key))) {}
+        ~Deriving() { set.erase(it); }
         Deriving(const Deriving&) = delete;
         Deriving& operator=(const Deriving&) = delete;
     };
@@ -846,7 +847,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
     }
 
     const std::string key = Lower(f) + "." + slotName;
-    if (std::find(deriving_.begin(), deriving_.end(), key) != deriving_.end()) {
+    if (deriving_.count(key) != 0) {
         ++effects_;
         State.UI.AddTraceLine("     значение "_cp + f + "." + slotName +
                               " уже выводится выше по цепочке: значение не найдено"_cp);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -141,7 +142,7 @@ private:
 
     // The frame.slot derivations in progress (innermost last) and the proof depth.
     std::unique_ptr<RuleIndex> index_;
-    std::vector<std::string> deriving_;
+    std::unordered_multiset<std::string> deriving_;
     int depth_ = 0;
     // Counters that tell a derivation which found nothing and changed nothing but the current
     // frame (effects_ unchanged) from one that asked, proved, loaded or wrote a line.
