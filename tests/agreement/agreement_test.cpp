@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "common/locale.h"
@@ -153,7 +155,7 @@ void ExpectSameItem(const brenmar::TIf& e, const ShellItem& s, const std::string
 class AgreementTest : public ::testing::Test {
 protected:
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("agreement_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                ("agreement_" + std::to_string(::getpid()) +
                                  "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::string klb = (dir / "base.klb").string();
     std::string lvd = (dir / "base.lvd").string();
