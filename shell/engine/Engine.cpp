@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -189,6 +190,8 @@ struct TEngine::RuleIndex {
         frames = nullptr;
         frameByName.clear();
         slotsOf.clear();
+        knowledgeSlots.clear();
+        knowledgeSlotsBuilt = false;
     }
 
     // Knowledge base frames by lower-cased name (the last of a name), and the slots of each frame
@@ -214,12 +217,28 @@ struct TEngine::RuleIndex {
             frameLast = n ? list.Items(n - 1) : nullptr;
             frameByName.clear();
             slotsOf.clear();
+            knowledgeSlots.clear();
+            knowledgeSlotsBuilt = false;
             for (int i = 0; i < n; ++i)
                 if (const TFrame* f = list.Items(i)) frameByName[Lower(f->Name)] = i;
         }
         auto it = frameByName.find(Lower(name));
         return it == frameByName.end() ? -1 : it->second;
     }
+    // Knowledge base slots live as long as the knowledge base: a consultation never frees one.
+    std::unordered_set<const TSlot*> knowledgeSlots;
+    bool knowledgeSlotsBuilt = false;
+    bool IsKnowledgeSlot(const TFrameList& list, const TSlot* slot) {
+        FindFrame(list, std::string_view());
+        if (!knowledgeSlotsBuilt) {
+            for (const auto& f : list)
+                if (f)
+                    for (const auto& s : f->Slots) knowledgeSlots.insert(s.get());
+            knowledgeSlotsBuilt = true;
+        }
+        return knowledgeSlots.count(slot) != 0;
+    }
+
     int FindSlot(const TFrame& frame, std::string_view name, std::uint8_t minCertainty) {
         Slots& s = slotsOf[&frame];
         const int n = frame.Slots.Count();
@@ -582,6 +601,8 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
         else if (rel == "lt") rel = "<";
         isNumber = StripNumberMarker(found);
         if (cert < condition.Certainty) return false;
+        // A fact entry reported by an earlier derivation may have been replaced since.
+        if (foundSlot && !SlotAlive(foundSlot)) foundSlot = nullptr;
 
         const SlotType type = foundSlot ? foundSlot->SlotType : stSymbolic;
         if (rel == "=") {
@@ -619,6 +640,15 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
         ui.AddTraceLine("      не доказано условие "_cp + line);
     }
     return holds;
+}
+
+bool TEngine::SlotAlive(const TSlot* slot) {
+    if (index_->IsKnowledgeSlot(State.KnowledgeBase.Frames, slot)) return true;
+    for (const auto& f : State.FactBase.Facts)
+        if (f)
+            for (const auto& s : f->Slots)
+                if (s.get() == slot) return true;
+    return false;
 }
 
 bool TEngine::ProveMembership(std::string& shownFrame, std::string& slotName, const TIf& condition) {

@@ -135,6 +135,7 @@ private:
     void ListFrame(std::string& v);
     void DeleteFact(const std::string& v);
     void GoRule(const std::string& v);
+    bool SlotAlive(const TSlot* slot);
     std::string DeriveInOuterFrames(const std::string& slotName, const std::string& valueFilter, std::uint8_t& cert,
                                     TSlot*& slotObj);
 

@@ -177,3 +177,43 @@ EndR
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, SlotReportedByAnEarlierDerivationAndReplacedSinceIsNotUsed) {
+    // The comparison value п.y comes from rule 2, whose fact entry rule 3 then replaces while
+    // п.x is derived; п.x itself gets no value, so only the replaced entry would describe it.
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=П
+  Parent:
+  Y(лп): ()
+  Z: (да)
+EndF
+Rule 1
+  =(П.X; п.y) 0
+Do
+  =(Цель.Г; x) 100
+EndR
+Rule 2
+  =(П.Z; да)
+Do
+  =(П.Y; первое) 100
+EndR
+Rule 3
+  =(П.Z; да)
+Do
+  =(П.Y; второе) 100
+  ms(П.X; x) 100
+EndR
+)");
+    EXPECT_TRUE(Search());
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"message: x", "message: Ошибка: не верен найденный факт"}));
+    const auto t = Trace();
+    EXPECT_EQ(t.at(t.size() - 2), "      не доказано условие п.x = п.y");
+    EXPECT_EQ(t.back(), "Правило 1 НЕ ДОКАЗАНО");
+}
+
+}  // namespace
