@@ -88,7 +88,7 @@ const char* ThreadStackFloor() {
 // A consultation runs on a stack of its own, on the calling thread (windows must be driven from
 // the thread that made them): deep chains of rules then never depend on the stack the program
 // happened to start with. The memory is reserved, not committed, until a proof reaches it.
-constexpr std::size_t kDeepStackSize = std::size_t{512} << 20;
+constexpr std::size_t kDeepStackSize = std::size_t{256} << 20;  // 5,000 proofs take about 8 MB, 40 MB under the address sanitizer
 constexpr std::size_t kStackMargin = std::size_t{1} << 20;
 
 struct FiberCall {
