@@ -63,6 +63,11 @@ std::uint8_t ToCertainty(long long v) {
     return static_cast<std::uint8_t>(v);
 }
 
+std::string StepsMessage(long long steps) {
+    return "Консультация прекращена: вывод потребовал более "_cp + std::to_string(steps) +
+           " шагов (доказательств правил и выводов значений)"_cp;
+}
+
 std::string DepthMessage() {
     return "Цепочка вывода слишком глубока: более "_cp + std::to_string(TEngine::MaxProofDepth) +
            " вложенных правил. Консультация прекращена"_cp;
@@ -261,6 +266,7 @@ struct TEngine::DepthGuard {
     TEngine& e;
     explicit DepthGuard(TEngine& engine) : e(engine) {
         if (e.depth_ >= MaxProofDepth) throw common::RunTimeError(DepthMessage());
+        if (++e.steps_ > e.MaxInferenceSteps) throw common::RunTimeError(StepsMessage(e.MaxInferenceSteps));
         const char* here = static_cast<const char*>(__builtin_frame_address(0));
         if (e.stackFloor_ && here < e.stackFloor_) throw common::RunTimeError(DepthMessage());
         ++e.depth_;
@@ -412,6 +418,7 @@ void TEngine::SearchGoal(bool resume, const std::string& goal) {
     const std::deque<std::string> before = c.FrameStack;
     deriving_.clear();
     depth_ = 0;
+    steps_ = 0;
     // Rebuilt for every consultation: the knowledge base may have been reloaded in between.
     index_->Build(State.KnowledgeBase.Rules);
     IShellUI& ui = State.UI;
@@ -768,36 +775,41 @@ void TEngine::GradeLinguistic(const TSlot& foundSlot, const TIf& condition, std:
 
 // ---------------------------------------------------------------- derivation
 
-// The frames of FrameStack from entry 1 down, until one gives a value. FrameStack repeats the
-// same names many times over in deep proofs; a name whose derivation found nothing and changed
-// nothing but entry 0 and CurrentFrame is not derived again while nothing else has happened
-// since: its effects are replayed instead, so every result is that of trying each entry.
+// The frames of FrameStack from entry 1 down, until one gives a value. Deep proofs repeat the
+// same names many times over. A name whose derivation found nothing is not derived again in the
+// same walk: when that derivation changed nothing but entry 0 and CurrentFrame its effects are
+// replayed, so the result is exactly that of trying every entry; otherwise (it asked, proved or
+// wrote) repeating it would only ask and prove the same again, once per copy of the name, which
+// multiplies at every level of a deep proof.
 std::string TEngine::DeriveInOuterFrames(const std::string& slotName, const std::string& valueFilter,
                                          std::uint8_t& cert, TSlot*& slotObj) {
     tcontext& c = Context();
     struct Tried {
         std::string name;
+        bool inert;
         bool visited;
         TFrame* frame;
     };
-    std::vector<Tried> inert;
+    std::vector<Tried> tried;
     std::string value;
     for (std::size_t i = 1; value.empty() && i < c.FrameStack.size(); ++i) {
         const std::string name = c.FrameStack[i];
-        auto same = std::find_if(inert.begin(), inert.end(), [&](const Tried& t) { return t.name == name; });
-        if (same != inert.end()) {
+        auto same = std::find_if(tried.begin(), tried.end(), [&](const Tried& t) { return t.name == name; });
+        if (same != tried.end()) {
             Top(c) = name;
-            if (same->visited) State.CurrentFrame = same->frame;
+            if (same->inert && same->visited) State.CurrentFrame = same->frame;
             continue;
         }
         const auto effects = effects_, visits = visits_;
         const std::uint8_t certBefore = cert;
         TSlot* const slotBefore = slotObj;
         value = DeriveSlotValue(name, slotName, valueFilter, cert, slotObj);
-        if (value.empty() && effects == effects_ && cert == certBefore && slotObj == slotBefore && !name.empty())
-            inert.push_back({name, visits != visits_, State.CurrentFrame});
-        else
-            inert.clear();
+        if (!value.empty()) break;
+        const bool inert = effects == effects_ && cert == certBefore && slotObj == slotBefore;
+        // After a derivation that did something, the inert ones are tried again: what they look
+        // at may have changed.
+        if (!inert) tried.erase(std::remove_if(tried.begin(), tried.end(), [](const Tried& t) { return t.inert; }), tried.end());
+        tried.push_back({name, inert, visits != visits_, State.CurrentFrame});
     }
     return value;
 }
@@ -836,6 +848,7 @@ bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& s
 
 std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::string& slotName,
                                      const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj) {
+    if (++steps_ > MaxInferenceSteps) throw common::RunTimeError(StepsMessage(MaxInferenceSteps));
     tcontext& c = Context();
     std::string f = frameName;
     if (!f.empty()) {

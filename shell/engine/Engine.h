@@ -10,7 +10,8 @@
 //     RunCommand(state.UI, [&] { engine.Solution_Search(); });
 //
 // RunCommand catches common::RunTimeError (a text that is no number, a range error, a division
-// by zero, a file that cannot be written, a chain of rules deeper than MaxProofDepth), shows its
+// by zero, a file that cannot be written, a chain of rules deeper than MaxProofDepth, a search
+// longer than MaxInferenceSteps), shows its
 // message in the error box (IShellUI::ShowError) and returns false; what was done before the
 // error stays (facts, lines). A consultation ended by an error leaves FrameStack as it was
 // before the consultation. "Прервать" in a value dialog ends the search quietly: the engine
@@ -66,6 +67,10 @@ class TEngine {
 public:
     // Nested rule proofs a consultation may hold at once; one more ends it with an error.
     static constexpr int MaxProofDepth = 5000;
+
+    // Rule proofs and slot derivations one search may make; one more ends it with an error, so a
+    // knowledge base whose proofs branch without end cannot hold the program.
+    long long MaxInferenceSteps = 1000000;
 
     explicit TEngine(ShellState& state);
     ~TEngine();
@@ -147,6 +152,7 @@ private:
     std::unique_ptr<RuleIndex> index_;
     std::unordered_multiset<std::string> deriving_;
     int depth_ = 0;
+    long long steps_ = 0;
     // Counters that tell a derivation which found nothing and changed nothing but the current
     // frame (effects_ unchanged) from one that asked, proved, loaded or wrote a line.
     unsigned long long effects_ = 0;

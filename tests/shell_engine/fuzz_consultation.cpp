@@ -55,5 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunCommand(ui, [&] { engine.Solution_Search(); });
     RunCommand(ui, [&] { engine.NextSolution(); });
     RunCommand(ui, [&] { engine.NextSolution(); });
+    // Another goal from the list, after the facts were cleared.
+    if (!state.GoalContexts.empty()) {
+        RunCommand(ui, [&] { engine.ClearFactBase(); });
+        engine.ChooseGoal(state.GoalContexts.back()->Goal);
+        RunCommand(ui, [&] { engine.Solution_Search(); });
+    }
     return 0;
 }

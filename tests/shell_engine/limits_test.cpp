@@ -83,8 +83,7 @@ EndR
     ASSERT_TRUE(Search());
     EXPECT_EQ(Joined(TraceBody()), Joined({
                                "ДОКАЗЫВАЕТСЯ Правило 1", "ДОКАЗЫВАЕТСЯ Правило 2", "ДОКАЗЫВАЕТСЯ Правило 3",
-                               // once for the frame named, once for each outer entry "п" of FrameStack
-                               "     значение п.а уже выводится выше по цепочке: значение не найдено",
+                               // once for the frame named, once for the outer entries "п" of FrameStack
                                "     значение п.а уже выводится выше по цепочке: значение не найдено",
                                "     значение п.а уже выводится выше по цепочке: значение не найдено",
                                "Правило 3 НЕ ДОКАЗАНО", "      доказано условие п.б = да", "Правило 2 ДОКАЗАНО",
@@ -214,6 +213,33 @@ EndR
     const auto t = Trace();
     EXPECT_EQ(t.at(t.size() - 2), "      не доказано условие п.x = п.y");
     EXPECT_EQ(t.back(), "Правило 1 НЕ ДОКАЗАНО");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineTest, SearchThatBranchesWithoutEndStopsAfterTheStepLimit) {
+    // Rule i starts rule i+1 twice: 2^12 proofs, beyond the limit set here.
+    std::ostringstream kb;
+    kb << "Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nFrame=П\n  Parent:\n  А: (да)\nEndF\n";
+    for (int i = 1; i <= 12; ++i) {
+        kb << "Rule " << i << "\n  =(П.А; any)\nDo\n";
+        if (i < 12) kb << "  go(п; " << i + 1 << ") 100\n  go(п; " << i + 1 << ") 100\n";
+        if (i == 1) kb << "  =(Цель.Г; x) 100\n";
+        kb << "EndR\n";
+    }
+    Load(kb.str());
+    engine->MaxInferenceSteps = 2000;  // each proof also derives П.А once
+    Context().FrameStack = {Cp("раньше")};
+    EXPECT_FALSE(Search());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Консультация прекращена: вывод потребовал более 2000 шагов "
+                                                "(доказательств правил и выводов значений)"});
+    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{Cp("раньше")});
+    // The same search within the limit completes.
+    Load(kb.str());
+    EXPECT_TRUE(Search());
+    EXPECT_EQ(Solutions().at(Solutions().size() - 3), "цель.г = x с уверенностью 100 %");
 }
 
 }  // namespace
