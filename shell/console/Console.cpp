@@ -2,7 +2,6 @@
 // error ends that command in the error box and the session goes on.
 #include "shell/console/Console.h"
 
-#include <pthread.h>
 
 #include <clocale>
 #include <fstream>
@@ -149,27 +148,6 @@ bool ReadCommand(Terminal& term, Command& cmd, bool& ended) {
 }
 
 }  // namespace
-
-int RunOnLargeStack(const std::function<int()>& work, std::size_t stackBytes) {
-    struct Job {
-        const std::function<int()>& Work;
-        int Result = 0;
-    } job{work};
-    auto body = [](void* p) -> void* {
-        auto* j = static_cast<Job*>(p);
-        j->Result = j->Work();
-        return nullptr;
-    };
-    pthread_attr_t attr;
-    pthread_t thread;
-    // Without a thread of that size the work runs here, with the engine's depth checks still on.
-    if (pthread_attr_init(&attr) != 0) return work();
-    bool started = pthread_attr_setstacksize(&attr, stackBytes) == 0 && pthread_create(&thread, &attr, body, &job) == 0;
-    pthread_attr_destroy(&attr);
-    if (!started) return work();
-    pthread_join(thread, nullptr);
-    return job.Result;
-}
 
 common::Locale LocaleFromEnvironment() {
     common::Locale locale;

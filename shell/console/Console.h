@@ -2,7 +2,6 @@
 // The vornik program without its main(): option handling, the open command, the scripted run,
 // the check and the interactive session, all over streams so tests drive them directly.
 #include <cstddef>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -30,10 +29,6 @@ struct Environment {
 int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
               const Environment& env);
 
-// Runs work on a thread whose stack holds the deepest chain of rules the engine accepts (the
-// engine measures the stack of the thread it runs on), and returns its result.
-inline constexpr std::size_t kConsultationStackBytes = std::size_t{512} << 20;
-int RunOnLargeStack(const std::function<int()>& work, std::size_t stackBytes = kConsultationStackBytes);
 
 // The main window's open command for the cp1251 file name: goal list emptied, the current
 // goal forgotten, the knowledge base and, when it has linguistic slots, its ".lvd" loaded.

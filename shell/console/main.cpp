@@ -12,6 +12,5 @@ int main(int argc, char** argv) {
     common::SystemClock clock;
     vornik::console::DesktopOpener opener;
     std::vector<std::string> args(argv + 1, argv + argc);
-    return vornik::console::RunOnLargeStack(
-        [&] { return vornik::console::RunVornik(args, std::cin, std::cout, std::cerr, {clock, locale, opener}); });
+    return vornik::console::RunVornik(args, std::cin, std::cout, std::cerr, {clock, locale, opener});
 }

@@ -474,25 +474,17 @@ std::vector<std::string> Chain(int depth) {
     return l;
 }
 
-TEST_F(ConsoleTest, ChainAsDeepAsTheEngineAllowsCompletesOnTheConsultationStack) {
+TEST_F(ConsoleTest, ChainAsDeepAsTheEngineAllowsCompletesOnTheMainThread) {
     std::string kb = dir.WriteLines("chain.klb", Chain(vornik::TEngine::MaxProofDepth));
-    Outcome r;
-    int code = RunOnLargeStack([&] {
-        r = Vornik({"--console", kb, "--goal", "г"});
-        return r.Code;
-    });
-    EXPECT_EQ(code, 0);
+    Outcome r = Vornik({"--console", kb, "--goal", "г"});
+    EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(r.Err.substr(0, 300), "");
     EXPECT_TRUE(Has(r.Out, "г = 1 с уверенностью 100 %\n(Правило 1)\n")) << r.Out.substr(r.Out.size() - 300);
 }
 
 TEST_F(ConsoleTest, DeeperChainEndsWithAMessageNotACrash) {
     std::string kb = dir.WriteLines("chain.klb", Chain(vornik::TEngine::MaxProofDepth + 1));
-    Outcome r;
-    RunOnLargeStack([&] {
-        r = Vornik({"--console", kb, "--goal", "г"});
-        return r.Code;
-    });
+    Outcome r = Vornik({"--console", kb, "--goal", "г"});
     EXPECT_EQ(r.Code, 0);
     EXPECT_TRUE(Has(r.Err, "Цепочка вывода слишком глубока")) << r.Err.substr(0, 300);
     EXPECT_FALSE(Has(r.Out, "с уверенностью")) << r.Out.substr(0, 300);
