@@ -286,6 +286,7 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
     ui.SetBaseFolder(FolderOf(kbName));
     ShellState state(ui, env.Clock, env.Locale);
     TEngine engine(state);
+    engine.MaxInferenceSteps = env.MaxInferenceSteps;
 
     std::string bytes;
     const bool readable = common::ReadFileBytes(kbName, bytes);

@@ -23,6 +23,8 @@ struct Environment {
     const common::Clock& Clock;
     common::Locale Locale;
     IOpener& Opener;
+    // Rule proofs and derivations one search may take before it is ended with a message.
+    long long MaxInferenceSteps = TEngine::DefaultMaxInferenceSteps;
 };
 
 // The whole program: args are the arguments after the program name.

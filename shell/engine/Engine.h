@@ -70,7 +70,8 @@ public:
 
     // Rule proofs and slot derivations one search may make; one more ends it with an error, so a
     // knowledge base whose proofs branch without end cannot hold the program.
-    long long MaxInferenceSteps = 1000000;
+    static constexpr long long DefaultMaxInferenceSteps = 1000000;
+    long long MaxInferenceSteps = DefaultMaxInferenceSteps;
 
     explicit TEngine(ShellState& state);
     ~TEngine();

@@ -51,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     TEngine engine(state);
+    // Rules that ask the same cancelled question again and again may use the whole step budget;
+    // a smaller one keeps each run short under the sanitizers without hiding any kind of step.
+    engine.MaxInferenceSteps = 20000;
     RunCommand(ui, [&] { engine.Select_Goal(); });
     RunCommand(ui, [&] { engine.Solution_Search(); });
     RunCommand(ui, [&] { engine.NextSolution(); });
