@@ -19,16 +19,6 @@ namespace vornik::console {
 
 namespace {
 
-std::string TypeWord(SlotType t) {
-    switch (t) {
-    case stNumeric: return "(численный)"_cp;
-    case stLingvar: return "(лп)"_cp;
-    case stDate: return "(дата)"_cp;
-    case stTime: return "(время)"_cp;
-    default: return {};
-    }
-}
-
 std::string FolderOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
@@ -184,25 +174,6 @@ void OpenKnowledgeBase(TEngine& engine, const std::string& fileName) {
     });
 }
 
-std::vector<std::string> FactViewerLines(const ShellState& state) {
-    std::vector<std::string> lines;
-    std::string unnamed;
-    if (state.FactBase.Context && !state.FactBase.Context->FrameStack.empty())
-        unnamed = state.FactBase.Context->FrameStack.back();
-    for (const auto& frame : state.FactBase.Facts) {
-        if (frame->Kind != fkFact) continue;
-        lines.push_back("Frame="_cp + (frame->Name.empty() ? unnamed : frame->Name) + " ("_cp + frame->Date + ","_cp +
-                        frame->Time + ")"_cp);
-        for (const auto& slot : frame->Slots) {
-            lines.push_back("  "_cp + slot->Name + TypeWord(slot->SlotType) + ":("_cp +
-                            (slot->Values.empty() ? std::string() : slot->Values.front()) + ") "_cp +
-                            std::to_string(slot->Certainty) + " ("_cp + slot->Date + ","_cp + slot->Time + ")"_cp);
-        }
-        lines.push_back("EndF"_cp);
-    }
-    return lines;
-}
-
 void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& term) {
     if (!ui.Caption().empty()) term.Print(ui.Caption());
     if (ui.GoalItems().size() > 1 && !ChooseFromGoalList(engine, ui, term)) return;
@@ -234,7 +205,7 @@ void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& term) {
         case Command::Facts: {
             term.Print(""_cp);
             term.Print("База данных"_cp);
-            for (const std::string& line : FactViewerLines(engine.State)) term.Print(line);
+            for (const std::string& line : engine.State.FactBase.ViewerLines()) term.Print(line);
             break;
         }
         case Command::Clear:

@@ -37,8 +37,6 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
 // A run-time error ends the command in the error box.
 void OpenKnowledgeBase(TEngine& engine, const std::string& fileName);
 
-// The fact base viewer's lines: the fact frames of the fact base, as the fact file holds them.
-std::vector<std::string> FactViewerLines(const ShellState& state);
 
 // The interactive session over an opened knowledge base: goal list, then the commands of the
 // "Решение" menu until "Выход" or the end of the input.

@@ -140,6 +140,34 @@ bool TBaseOfFacts::FindFact(std::string_view frameName, std::string_view slotNam
     return found;
 }
 
+// One frame as the fact file holds it; a frame without a name stands under the frame at the
+// bottom of the current context's stack.
+void TBaseOfFacts::AppendFrame(std::string& out, const TFrame& f) const {
+    out += "Frame=";
+    if (!f.Name.empty() || !Context || Context->FrameStack.empty()) out += f.Name;
+    else out += Context->FrameStack.back();
+    out += " (";
+    out += f.Date;
+    out += ',';
+    out += f.Time;
+    out += ")\r\n";
+    for (const auto& s : f.Slots) {
+        out += "  ";
+        out += s->Name;
+        out += TypeSuffix(s->SlotType);
+        out += ":(";
+        out += FirstValue(*s);
+        out += ") ";
+        out += std::to_string(static_cast<unsigned>(s->Certainty));
+        out += " (";
+        out += s->Date;
+        out += ',';
+        out += s->Time;
+        out += ")\r\n";
+    }
+    out += "EndF\r\n";
+}
+
 std::string TBaseOfFacts::FactsText() const {
     std::size_t size = 0;
     for (const auto& f : Facts) {
@@ -148,32 +176,21 @@ std::string TBaseOfFacts::FactsText() const {
     }
     std::string out;
     out.reserve(size);
-    for (const auto& f : Facts) {
-        out += "Frame=";
-        if (!f->Name.empty() || !Context || Context->FrameStack.empty()) out += f->Name;
-        else out += Context->FrameStack.back();
-        out += " (";
-        out += f->Date;
-        out += ',';
-        out += f->Time;
-        out += ")\r\n";
-        for (const auto& s : f->Slots) {
-            out += "  ";
-            out += s->Name;
-            out += TypeSuffix(s->SlotType);
-            out += ":(";
-            out += FirstValue(*s);
-            out += ") ";
-            out += std::to_string(static_cast<unsigned>(s->Certainty));
-            out += " (";
-            out += s->Date;
-            out += ',';
-            out += s->Time;
-            out += ")\r\n";
-        }
-        out += "EndF\r\n";
-    }
+    for (const auto& f : Facts) AppendFrame(out, *f);
     return out;
+}
+
+std::vector<std::string> TBaseOfFacts::ViewerLines() const {
+    std::string text;
+    for (const auto& f : Facts)
+        if (f->Kind == fkFact) AppendFrame(text, *f);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
 }
 
 void TBaseOfFacts::SaveFacts() const {

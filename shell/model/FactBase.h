@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/model/KBStruct.h"
 
@@ -27,9 +28,13 @@ public:
     void SaveFacts() const;
     // The file's text as SaveFacts writes it (cp1251, CR LF).
     std::string FactsText() const;
+    // The fact viewer's lines: the frames of kind fkFact, laid out as in the file.
+    std::vector<std::string> ViewerLines() const;
     void ClearFacts();
 
 private:
+    void AppendFrame(std::string& out, const TFrame& frame) const;
+
     ShellState& state_;
 };
 

@@ -138,6 +138,11 @@ TEST_F(FactBaseTest, InstanceFramesAreNeverChangedButAreConsulted) {
     EXPECT_EQ(value, "41");  // both frames qualify; the later one answers last
     EXPECT_EQ(min, 100);
     EXPECT_EQ(type, stSymbolic);
+
+    // The file holds both frames; the viewer lists only the facts of the consultation.
+    EXPECT_NE(facts().FactsText().find(C("возраст:(40)")), std::string::npos);
+    EXPECT_EQ(facts().ViewerLines(), Lines({"Frame=пациент (12.03.2001,10:15:02)",
+                                            "  возраст:(41) 100 (12.03.2001,10:15:02)", "EndF"}));
 }
 
 TEST_F(FactBaseTest, FindFactRaisesTheThresholdFrameByFrame) {
