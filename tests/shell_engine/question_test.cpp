@@ -195,7 +195,15 @@ TEST_F(EngineTest, EmptyConditionValueIsNeitherExpressionNorReference) {
 }
 
 TEST_F(EngineTest, NestedProofsKeepTheirOwnRunningCertainty) {
-    Load(R"(Frame=Цель
+    // Rule 1 needs а and в; rule 2 derives в from б. Each proof runs at the least certainty of
+    // its own conditions only.
+    struct Case { int a, b; const char* v; const char* g; };
+    const Case cases[] = {
+        {90, 40, "п.в = да с уверенностью 40 %", "цель.г = x с уверенностью 40 %"},    // б's 40 reaches rule 1
+        {30, 100, "п.в = да с уверенностью 100 %", "цель.г = x с уверенностью 30 %"},  // а's 30 stays in rule 1
+    };
+    for (const Case& c : cases) {
+        Load(R"(Frame=Цель
   Parent:
   Г: (x)
 EndF
@@ -217,42 +225,14 @@ Do
   =(П.В; да) 100
 EndR
 )");
-    int fi = -1;
-    state->KnowledgeBase.Frames.Find(Cp("п"), fi);
-    state->KnowledgeBase.Frames.Items(fi)->Slots.Items(0)->Certainty = 90;  // а
-    state->KnowledgeBase.Frames.Items(fi)->Slots.Items(1)->Certainty = 40;  // б
-    ASSERT_TRUE(Search());
-    // Rule 2 runs at 40 and gives в with 40; rule 1 then holds at min(90, 40).
-    EXPECT_EQ(Solutions().at(3), "п.в = да с уверенностью 40 %");
-    EXPECT_EQ(Solutions().at(4), "цель.г = x с уверенностью 40 %");
-    // And the other way round: rule 1's certainty does not reach into rule 2.
-    Load(R"(Frame=Цель
-  Parent:
-  Г: (x)
-EndF
-Frame=П
-  Parent:
-  А: (да)
-  Б: (да)
-  В: ()
-EndF
-Rule 1
-  =(П.А; да) 0
-  =(П.В; да) 0
-Do
-  =(Цель.Г; x) 100
-EndR
-Rule 2
-  =(П.Б; да) 0
-Do
-  =(П.В; да) 100
-EndR
-)");
-    state->KnowledgeBase.Frames.Find(Cp("п"), fi);
-    state->KnowledgeBase.Frames.Items(fi)->Slots.Items(0)->Certainty = 30;
-    ASSERT_TRUE(Search());
-    EXPECT_EQ(Solutions().at(3), "п.в = да с уверенностью 100 %");
-    EXPECT_EQ(Solutions().at(4), "цель.г = x с уверенностью 30 %");
+        int fi = -1;
+        ASSERT_TRUE(state->KnowledgeBase.Frames.Find(Cp("п"), fi));
+        state->KnowledgeBase.Frames.Items(fi)->Slots.Items(0)->Certainty = static_cast<std::uint8_t>(c.a);
+        state->KnowledgeBase.Frames.Items(fi)->Slots.Items(1)->Certainty = static_cast<std::uint8_t>(c.b);
+        ASSERT_TRUE(Search());
+        EXPECT_EQ(Solutions().at(3), c.v) << c.a;
+        EXPECT_EQ(Solutions().at(4), c.g) << c.a;
+    }
 }
 
 }  // namespace
