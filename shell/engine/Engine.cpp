@@ -266,7 +266,7 @@ struct TEngine::DepthGuard {
     TEngine& e;
     explicit DepthGuard(TEngine& engine) : e(engine) {
         if (e.depth_ >= MaxProofDepth) throw common::RunTimeError(DepthMessage());
-        if (++e.steps_ > e.MaxInferenceSteps) throw common::RunTimeError(StepsMessage(e.MaxInferenceSteps));
+        e.CountStep();
         const char* here = static_cast<const char*>(__builtin_frame_address(0));
         if (e.stackFloor_ && here < e.stackFloor_) throw common::RunTimeError(DepthMessage());
         ++e.depth_;
@@ -494,6 +494,14 @@ bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName
         }
     }
     return false;
+}
+
+void TEngine::CountStep() {
+    if (++steps_ > MaxInferenceSteps) throw common::RunTimeError(StepsMessage(MaxInferenceSteps));
+    if (steps_ % SearchProgressInterval == 0 && !State.UI.SearchProgress(steps_)) {
+        State.ContinueInference = false;
+        throw InferenceInterrupted{};
+    }
 }
 
 void TEngine::CheckContinue() {
@@ -848,7 +856,7 @@ bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& s
 
 std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::string& slotName,
                                      const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj) {
-    if (++steps_ > MaxInferenceSteps) throw common::RunTimeError(StepsMessage(MaxInferenceSteps));
+    CountStep();
     tcontext& c = Context();
     std::string f = frameName;
     if (!f.empty()) {

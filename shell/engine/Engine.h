@@ -133,6 +133,8 @@ private:
                       int start, int& cursor);
     bool GoalHasSlot(const std::string& slotName);
     void CheckContinue();
+    // Counts one rule proof or slot derivation: the step budget and the front end's progress call.
+    void CountStep();
     bool ProveMembership(std::string& shownFrame, std::string& slotName, const TIf& condition);
     void ConfirmTemplate(const TFrame& t, const std::string& templateName, std::string& shownFrame,
                          const std::string& slotName, std::uint8_t& cert);

@@ -66,6 +66,9 @@ struct DatabaseResult {
     bool Numeric = false;  // the loaded parameter is numeric
 };
 
+// Steps of a search between two IShellUI::SearchProgress calls.
+inline constexpr long long SearchProgressInterval = 4096;
+
 class IShellUI {
 public:
     virtual ~IShellUI() = default;
@@ -106,6 +109,14 @@ public:
 
     // Runs the database frame loader's window.
     virtual DatabaseResult LoadFrameFromDatabase(const DatabaseRequest& request) = 0;
+
+    // Called every SearchProgressInterval steps (rule proofs and slot derivations) of a running
+    // search, so a front end can show that it is working. False stops the search the way
+    // "Прервать" in a value dialog does. Must stay cheap: it runs inside the search.
+    virtual bool SearchProgress(long long stepsTaken) {
+        (void)stepsTaken;
+        return true;
+    }
 };
 
 }  // namespace vornik

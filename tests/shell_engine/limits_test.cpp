@@ -242,4 +242,47 @@ TEST_F(EngineTest, SearchThatBranchesWithoutEndStopsAfterTheStepLimit) {
     EXPECT_EQ(Solutions().at(Solutions().size() - 3), "цель.г = x с уверенностью 100 %");
 }
 
+// A front end that answers its progress call with "stop": the search ends as "Прервать" ends it,
+// after exactly one interval of steps; a front end that lets it go on sees every interval.
+TEST_F(EngineTest, ProgressCallEveryIntervalCanStopTheSearch) {
+    struct ProgressUI : RecordingUI {
+        bool goOn = true;
+        std::vector<long long> calls;
+        bool SearchProgress(long long steps) override {
+            calls.push_back(steps);
+            return goOn;
+        }
+    };
+    std::ostringstream kb;
+    kb << "Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nFrame=П\n  Parent:\n  А: (да)\nEndF\n";
+    for (int i = 1; i <= 13; ++i) {
+        kb << "Rule " << i << "\n  =(П.А; any)\nDo\n";
+        if (i < 13) kb << "  go(п; " << i + 1 << ") 100\n  go(п; " << i + 1 << ") 100\n";
+        if (i == 1) kb << "  =(Цель.Г; x) 100\n";
+        kb << "EndR\n";
+    }
+    for (bool goOn : {true, false}) {
+        SCOPED_TRACE(goOn ? "goes on" : "stops");
+        const std::string klb = (dir_ / "progress.klb").string();
+        std::ofstream(klb, std::ios::binary) << kb.str();
+        ProgressUI progress;
+        progress.goOn = goOn;
+        ShellState own(progress, clock);
+        own.KBFileName = klb;
+        LoadKnowledgeFile(own, klb);
+        TEngine searching(own);
+        ASSERT_TRUE(RunCommand(progress, [&] { searching.Solution_Search(); }));
+        ASSERT_FALSE(progress.calls.empty());
+        for (std::size_t i = 0; i < progress.calls.size(); ++i)
+            EXPECT_EQ(progress.calls[i], static_cast<long long>(i + 1) * SearchProgressInterval);
+        if (goOn) {
+            EXPECT_GT(progress.calls.size(), 1u);
+            EXPECT_EQ(U(progress.Solutions.at(progress.Solutions.size() - 3)), "цель.г = x с уверенностью 100 %");
+        } else {
+            EXPECT_EQ(progress.calls.size(), 1u);
+            EXPECT_EQ(U(progress.Solutions.back()), "Логический вывод прерван пользователем");
+        }
+    }
+}
+
 }  // namespace
