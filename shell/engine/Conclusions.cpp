@@ -1,0 +1,165 @@
+// The conclusions of a proved rule and the frame listing.
+#include "shell/engine/Engine.h"
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "shell/engine/EngineDetail.h"
+
+namespace vornik {
+
+std::string TEngine::ExecuteConclusion(TDo& conclusion, int runningCertainty, std::uint8_t& cert) {
+    IShellUI& ui = State.UI;
+    const std::string& op = conclusion.Operation;
+    const bool assign = op == "=" || Lower(op) == "eq";
+    ui.AddTraceLine("     доказывается заключение "_cp + conclusion.Subject + (assign ? " = " : " " + op + " ") +
+                    conclusion.Value);
+    std::string v = conclusion.Value;
+    if (TExpress::IsExpression(conclusion.Value)) {
+        v = common::FormatFixed(Express.Evaluate(conclusion.Value), 10, 4, State.Locale);
+        ui.AddTraceLine("      получено значение выражения "_cp + v);
+    }
+    std::string f, s;
+    Frame_Slot(conclusion.Subject, f, s);
+    if (assign) {
+        Establish(conclusion, f, s, v, runningCertainty, cert);
+    } else if (op == "ex") {
+        cert = 100;
+        if (!ui.OpenDocument(v)) ui.ShowMessage("Ошибка: не удалось открыть "_cp + v);
+    } else if (op == "ms") {
+        cert = 100;
+        ui.ShowMessage(v);
+    } else if (op == "fr") {
+        cert = 100;
+        ListFrame(v);
+    } else if (op == "gr") {
+        ui.ShowCommentFile(v, ckGif | ckAvi | ckWebPage);
+    } else if (op == "dl") {
+        DeleteFact(v);
+    } else if (op == "go") {
+        GoRule(v);
+    }
+    return v;
+}
+
+void TEngine::Establish(const TDo& conclusion, const std::string& f, const std::string& s, const std::string& v,
+                        int runningCertainty, std::uint8_t& cert) {
+    IShellUI& ui = State.UI;
+    const long long scaled = common::RoundHalfEven(runningCertainty * static_cast<double>(conclusion.Certainty) / 100.0);
+    cert = ToCertainty(scaled);
+    std::string ff = f;
+    if (ff.empty()) {
+        std::string resolved;
+        TSlot* goalSlot = nullptr;
+        if (FindSlotInFrame("Цель"_cp, s, false, resolved, goalSlot)) {
+            State.CurrentSlot = goalSlot;
+            ff = "Цель"_cp;
+        } else {
+            ff = Top(Context());
+        }
+    }
+    const bool replace = ff != "цель"_cpv;
+    TFrameList& frames = State.KnowledgeBase.Frames;
+    const int fi = index_->FindFrame(frames, ff);
+    if (fi < 0) {
+        ui.ShowMessage("Ошибка: не найден фрейм "_cp + ff + ", участвующий в заключении"_cp);
+        return;
+    }
+    TFrame* frame = frames.Items(fi);
+    State.CurrentFrame = frame;
+    const int si = index_->FindSlot(*frame, s, cert);
+    if (si < 0) {
+        ui.ShowMessage("Ошибка: не найден слот "_cp + s + ", участвующий в заключении"_cp);
+        return;
+    }
+    TSlot* slot = frame->Slots.Items(si);
+    State.CurrentSlot = slot;
+    State.FactBase.AddFact(ff, s, slot->SlotType, v, cert, replace);
+    State.FactBase.SaveFacts();
+    ui.AddSolutionLine(conclusion.Subject + " = " + v + " с уверенностью "_cp + std::to_string(cert) + " %");
+}
+
+void TEngine::ListFrame(std::string& v) {
+    const std::string name = Lower(v);
+    int i = -1;
+    TFrame* frame = nullptr;
+    if (State.FactBase.Facts.Find(name, i)) frame = State.FactBase.Facts.Items(i);
+    else if (State.KnowledgeBase.Frames.Find(name, i)) frame = State.KnowledgeBase.Frames.Items(i);
+    if (frame) {
+        State.CurrentFrame = frame;
+        ShowFrame(*frame);
+    } else {
+        State.UI.ShowMessage("Фрейма "_cp + v + " нет"_cp);
+    }
+    v = "\"" + v + "\"";
+}
+
+void TEngine::DeleteFact(const std::string& v) {
+    std::string ff = Top(Context());
+    std::string ss, vv;
+    const std::size_t eq = v.find('='), dot = v.find('.');
+    if (dot == std::string::npos && eq == std::string::npos) {
+        ss = v;
+    } else if (eq != std::string::npos && (dot == std::string::npos || dot > eq)) {
+        ss = TextBetween("", "=", v);
+        vv = TextBetween("=", "\r", v);
+    } else if (eq != std::string::npos) {
+        ff = TextBetween("", ".", v);
+        ss = TextBetween(".", "=", v);
+        vv = TextBetween("=", "\r", v);
+    }
+    double number = 0;
+    const bool isNum = common::TryStrToFloat(vv, State.Locale, number);
+    bool removed = false;
+    int fi = -1;
+    if (State.FactBase.Facts.Find(Lower(ff), fi)) {
+        TFrame* frame = State.FactBase.Facts.Items(fi);
+        State.CurrentFrame = frame;
+        for (int i = 0; i < frame->Slots.Count(); ++i) {
+            TSlot* e = frame->Slots.Items(i);
+            State.CurrentSlot = e;
+            if (!common::AnsiSameText(e->Name, ss)) continue;
+            bool match = vv.empty();
+            if (!match && e->SlotType == stSymbolic && !isNum) match = common::AnsiSameText(FirstValue(*e), vv);
+            if (!match && e->SlotType == stNumeric && isNum) {
+                double stored = 0;
+                match = common::TryStrToFloat(FirstValue(*e), State.Locale, stored) && stored == number;
+            }
+            if (match) {
+                State.CurrentSlot = nullptr;  // the entry it names is about to go
+                frame->Slots.Delete(i);
+                removed = true;
+                break;
+            }
+        }
+    }
+    const std::string what = ff + "." + ss + "=" + vv;
+    State.UI.ShowMessage(removed ? "Удален "_cp + what : "Для удаления не найден "_cp + what);
+}
+
+void TEngine::GoRule(const std::string& v) {
+    const std::string name = TextBetween(" ", "\r", v);
+    int ri = -1;
+    if (!State.KnowledgeBase.Rules.Find(name, ri)) {
+        State.UI.ShowMessage("Для запуска не найдено правило "_cp + name + "!");
+        return;
+    }
+    std::uint8_t cert = 0;
+    std::string value;
+    ProveRule(*State.KnowledgeBase.Rules.Items(ri), std::string(), std::string(), cert, value);
+}
+
+std::vector<std::string> TEngine::FrameListing(const TFrame& frame) const {
+    const bool tmpl = frame.Kind == fkTemplate;
+    std::vector<std::string> lines;
+    lines.push_back("Frame"_cp + (tmpl ? "(экземпляр)"_cp : std::string()) + " = " + frame.Name + " " +
+                    (tmpl ? " (" + frame.Date + "," + frame.Time + ")" : std::string()));
+    for (const auto& s : frame.Slots)
+        lines.push_back(s->Name + ":(" + FirstValue(*s) + ") " + std::to_string(s->Certainty) +
+                        (tmpl ? " (" + s->Date + "," + s->Time + ")" : std::string()));
+    lines.push_back("EndF");
+    return lines;
+}
+
+void TEngine::ShowFrame(const TFrame& frame) { State.UI.ShowFrameListing(FrameListing(frame)); }
+
+}  // namespace vornik

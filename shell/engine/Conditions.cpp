@@ -1,0 +1,232 @@
+// The conditions of a rule: comparisons, membership, templates, linguistic grades.
+#include "shell/engine/Engine.h"
+
+#include <cmath>
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "shell/engine/EngineDetail.h"
+
+namespace vornik {
+
+bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
+    IShellUI& ui = State.UI;
+    tcontext& c = Context();
+    bool holds = false;
+    std::string shownFrame, slotName;
+    Frame_Slot(condition.Subject, shownFrame, slotName);
+    std::string compare = condition.Value;
+    std::string found;
+    TSlot* foundSlot = nullptr;
+    std::uint8_t cert = 0;
+    bool isNumber = false;
+
+    if (condition.Relation == "in") {
+        holds = ProveMembership(shownFrame, slotName, condition);
+        cert = 100;
+    } else {
+        const std::string& value = condition.Value;
+        if (value == "any") holds = true;
+        if (shownFrame.empty()) {
+            if (GoalHasSlot(slotName)) shownFrame = "Цель"_cp;
+        } else {
+            Top(c) = shownFrame;
+        }
+        int frameIndex = -1;
+        if (TExpress::IsExpression(value)) {
+            const double x = Express.Evaluate(value);
+            compare = common::FormatFixed(x, 10, 4, State.Locale);
+            ui.AddTraceLine("      получено значение выражения "_cp + compare);
+        } else if ((frameIndex = index_->FindFrame(State.KnowledgeBase.Frames, value)) >= 0) {
+            const TFrame* t = State.KnowledgeBase.Frames.Items(frameIndex);
+            if (t->Kind == fkTemplate) ConfirmTemplate(*t, value, shownFrame, slotName, cert);
+        } else if (!value.empty() && value != "any") {
+            const std::string_view rest = common::TrimView(value);
+            const char first = rest.empty() ? '\0' : rest.front();
+            const bool startsNumberOrSign = (first >= '0' && first <= '9') || first == '(' || first == ')' ||
+                                            first == '*' || first == '+' || first == '-' || first == '/';
+            if (!startsNumberOrSign) {
+                std::string f2, s2;
+                Frame_Slot(value, f2, s2);
+                compare = DeriveSlotValue(f2, s2, "", cert, foundSlot);
+                if (compare.empty()) compare = DeriveInOuterFrames(s2, "", cert, foundSlot);
+                StripNumberMarker(compare);
+            }
+        }
+        std::string f, s;
+        Frame_Slot(condition.Subject, f, s);
+        found = DeriveSlotValue(f, s, "", cert, foundSlot);
+        if (found.empty()) found = DeriveInOuterFrames(s, value, cert, foundSlot);
+        std::string& rel = condition.Relation;
+        if (rel == "eq") rel = "=";
+        else if (rel == "ne") rel = "<>";
+        else if (rel == "gt") rel = ">";
+        else if (rel == "lt") rel = "<";
+        isNumber = StripNumberMarker(found);
+        if (cert < condition.Certainty) return false;
+        // A fact entry reported by an earlier derivation may have been replaced since.
+        if (foundSlot && !SlotAlive(foundSlot)) foundSlot = nullptr;
+
+        const SlotType type = foundSlot ? foundSlot->SlotType : stSymbolic;
+        if (rel == "=") {
+            if (foundSlot && type == stLingvar) GradeLinguistic(*foundSlot, condition, found, isNumber, cert, holds);
+            if (Lower(found) == value) holds = true;
+        } else if (rel == "<" || rel == ">") {
+            if (foundSlot) {
+                if (type == stSymbolic) {
+                    ui.ShowMessage(rel == "<" ? "Ошибка: условие \"<\" не применимо к символьному слоту"_cp
+                                              : "Ошибка: условие \">\" не применимо к символьному слоту"_cp);
+                } else {
+                    const double a = common::StrToFloat(compare, State.Locale);
+                    const double b = common::StrToFloat(found, State.Locale);
+                    if (rel == "<" ? b < a : b > a) holds = true;
+                }
+            }
+        } else if (rel == "<>") {
+            if (foundSlot) {
+                if (type == stSymbolic) {
+                    if (value != Lower(found)) holds = true;
+                } else {
+                    // Numbers compare as numbers: "38" and "38,0" are the same value.
+                    const double a = common::StrToFloat(compare, State.Locale);
+                    const double b = common::StrToFloat(found, State.Locale);
+                    if (a != b) holds = true;
+                }
+            }
+        }
+    }
+    const std::string line = shownFrame + "." + slotName + " " + condition.Relation + " " + condition.Value;
+    if (holds) {
+        runningCertainty = std::min<int>(cert, runningCertainty);
+        ui.AddTraceLine("      доказано условие "_cp + line);
+    } else {
+        ui.AddTraceLine("      не доказано условие "_cp + line);
+    }
+    return holds;
+}
+
+bool TEngine::SlotAlive(const TSlot* slot) {
+    if (index_->IsKnowledgeSlot(State.KnowledgeBase.Frames, slot)) return true;
+    for (const auto& f : State.FactBase.Facts)
+        if (f)
+            for (const auto& s : f->Slots)
+                if (s.get() == slot) return true;
+    return false;
+}
+
+bool TEngine::ProveMembership(std::string& shownFrame, std::string& slotName, const TIf& condition) {
+    IShellUI& ui = State.UI;
+    bool holds = false;
+    if (shownFrame == "<>") {
+        ui.ShowMessage("Ошибка: неверное имя фрейма "_cp + shownFrame + "." + slotName);
+        return false;
+    }
+    shownFrame = slotName;
+    std::string f2, s2;
+    Frame_Slot(condition.Value, f2, s2);
+    if (!f2.empty()) {
+        ui.ShowMessage("Ошибка: неверное имя фрейма "_cp + f2 + "." + s2);
+    } else {
+        int a = -1, b = -1;
+        const TFrameList& facts = State.FactBase.Facts;
+        const TFrameList& frames = State.KnowledgeBase.Frames;
+        if (facts.Find(s2, a) && facts.Find(shownFrame, b)) {
+            holds = Lower(facts.Items(b)->Owner) == s2;
+        } else if (frames.Find(s2, a) && frames.Find(shownFrame, b)) {
+            holds = Lower(frames.Items(b)->Owner) == s2;
+        }
+    }
+    slotName.clear();
+    return holds;
+}
+
+void TEngine::ConfirmTemplate(const TFrame& t, const std::string& templateName, std::string& shownFrame,
+                              const std::string& slotName, std::uint8_t& cert) {
+    int entered = 0;
+    if (!AskAllValues(t, false, entered)) return;
+    cert = 100;
+    if (shownFrame.empty() && GoalHasSlot(slotName)) shownFrame = "Цель"_cp;
+    tcontext& c = Context();
+    State.FactBase.AddFact(Top(c), slotName, stSymbolic, templateName, 100, true);
+    State.FactBase.SaveFacts();
+    const std::uint8_t slotCert = ToCertainty(entered);
+    auto copy = State.NewFrame();
+    copy->Kind = fkFact;
+    copy->Name = t.Name;
+    for (const auto& s : t.Slots) {
+        auto slot = State.NewSlot();
+        slot->Name = s->Name;
+        slot->Remembered = true;
+        slot->SlotType = s->SlotType;
+        slot->Certainty = slotCert;
+        slot->Values = s->Values;
+        copy->Slots.Add(std::move(slot));
+    }
+    State.FactBase.Facts.Add(std::move(copy));
+    State.FactBase.SaveFacts();
+}
+
+void TEngine::GradeLinguistic(const TSlot& foundSlot, const TIf& condition, std::string& found, bool isNumber,
+                              std::uint8_t& cert, bool& holds) {
+    const TLingvar* l = nullptr;
+    for (const auto& lv : State.KnowledgeBase.Lingvars)
+        if (common::AnsiSameText(lv->Name, foundSlot.Name)) {
+            l = lv.get();
+            break;
+        }
+    if (!l) {
+        State.UI.ShowMessage("Ошибка: нет описания лингвистической переменной  "_cp + condition.Subject);
+        return;
+    }
+    const TValue* term = nullptr;
+    for (const auto& v : l->Terms)
+        if (common::AnsiSameText(v.Name, condition.Value)) {
+            term = &v;
+            break;
+        }
+    if (!term) return;
+    const std::size_t n = std::min(l->Points.size(), term->Grades.size());
+    double x = 0;
+    if (isNumber) {
+        x = common::StrToFloat(found, State.Locale);
+    } else if (condition.Value == Lower(found)) {
+        holds = true;
+        cert = 100;
+        return;
+    } else {
+        // Another term was found: grade its typical value, the point of its largest grade.
+        const TValue* other = nullptr;
+        for (const auto& v : l->Terms)
+            if (common::AnsiSameText(v.Name, found)) {
+                other = &v;
+                break;
+            }
+        const std::size_t m = other ? std::min(l->Points.size(), other->Grades.size()) : 0;
+        if (m == 0) return;  // neither a number nor a term: only the plain test decides
+        std::size_t j = 0;
+        for (std::size_t k = 1; k < m; ++k)
+            if (other->Grades[k] > other->Grades[j]) j = k;
+        x = l->Points[j];
+    }
+    found = term->Name;
+    if (n == 0) return;
+    const std::vector<double>& p = l->Points;
+    const std::vector<int>& g = term->Grades;
+    long long grade;
+    if (x <= p[0]) {
+        grade = g[0];
+    } else if (x >= p[n - 1]) {
+        grade = g[n - 1];
+    } else {
+        grade = g[n - 1];
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            if (p[i] <= x && x < p[i + 1]) {
+                grade = std::fabs(x - p[i]) < std::fabs(x - p[i + 1]) ? g[i] : g[i + 1];
+                break;
+            }
+        }
+    }
+    cert = ToCertainty(grade);
+}
+
+}  // namespace vornik

@@ -1,0 +1,195 @@
+#pragma once
+// What the engine's sources share: small text helpers, the rule and frame indexes, the proof
+// depth guard. Not part of the engine's interface.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "common/cp1251.h"
+#include "common/error.h"
+#include "shell/engine/Engine.h"
+
+namespace vornik {
+namespace engine_detail {
+
+using namespace common::literals;
+
+inline constexpr std::string_view kNumberMarker = "(number)";
+
+inline std::string Lower(std::string_view s) { return common::AnsiLowerCase(s); }
+
+inline bool StripNumberMarker(std::string& v) {
+    if (v.compare(0, kNumberMarker.size(), kNumberMarker) == 0) {
+        v.erase(0, kNumberMarker.size());
+        return true;
+    }
+    return false;
+}
+
+inline const std::string& FirstValue(const TSlot& s) {
+    static const std::string empty;
+    return s.Values.empty() ? empty : s.Values.front();
+}
+
+// A certainty that must fit the byte it is stored in.
+inline std::uint8_t ToCertainty(long long v) {
+    if (v < 0 || v > 255)
+        throw common::RunTimeError("Число "_cp + std::to_string(v) + " вне допустимого диапазона 0..255"_cp);
+    return static_cast<std::uint8_t>(v);
+}
+
+inline std::string StepsMessage(long long steps) {
+    return "Консультация прекращена: вывод потребовал более "_cp + std::to_string(steps) +
+           " шагов (доказательств правил и выводов значений)"_cp;
+}
+
+inline std::string DepthMessage() {
+    return "Цепочка вывода слишком глубока: более "_cp + std::to_string(TEngine::MaxProofDepth) +
+           " вложенных правил. Консультация прекращена"_cp;
+}
+
+inline std::string& Top(tcontext& c) {
+    if (c.FrameStack.empty()) c.FrameStack.push_back("цель"_cp);
+    return c.FrameStack.front();
+}
+
+}  // namespace engine_detail
+
+using namespace engine_detail;
+
+// Rules by the slot names their conclusions give values to, each list ascending, so that the
+// first candidate at or after a position is exactly what a scan of the rule list would find.
+struct TEngine::RuleIndex {
+    const TRuleList* rules = nullptr;
+    int count = -1;
+    const TRule* first = nullptr;
+    const TRule* last = nullptr;
+    std::vector<std::vector<std::pair<std::string, std::string>>> subjects;  // per rule: (frame, slot)
+    std::unordered_map<std::string, std::vector<int>> bySlot;
+
+    bool Fits(const TRuleList& r) const {
+        return rules == &r && count == r.Count() && (count == 0 || (first == r.Items(0) && last == r.Items(count - 1)));
+    }
+    void Build(const TRuleList& r) {
+        rules = &r;
+        count = r.Count();
+        first = count ? r.Items(0) : nullptr;
+        last = count ? r.Items(count - 1) : nullptr;
+        subjects.assign(static_cast<std::size_t>(count), {});
+        bySlot.clear();
+        for (int i = 0; i < count; ++i) {
+            const TRule* rule = r.Items(i);
+            if (!rule) continue;
+            auto& subs = subjects[static_cast<std::size_t>(i)];
+            for (const auto& c : rule->Conclusions) {
+                std::string f, s;
+                Frame_Slot(c->Subject, f, s);
+                auto& list = bySlot[s];
+                if (list.empty() || list.back() != i) list.push_back(i);
+                subs.emplace_back(std::move(f), std::move(s));
+            }
+        }
+        frames = nullptr;
+        frameByName.clear();
+        slotsOf.clear();
+        knowledgeSlots.clear();
+        knowledgeSlotsBuilt = false;
+    }
+
+    // Knowledge base frames by lower-cased name (the last of a name), and the slots of each frame
+    // by lower-cased name (ascending positions); the same answers as the lists' linear Find.
+    const TFrameList* frames = nullptr;
+    int frameCount = -1;
+    const TFrame* frameFirst = nullptr;
+    const TFrame* frameLast = nullptr;
+    std::unordered_map<std::string, int> frameByName;
+    struct Slots {
+        int count = -1;
+        std::unordered_map<std::string, std::vector<int>> byName;
+    };
+    std::unordered_map<const TFrame*, Slots> slotsOf;
+
+    int FindFrame(const TFrameList& list, std::string_view name) {
+        const int n = list.Count();
+        if (frames != &list || frameCount != n ||
+            (n > 0 && (frameFirst != list.Items(0) || frameLast != list.Items(n - 1)))) {
+            frames = &list;
+            frameCount = n;
+            frameFirst = n ? list.Items(0) : nullptr;
+            frameLast = n ? list.Items(n - 1) : nullptr;
+            frameByName.clear();
+            slotsOf.clear();
+            knowledgeSlots.clear();
+            knowledgeSlotsBuilt = false;
+            for (int i = 0; i < n; ++i)
+                if (const TFrame* f = list.Items(i)) frameByName[Lower(f->Name)] = i;
+        }
+        auto it = frameByName.find(Lower(name));
+        return it == frameByName.end() ? -1 : it->second;
+    }
+    // Knowledge base slots live as long as the knowledge base: a consultation never frees one.
+    std::unordered_set<const TSlot*> knowledgeSlots;
+    bool knowledgeSlotsBuilt = false;
+    bool IsKnowledgeSlot(const TFrameList& list, const TSlot* slot) {
+        FindFrame(list, std::string_view());
+        if (!knowledgeSlotsBuilt) {
+            for (const auto& f : list)
+                if (f)
+                    for (const auto& s : f->Slots) knowledgeSlots.insert(s.get());
+            knowledgeSlotsBuilt = true;
+        }
+        return knowledgeSlots.count(slot) != 0;
+    }
+
+    int FindSlot(const TFrame& frame, std::string_view name, std::uint8_t minCertainty) {
+        Slots& s = slotsOf[&frame];
+        const int n = frame.Slots.Count();
+        if (s.count != n) {
+            s.count = n;
+            s.byName.clear();
+            for (int i = 0; i < n; ++i)
+                if (const TSlot* slot = frame.Slots.Items(i)) s.byName[Lower(slot->Name)].push_back(i);
+        }
+        auto it = s.byName.find(Lower(name));
+        if (it == s.byName.end()) return -1;
+        for (auto p = it->second.rbegin(); p != it->second.rend(); ++p)
+            if (frame.Slots.Items(*p)->Certainty >= minCertainty) return *p;
+        return -1;
+    }
+};
+
+// Counts one proof in progress; refuses the one that would go too deep.
+struct TEngine::DepthGuard {
+    TEngine& e;
+    explicit DepthGuard(TEngine& engine) : e(engine) {
+        if (e.depth_ >= MaxProofDepth) throw common::RunTimeError(DepthMessage());
+        e.CountStep();
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        if (e.stackFloor_ && here < e.stackFloor_) throw common::RunTimeError(DepthMessage());
+        ++e.depth_;
+    }
+    ~DepthGuard() { --e.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// Helpers that need the engine's private members.
+struct EngineDetail {
+    // Marks frame.slot as being derived for the guard's lifetime.
+    struct Deriving {
+        std::unordered_multiset<std::string>& set;
+        std::unordered_multiset<std::string>::iterator it;
+        Deriving(std::unordered_multiset<std::string>& s, std::string key) : set(s), it(s.insert(std::move(key))) {}
+        ~Deriving() { set.erase(it); }
+        Deriving(const Deriving&) = delete;
+        Deriving& operator=(const Deriving&) = delete;
+    };
+};
+
+}  // namespace vornik

@@ -1,0 +1,169 @@
+// The search for a goal and the proof of one rule.
+#include "shell/engine/Engine.h"
+
+#include <climits>
+#include <functional>
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "shell/engine/DeepStack.h"
+#include "shell/engine/EngineDetail.h"
+
+namespace vornik {
+
+void TEngine::BeginLogicalOut(bool resume, const std::string& goal) {
+    if (OnDeepStack()) {
+        SearchGoal(resume, goal);
+        return;
+    }
+    const std::function<void()> body = [&] { SearchGoal(resume, goal); };
+    if (!RunOnDeepStack(body, stackFloor_)) SearchGoal(resume, goal);
+}
+
+void TEngine::SearchGoal(bool resume, const std::string& goal) {
+    tcontext& c = Context();
+    const std::deque<std::string> before = c.FrameStack;
+    deriving_.clear();
+    depth_ = 0;
+    steps_ = 0;
+    // Rebuilt for every consultation: the knowledge base may have been reloaded in between.
+    index_->Build(State.KnowledgeBase.Rules);
+    IShellUI& ui = State.UI;
+
+    State.ContinueInference = true;
+    c.FrameStack.push_back("цель"_cp);
+    ui.AddTraceLine(std::string(95, '='));
+    ui.AddTraceLine("ЦЕЛЬ >> "_cp + goal);
+    ui.AddTraceLine("");
+    ui.AddSolutionLine("");
+    ui.AddSolutionLine("ЦЕЛЬ >> "_cp + goal);
+    ui.AddSolutionLine("РЕШЕНИЕ:"_cp);
+    try {
+        int cursor = resume ? c.RuleIndex : 0;
+        const std::string goalFrame = "цель"_cp;
+        if (!FindFirstRuleFor(goalFrame, goal, "", cursor)) {
+            ui.ShowMessage("Нет правила в базе знаний, которое приводит к цели "_cp + goal);
+            return;
+        }
+        std::uint8_t cert = 0;
+        std::string value;
+        if (ProveRule(*State.KnowledgeBase.Rules.Items(cursor), goalFrame, goal, cert, value)) {
+            c.FrameStack.pop_front();
+            ui.AddSolutionLine("");
+            return;
+        }
+        while (FindNextRuleFor(goalFrame, goal, "", cursor)) {
+            if (ProveRule(*State.KnowledgeBase.Rules.Items(cursor), goalFrame, goal, cert, value)) {
+                c.FrameStack.pop_front();
+                return;
+            }
+        }
+    } catch (const InferenceInterrupted&) {
+        c.FrameStack = before;
+        ui.AddTraceLine("Логический вывод прерван пользователем"_cp);
+        ui.AddSolutionLine("Логический вывод прерван пользователем"_cp);
+    } catch (...) {
+        c.FrameStack = before;
+        throw;
+    }
+}
+
+bool TEngine::FindFirstRuleFor(std::string_view frameName, std::string_view slotName,
+                               std::string_view valueFilter, int& cursor) {
+    return FindRuleFrom(frameName, slotName, valueFilter, cursor, cursor);
+}
+
+bool TEngine::FindNextRuleFor(std::string_view frameName, std::string_view slotName,
+                              std::string_view valueFilter, int& cursor) {
+    return FindRuleFrom(frameName, slotName, valueFilter, cursor < INT_MAX ? cursor + 1 : cursor, cursor);
+}
+
+bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName, std::string_view valueFilter,
+                           int start, int& cursor) {
+    const TRuleList& rules = State.KnowledgeBase.Rules;
+    if (!index_->Fits(rules)) index_->Build(rules);
+    const std::string f = Lower(frameName), s = Lower(slotName);
+    auto it = index_->bySlot.find(s);
+    if (it == index_->bySlot.end()) return false;
+    const std::vector<int>& candidates = it->second;
+    // A position before the first rule starts at the first rule.
+    for (auto p = std::lower_bound(candidates.begin(), candidates.end(), std::max(start, 0)); p != candidates.end(); ++p) {
+        const int i = *p;
+        const TRule* rule = rules.Items(i);
+        const auto& subs = index_->subjects[static_cast<std::size_t>(i)];
+        for (std::size_t k = 0; k < subs.size(); ++k) {
+            const auto& [cf, cs] = subs[k];
+            if (cs != s || (!cf.empty() && cf != f)) continue;
+            if (!valueFilter.empty() && rule->Conclusions.Items(static_cast<int>(k))->Value != valueFilter) continue;
+            cursor = i;
+            State.KnowledgeBase.RuleCursor = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TEngine::CountStep() {
+    if (++steps_ > MaxInferenceSteps) throw common::RunTimeError(StepsMessage(MaxInferenceSteps));
+    if (steps_ % SearchProgressInterval == 0 && !State.UI.SearchProgress(steps_)) {
+        State.ContinueInference = false;
+        throw InferenceInterrupted{};
+    }
+}
+
+void TEngine::CheckContinue() {
+    if (!State.ContinueInference) throw InferenceInterrupted{};
+}
+
+bool TEngine::GoalHasSlot(const std::string& slotName) {
+    std::string resolved;
+    TSlot* slot = nullptr;
+    return FindSlotInFrame("Цель"_cp, slotName, false, resolved, slot);
+}
+
+bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
+                        std::uint8_t& cert, std::string& value) {
+    CheckContinue();
+    DepthGuard depth(*this);
+    tcontext& c = Context();
+    c.FrameStack.push_front(Top(c));
+    IShellUI& ui = State.UI;
+    ui.AddTraceLine("ДОКАЗЫВАЕТСЯ Правило "_cp + rule.Name);
+    int running = 100;
+    value.clear();
+    bool proved = false;
+    for (int i = 0; i < rule.Conditions.Count(); ++i) {
+        if (!ProveCondition(*rule.Conditions.Items(i), running)) {
+            proved = false;
+            break;
+        }
+        proved = true;
+    }
+    c.FrameStack.pop_front();
+    if (!proved) {
+        ui.AddTraceLine("Правило "_cp + rule.Name + " НЕ ДОКАЗАНО"_cp);
+        return false;
+    }
+    const long long number = common::StrToIntRange(rule.Name, INT32_MIN, INT32_MAX);
+    c.RuleIndex = static_cast<std::int32_t>(number == INT32_MIN ? INT32_MIN : number - 1);
+    ui.AddTraceLine("Правило "_cp + rule.Name + " ДОКАЗАНО"_cp);
+    const std::string wantFrame = Lower(goalFrame), wantSlot = Lower(goalSlot);
+    std::uint8_t conclusionCert = 0;
+    for (int i = 0; i < rule.Conclusions.Count(); ++i) {
+        TDo& d = *rule.Conclusions.Items(i);
+        std::string v = ExecuteConclusion(d, running, conclusionCert);
+        std::string f, s;
+        Frame_Slot(d.Subject, f, s);
+        if (f == wantFrame && s == wantSlot) {
+            value = std::move(v);
+            cert = conclusionCert;
+        }
+    }
+    if (Top(c) == "цель"_cpv) {
+        ui.AddSolutionLine("(Правило "_cp + rule.Name + ")");
+        ui.AddTraceLine("(Правило "_cp + rule.Name + ")");
+    }
+    return true;
+}
+
+}  // namespace vornik
