@@ -51,7 +51,7 @@ TEST(Cp1251, RejectsWhatTheCodePageCannotHold) {
 TEST(Cp1251, CaseMapping) {
     struct Case { const char* lower; const char* upper; };
     const Case cases[] = {{"abcxyz", "ABCXYZ"}, {"абвгдеёжзийклмнопрстуфхцчшщъыьэюя", "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
-                          {"ґєії", "ҐЄІЇ"}, {"1;(x)", "1;(X)"}};
+                          {"ґєії", "ҐЄІЇ"}, {"ђѓљњќћџўјѕ", "ЂЃЉЊЌЋЏЎЈЅ"}, {"1;(x)", "1;(X)"}};
     for (const auto& c : cases) {
         std::string lo, up;
         ASSERT_TRUE(Utf8ToCp1251(c.lower, lo));
