@@ -1,12 +1,17 @@
 #include "common/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <random>
+#include <unordered_set>
 
 #include "common/cp1251.h"
 #include "common/error.h"
@@ -28,6 +33,31 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return std::string(path) + std::string(ext);
     return std::string(path.substr(0, dot)) + std::string(ext);
+}
+
+std::string SystemReason(int e) {
+    switch (e) {
+    case EACCES:
+    case EPERM: return "Отказано в доступе"_cp;
+    case ENOSPC: return "Нет места на устройстве"_cp;
+    case EDQUOT: return "Превышена дисковая квота"_cp;
+    case EISDIR: return "Это каталог"_cp;
+    case ENOENT: return "Нет такого файла или каталога"_cp;
+    case ENOTDIR: return "Часть пути не является каталогом"_cp;
+    case EROFS: return "Файловая система доступна только для чтения"_cp;
+    case EIO: return "Ошибка ввода-вывода"_cp;
+    case ENAMETOOLONG: return "Слишком длинное имя файла"_cp;
+    case ELOOP: return "Слишком много уровней символических ссылок"_cp;
+    case EMFILE:
+    case ENFILE: return "Слишком много открытых файлов"_cp;
+    case ENOMEM: return "Недостаточно памяти"_cp;
+    case EFBIG: return "Файл слишком велик"_cp;
+    case ETXTBSY: return "Файл занят"_cp;
+    case EBUSY: return "Устройство или ресурс занято"_cp;
+    case EXDEV: return "Файлы на разных устройствах"_cp;
+    case EEXIST: return "Файл уже существует"_cp;
+    default: return "системная ошибка "_cp + std::to_string(e);
+    }
 }
 
 bool FileExists(std::string_view path) {
@@ -75,34 +105,94 @@ std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_vie
     return lines;
 }
 
-bool ReadFileBytes(std::string_view path, std::string& bytes) {
-    int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+namespace {
+
+// The error of an open file that is no regular file; true when it is one.
+bool RegularOrError(const struct stat& st, FileError* error) {
+    if (S_ISREG(st.st_mode)) return true;
+    if (error) {
+        error->Number = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        error->Reason = S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : "Это не обычный файл"_cp;
+    }
+    return false;
+}
+
+void SetError(FileError* error, int number) {
+    if (!error) return;
+    error->Number = number;
+    error->Reason = SystemReason(number);
+}
+
+// Opens a regular file for reading; -1 with the error otherwise. A pipe or device is opened
+// without waiting for a writer, then refused.
+int OpenRegular(std::string_view path, FileError* error) {
+    int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        SetError(error, errno);
+        return -1;
+    }
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        SetError(error, errno);
         ::close(fd);
-        return false;
+        return -1;
     }
-    bytes.clear();
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
+    if (!RegularOrError(st, error)) {
+        ::close(fd);
+        return -1;
     }
+    return fd;
+}
+
+}  // namespace
+
+bool FileError::Missing() const { return Number == ENOENT; }
+
+std::string ReadFailureMessage(std::string_view path, const FileError& error) {
+    std::string m = "Не удалось прочитать файл "_cp + std::string(path);
+    if (!error.Reason.empty()) m += ": " + error.Reason;
+    return m;
+}
+
+bool CanReadFile(std::string_view path, FileError* error) {
+    int fd = OpenRegular(path, error);
+    if (fd < 0) return false;
     ::close(fd);
     return true;
 }
 
-bool ReadTextLines(std::string_view path, std::vector<std::string>& lines) {
+bool ReadFileBytes(std::string_view path, std::string& bytes, FileError* error) {
+    int fd = OpenRegular(path, error);
+    if (fd < 0) return false;
+    struct stat st{};
+    ::fstat(fd, &st);
+    bytes.clear();
+    try {
+        if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                SetError(error, errno);
+                ::close(fd);
+                return false;
+            }
+            if (n == 0) break;
+            bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    RemoveStaleTemporaries(path);
+    return true;
+}
+
+bool ReadTextLines(std::string_view path, std::vector<std::string>& lines, FileError* error) {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes)) return false;
+    if (!ReadFileBytes(path, bytes, error)) return false;
     lines = DecodeTextLines(bytes, path);
     return true;
 }
@@ -119,42 +209,217 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
     return out;
 }
 
-void WriteFileSafely(std::string_view path, std::string_view content, bool durable) {
-    const std::string target = NativePath(path);
-    auto fail = [&](const std::string& tmp) {
-        if (!tmp.empty()) ::unlink(tmp.c_str());
-        throw RunTimeError("Не удалось записать файл "_cp + std::string(path));
-    };
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = target + ".tmp" + std::to_string(rng() % 1000000000ULL);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) fail("");
+namespace {
+
+constexpr std::string_view kTmpMark = ".tmp";
+
+std::string WriteFailure(std::string_view path, int number) {
+    std::string m = "Не удалось записать файл "_cp + std::string(path);
+    if (number != 0) m += ": " + SystemReason(number);
+    return m;
+}
+
+[[noreturn]] void FailWrite(std::string_view path, int number) { throw RunTimeError(WriteFailure(path, number)); }
+
+std::string FolderOf(const std::string& native) {
+    std::size_t slash = native.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+std::string NameOf(const std::string& native) {
+    std::size_t slash = native.find_last_of('/');
+    return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+// The name of a temporary file of base: base + ".tmp" + digits.
+bool IsTemporaryOf(std::string_view entry, std::string_view base) {
+    if (entry.size() <= base.size() + kTmpMark.size() || entry.substr(0, base.size()) != base ||
+        entry.substr(base.size(), kTmpMark.size()) != kTmpMark)
+        return false;
+    for (char c : entry.substr(base.size() + kTmpMark.size()))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+void RemoveStaleNative(const std::string& target) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> done;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!done.insert(target).second) return;
     }
-    if (fd < 0) fail("");
-    // Keep the permissions of the file being replaced.
-    struct stat st{};
-    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            fail(tmp);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (durable && ::fdatasync(fd) != 0) {
+    const std::string folder = FolderOf(target), base = NameOf(target);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        if (!IsTemporaryOf(e->d_name, base)) continue;
+        const std::string path = folder + "/" + e->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st{};
+        // A save in progress holds its lock; a stopped one released it with its process.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
         ::close(fd);
-        fail(tmp);
     }
-    if (::close(fd) != 0) fail(tmp);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) fail(tmp);
+    ::closedir(d);
+}
+
+// The file a save of path replaces: path itself, or the regular file a symbolic link leads to.
+// Refuses what is no regular file and a file without write permission.
+std::string SaveTarget(std::string_view path, bool& exists, struct stat& st) {
+    std::string target = NativePath(path);
+    exists = false;
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT) FailWrite(path, errno);
+        return target;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (!real) FailWrite(path, errno);
+        target = real;
+        std::free(real);
+        if (::stat(target.c_str(), &st) != 0) FailWrite(path, errno);
+    }
+    if (S_ISDIR(st.st_mode)) FailWrite(path, EISDIR);
+    if (!S_ISREG(st.st_mode)) throw RunTimeError("Не удалось записать файл "_cp + std::string(path) + ": Это не обычный файл"_cp);
+    // The rename would get past the file's own permission; a read-only file is the user's word.
+    if ((st.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && errno == EACCES))
+        throw RunTimeError("Файл доступен только для чтения: "_cp + std::string(path));
+    exists = true;
+    return target;
+}
+
+// One save on its way: the temporary file written, flushed and locked, not yet renamed.
+class PendingSave {
+public:
+    PendingSave(std::string_view path, std::string_view content, bool durable) : shown_(path) {
+        struct stat st{};
+        target_ = SaveTarget(path, existed_, st);
+        RemoveStaleNative(target_);
+        static thread_local std::mt19937_64 rng{std::random_device{}()};
+        for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+            tmp_ = target_ + std::string(kTmpMark) + std::to_string(rng() % 1000000000ULL);
+            fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd_ < 0 && errno != EEXIST) Fail(errno, false);
+            if (fd_ < 0) continue;
+            struct stat own{};
+            // Another run's clean-up may have taken it between creation and lock: a new name.
+            if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd_, &own) != 0 || own.st_nlink == 0) {
+                ::close(fd_);
+                fd_ = -1;
+            }
+        }
+        if (fd_ < 0) Fail(EEXIST, false);
+        if (existed_) {
+            ::fchmod(fd_, st.st_mode & 07777);
+            if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+                // Only the owner's own programs may give a file away; the mode is what counts.
+            }
+        }
+        const char* p = content.data();
+        std::size_t left = content.size();
+        while (left > 0) {
+            ssize_t n = ::write(fd_, p, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                Fail(errno, true);
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        if (durable && ::fdatasync(fd_) != 0) Fail(errno, true);
+    }
+    ~PendingSave() { Abandon(); }
+    PendingSave(const PendingSave&) = delete;
+    PendingSave& operator=(const PendingSave&) = delete;
+
+    const std::string& Target() const { return target_; }
+    bool Existed() const { return existed_; }
+
+    // Renames the temporary file over the target; the run-time error when it cannot.
+    void Commit() {
+        if (::rename(tmp_.c_str(), target_.c_str()) != 0) Fail(errno, true);
+        tmp_.clear();
+        Close();
+    }
+    // Removes the temporary file: the target stays as it was.
+    void Abandon() {
+        if (!tmp_.empty()) ::unlink(tmp_.c_str());
+        tmp_.clear();
+        Close();
+    }
+
+private:
+    [[noreturn]] void Fail(int number, bool created) {
+        if (!created) tmp_.clear();
+        Abandon();
+        FailWrite(shown_, number);
+    }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);  // the data is written; the close of a local file cannot lose it
+        fd_ = -1;
+    }
+
+    std::string shown_, target_, tmp_;
+    bool existed_ = false;
+    int fd_ = -1;
+};
+
+}  // namespace
+
+void RemoveStaleTemporaries(std::string_view path) {
+    std::string target = NativePath(path);
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    RemoveStaleNative(target);
+}
+
+void WriteFileSafely(std::string_view path, std::string_view content, bool durable) {
+    PendingSave save(path, content, durable);
+    save.Commit();
+}
+
+void WriteFilePairSafely(std::string_view path1, std::string_view content1, std::string_view path2,
+                         std::string_view content2) {
+    PendingSave first(path1, content1, true);
+    PendingSave second(path2, content2, true);
+    // A second name for the first file's old content, so a failed second rename can put it
+    // back. It is locked like a temporary file, and removed like one when the program stops.
+    struct Keep {
+        std::string name;
+        int fd = -1;
+        ~Keep() {
+            if (!name.empty()) ::unlink(name.c_str());
+            if (fd >= 0) ::close(fd);
+        }
+    } keep;
+    if (first.Existed()) {
+        static thread_local std::mt19937_64 rng{std::random_device{}()};
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            std::string name = first.Target() + std::string(kTmpMark) + std::to_string(rng() % 1000000000ULL);
+            if (::link(first.Target().c_str(), name.c_str()) == 0) {
+                keep.name = name;
+                keep.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+                if (keep.fd >= 0) ::flock(keep.fd, LOCK_EX | LOCK_NB);
+                break;
+            }
+            if (errno != EEXIST) break;  // no hard links here: the pair goes without a way back
+        }
+    }
+    first.Commit();
+    try {
+        second.Commit();
+    } catch (const RunTimeError&) {
+        if (!keep.name.empty()) {
+            if (::rename(keep.name.c_str(), first.Target().c_str()) == 0) keep.name.clear();
+        } else if (!first.Existed()) {
+            ::unlink(first.Target().c_str());
+        }
+        throw;
+    }
 }
 
 }  // namespace common

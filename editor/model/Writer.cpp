@@ -129,23 +129,9 @@ void SaveBase(EditorState& state, const std::string& fileName) {
         state.Modified = false;
         return;
     }
-    // Both files are made before either is touched; when the second cannot be written, the
-    // first gets back what it held, so the pair never mixes old and new.
-    const std::string lvdText = LingvText(state);
-    std::string previous;
-    const bool existed = common::ReadFileBytes(fileName, previous);
-    common::WriteFileSafely(fileName, text);
-    try {
-        common::WriteFileSafely(LingvFileName(fileName), lvdText);
-    } catch (const common::RunTimeError&) {
-        try {
-            if (existed) common::WriteFileSafely(fileName, previous);
-            else std::filesystem::remove(common::NativePath(fileName));
-        } catch (...) {
-            // The error of the companion file is the one to report.
-        }
-        throw;
-    }
+    // Both files are written and flushed before either name changes, then renamed one right
+    // after the other, so the pair never mixes two saves.
+    common::WriteFilePairSafely(fileName, text, LingvFileName(fileName), LingvText(state));
     state.Modified = false;
 }
 

@@ -16,7 +16,8 @@ std::string NextComment(const EditorState& state, char letter, long long number,
 std::string KnowledgeBaseText(const EditorState& state);
 
 // The file part of the save command: KBFileName := fileName, the knowledge base file is
-// written, then the ".lvd" file when there are linguistic variables, then Modified is cleared.
+// written, with the ".lvd" file as a pair when there are linguistic variables, then Modified
+// is cleared.
 // A failure raises the run-time error with Modified still set and both files as they were.
 void SaveBase(EditorState& state, const std::string& fileName);
 

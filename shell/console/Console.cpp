@@ -1,14 +1,14 @@
-// One ShellState and one engine per run; every command goes through RunCommand, so a run-time
-// error ends that command in the error box and the session goes on.
+// One ShellState and one engine per run; every command goes through Run, so a run-time error
+// or memory exhaustion ends that command in the error box and the session goes on. A scripted
+// run that met such an error exits with kExitFailed after it.
 #include "shell/console/Console.h"
 
 
 #include <clocale>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "common/cp1251.h"
+#include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "shell/console/Options.h"
@@ -18,6 +18,13 @@ using namespace common::literals;
 namespace vornik::console {
 
 namespace {
+
+// The engine's RunCommand, and memory exhaustion reported the same way.
+template <class F>
+bool Run(IShellUI& ui, F&& command) {
+    return common::CatchOutOfMemory([&] { return RunCommand(ui, command); },
+                                    [&](const std::string& message) { ui.ShowError(message); });
+}
 
 std::string FolderOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
@@ -92,7 +99,7 @@ bool ChooseFromGoalList(TEngine& engine, ConsoleUI& ui, Terminal& term) {
             continue;
         }
         const std::string goal = items[static_cast<std::size_t>(r.Index)];
-        RunCommand(ui, [&] { engine.ChooseGoal(goal); });
+        Run(ui, [&] { engine.ChooseGoal(goal); });
         return true;
     }
 }
@@ -154,10 +161,10 @@ common::Locale LocaleFromEnvironment() {
     return locale;
 }
 
-void OpenKnowledgeBase(TEngine& engine, const std::string& fileName) {
+bool OpenKnowledgeBase(TEngine& engine, const std::string& fileName) {
     ShellState& s = engine.State;
     IShellUI& ui = s.UI;
-    RunCommand(ui, [&] {
+    return Run(ui, [&] {
         s.KBFileName = fileName;
         if (s.KBFileName.empty()) return;
         ui.ClearGoalItems();
@@ -193,10 +200,10 @@ void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& term) {
                 term.PrintError("Команда \"Выбор цели\" недоступна: цель уже выбрана"_cp);
                 break;
             }
-            RunCommand(ui, [&] { engine.Select_Goal(); });
+            Run(ui, [&] { engine.Select_Goal(); });
             break;
-        case Command::Search: RunCommand(ui, [&] { engine.Solution_Search(); }); break;
-        case Command::Next: RunCommand(ui, [&] { engine.NextSolution(); }); break;
+        case Command::Search: Run(ui, [&] { engine.Solution_Search(); }); break;
+        case Command::Next: Run(ui, [&] { engine.NextSolution(); }); break;
         case Command::Trace:
             term.Print(""_cp);
             term.Print("Трассировка"_cp);
@@ -209,15 +216,15 @@ void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& term) {
             break;
         }
         case Command::Clear:
-            if (RunCommand(ui, [&] { engine.ClearFactBase(); })) term.Print("База данных очищена"_cp);
+            if (Run(ui, [&] { engine.ClearFactBase(); })) term.Print("База данных очищена"_cp);
             break;
         }
     }
 }
 
-int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-              const Environment& env) {
-    Terminal term(in, out, err);
+namespace {
+
+int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Environment& env) {
     Options o;
     std::string error;
     if (!ParseOptions(args, o, error)) {
@@ -231,22 +238,23 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
         return kExitDone;
     }
 
-    std::string kbName, traceName;
-    if (!NameFromCommandLine(term, o.KBFile, kbName)) return kExitCannotOpen;
+    std::string kbName, traceName, answersName;
+    if (!NameFromCommandLine(term, o.KBFile, kbName)) return kExitBadOptions;
     if (o.TraceFile && !NameFromCommandLine(term, *o.TraceFile, traceName)) return kExitBadOptions;
+    if (o.AnswersFile && !NameFromCommandLine(term, *o.AnswersFile, answersName)) return kExitBadOptions;
     std::vector<std::string> answers;
     if (o.AnswersFile) {
-        std::ifstream f(*o.AnswersFile, std::ios::binary);
-        if (!f) {
-            term.PrintError("Не удалось прочитать файл ответов "_cp + common::Utf8ToCp1251Lossy(*o.AnswersFile));
-            return kExitBadOptions;
+        std::string bytes;
+        common::FileError why;
+        if (!common::ReadFileBytes(answersName, bytes, &why)) {
+            term.PrintError("Не удалось прочитать файл ответов "_cp + answersName + ": "_cp + why.Reason);
+            return kExitFailed;
         }
-        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         try {
-            answers = common::DecodeTextLines(bytes, common::Utf8ToCp1251Lossy(*o.AnswersFile));
+            answers = common::DecodeTextLines(bytes, answersName);
         } catch (const common::RunTimeError& e) {
             term.PrintError(e.Message());
-            return kExitBadOptions;
+            return kExitFailed;
         }
     }
 
@@ -259,10 +267,15 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
     TEngine engine(state);
     engine.MaxInferenceSteps = env.MaxInferenceSteps;
 
-    std::string bytes;
-    const bool readable = common::ReadFileBytes(kbName, bytes);
-    OpenKnowledgeBase(engine, kbName);
-    if (!readable) return kExitCannotOpen;
+    // A missing file is the loader's own warning; a folder or device is refused here, before
+    // the loader would take it for a missing file.
+    common::FileError why;
+    const bool readable = common::CanReadFile(kbName, &why);
+    if (!readable && !why.Missing()) {
+        term.PrintError(common::ReadFailureMessage(kbName, why));
+        return kExitFailed;
+    }
+    const bool loaded = OpenKnowledgeBase(engine, kbName);
 
     if (o.RunMode == Options::Mode::Check) {
         term.Print("Фреймов: "_cp + std::to_string(state.KnowledgeBase.Frames.Count()) + ", правил: "_cp +
@@ -270,8 +283,10 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
                    std::to_string(ui.GoalItems().size()) + ", лингвистических переменных: "_cp +
                    std::to_string(state.KnowledgeBase.Lingvars.Count()) + ", сообщений: "_cp +
                    std::to_string(ui.BoxCount()));
-        return ui.BoxCount() == 0 ? kExitDone : kExitCannotOpen;
+        return readable && ui.BoxCount() == 0 ? kExitDone : kExitFailed;
     }
+    // A knowledge base read part way would answer with what happened to be read.
+    if (!readable || !loaded) return kExitFailed;
     if (interactive) {
         RunInteractive(engine, ui, term);
         return kExitDone;
@@ -283,14 +298,34 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
         return kExitBadOptions;
     }
     const std::string goalName = ui.GoalItems()[static_cast<std::size_t>(goal)];
-    RunCommand(ui, [&] { engine.ChooseGoal(goalName); });
-    RunCommand(ui, [&] { engine.Solution_Search(); });
-    for (int i = 0; i < o.Next; ++i) RunCommand(ui, [&] { engine.NextSolution(); });
-    if (o.TraceFile) {
-        if (!RunCommand(ui, [&] { common::WriteFileSafely(traceName, common::JoinCrLf(ui.TraceLines())); }))
-            return kExitBadOptions;
+    // After a failed command the run stops; the trace still records how far it came.
+    bool ok = Run(ui, [&] { engine.ChooseGoal(goalName); }) && Run(ui, [&] { engine.Solution_Search(); });
+    for (int i = 0; ok && i < o.Next; ++i) ok = Run(ui, [&] { engine.NextSolution(); });
+    if (o.TraceFile && !Run(ui, [&] { common::WriteFileSafely(traceName, common::JoinCrLf(ui.TraceLines())); }))
+        ok = false;
+    return ok ? kExitDone : kExitFailed;
+}
+
+}  // namespace
+
+int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+              const Environment& env) {
+    Terminal term(in, out, err);
+    int code = kExitFailed;
+    // Memory exhaustion outside the commands (the answers, the trace lines) ends the run.
+    common::CatchOutOfMemory(
+        [&] {
+            code = RunVornikOn(term, args, env);
+            return true;
+        },
+        [&](const std::string& message) { term.PrintError(message); });
+    if (term.OutputFailed()) {
+        std::string m = "Не удалось записать стандартный вывод"_cp;
+        if (term.OutputError() != 0) m += ": "_cp + common::SystemReason(term.OutputError());
+        term.PrintError(m);
+        if (code == kExitDone) code = kExitFailed;
     }
-    return kExitDone;
+    return code;
 }
 
 }  // namespace vornik::console

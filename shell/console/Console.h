@@ -13,10 +13,13 @@
 
 namespace vornik::console {
 
-// Exit statuses.
+// Exit statuses. A failure is always reported on standard error before the program exits.
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitCannotOpen = 1;  // --check: there were messages
-inline constexpr int kExitBadOptions = 2;
+// A file could not be read or written, the load of the knowledge base stopped part way, the
+// search ended with an error, memory ran out, standard output could not be written; for
+// --check also: the loader had messages.
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitBadOptions = 2;  // wrong arguments
 
 // What the program takes from its surroundings.
 struct Environment {
@@ -34,8 +37,8 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
 
 // The main window's open command for the cp1251 file name: goal list emptied, the current
 // goal forgotten, the knowledge base and, when it has linguistic slots, its ".lvd" loaded.
-// A run-time error ends the command in the error box.
-void OpenKnowledgeBase(TEngine& engine, const std::string& fileName);
+// A run-time error or memory exhaustion ends the command in the error box; false then.
+bool OpenKnowledgeBase(TEngine& engine, const std::string& fileName);
 
 
 // The interactive session over an opened knowledge base: goal list, then the commands of the

@@ -1,6 +1,7 @@
 // Terminal text is UTF-8; nothing else of the program sees it.
 #include "shell/console/Terminal.h"
 
+#include <cerrno>
 #include <istream>
 #include <ostream>
 
@@ -18,20 +19,32 @@ bool TerminalToCp1251(std::string_view utf8, std::string& cp1251, std::string& m
     return false;
 }
 
+void Terminal::CheckOut() {
+    if (outFailed_ || out_) return;
+    outFailed_ = true;
+    outErrno_ = errno;
+}
+
 void Terminal::Print(std::string_view line) {
+    errno = 0;
     out_ << common::Cp1251ToUtf8(line) << '\n';
     out_.flush();
+    CheckOut();
 }
 
 void Terminal::PrintError(std::string_view line) {
+    errno = 0;
     out_.flush();
+    CheckOut();
     err_ << common::Cp1251ToUtf8(line) << '\n';
     err_.flush();
 }
 
 void Terminal::Prompt(std::string_view text) {
+    errno = 0;
     out_ << common::Cp1251ToUtf8(text);
     out_.flush();
+    CheckOut();
 }
 
 Terminal::Input Terminal::ReadLine(std::string& cp1251Line) {

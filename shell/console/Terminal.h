@@ -24,6 +24,11 @@ public:
     // End when the input is exhausted.
     Input ReadLine(std::string& cp1251Line);
 
+    // True once standard output refused a line (a full disk, a closed pipe); OutputError is
+    // the system's error number of that moment, 0 when none was known.
+    bool OutputFailed() const { return outFailed_; }
+    int OutputError() const { return outErrno_; }
+
     std::ostream& Out() { return out_; }
     std::ostream& Err() { return err_; }
 
@@ -31,6 +36,10 @@ private:
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
+    bool outFailed_ = false;
+    int outErrno_ = 0;
+
+    void CheckOut();
 };
 
 // Converts a terminal line to cp1251. False, with a cp1251 message naming the position, when

@@ -1,5 +1,6 @@
 // The expression evaluator. Invariant: every evaluation owns its text, position and stack, and
 // every step either consumes at least one character or ends the evaluation, so it always ends.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,15 +43,18 @@ struct Evaluation {
         return a / b;
     }
 
-    // An arithmetic step by the operator's first character; false when it is no operator.
+    // An arithmetic step by the operator's first character; false when it is no operator. A
+    // result beyond the range of a double has no text that reads back: the overflow error.
     bool Combine(char op, double a, double b, double& out) const {
         switch (op) {
-            case '+': out = a + b; return true;
-            case '-': out = a - b; return true;
-            case '*': out = a * b; return true;
-            case '/': out = Divide(a, b); return true;
+            case '+': out = a + b; break;
+            case '-': out = a - b; break;
+            case '*': out = a * b; break;
+            case '/': out = Divide(a, b); break;
             default: return false;
         }
+        if (!std::isfinite(out)) throw common::RunTimeError("Переполнение в выражении: "_cp + text);
+        return true;
     }
 
     void ApplyOperand(double x) {

@@ -26,25 +26,47 @@ public:
         : lines_(lines), fileName_(std::move(fileName)) {}
 
     bool AtEnd() const { return next_ >= lines_.size(); }
+    // The number of the line read next (1-based).
+    std::size_t LineNumber() const { return next_ + 1; }
     // The next line; past the end, an empty one.
     const std::string& Line() {
         static const std::string empty;
-        return next_ < lines_.size() ? lines_[next_++] : empty;
+        const std::string& s = next_ < lines_.size() ? lines_[next_] : empty;
+        ++next_;
+        return s;
     }
     // A whole number of the run-time's integer type.
     int Int() {
+        const std::size_t at = LineNumber();
         const std::string& s = Line();
-        const long long v = common::StrToInt(s);
-        if (v < INT_MIN || v > INT_MAX)
-            throw common::RunTimeError("'"_cp + s + "' не является правильным целым числом"_cp);
+        long long v = 0;
+        try {
+            v = common::StrToInt(s);
+        } catch (const common::RunTimeError& e) {
+            Fail(at, e.Message());
+        }
+        if (v < INT_MIN || v > INT_MAX) Fail(at, "'"_cp + s + "' не является правильным целым числом"_cp);
         return static_cast<int>(v);
     }
-    double Real(const common::Locale& locale) { return common::StrToFloat(Line(), locale); }
+    double Real(const common::Locale& locale) {
+        const std::size_t at = LineNumber();
+        try {
+            return common::StrToFloat(Line(), locale);
+        } catch (const common::RunTimeError& e) {
+            Fail(at, e.Message());
+        }
+    }
     // A name line of a term. Past the end it would be empty and need no number, so a huge term
     // count could run on forever; the end of the file stops it instead.
     std::string TermName() {
-        if (AtEnd()) throw common::RunTimeError("Чтение за концом файла "_cp + fileName_);
+        if (AtEnd()) Fail(LineNumber(), "чтение за концом файла"_cp);
         return Line();
+    }
+    // The error of the line at, naming it and the file; a line past the end says so.
+    [[noreturn]] void Fail(std::size_t at, const std::string& why) const {
+        std::string where = "Ошибка в строке "_cp + std::to_string(at) + " файла "_cp + fileName_;
+        if (at > lines_.size()) where += " (за концом файла)"_cp;
+        throw common::RunTimeError(where + ": "_cp + why);
     }
 
 private:
@@ -64,6 +86,7 @@ void LoadLingvarLines(ShellState& state, const std::vector<std::string>& lines) 
         var->Name = in.Line();
         const double lower = in.Real(state.Locale);
         const double upper = in.Real(state.Locale);
+        const std::size_t pointsLine = in.LineNumber();
         const int p = in.Int();
         const int t = in.Int();
         // Terms are read before the points are built: their grade lines are what bounds P.
@@ -75,8 +98,9 @@ void LoadLingvarLines(ShellState& state, const std::vector<std::string>& lines) 
         }
         if (t <= 0 && p > 1) unbackedPoints += p;
         if (unbackedPoints > kMaxPointsWithoutTerms)
-            throw common::RunTimeError("Число "_cp + std::to_string(p) + " вне допустимого диапазона 0.."_cp +
-                                       std::to_string(kMaxPointsWithoutTerms - (unbackedPoints - p)));
+            in.Fail(pointsLine, "у переменных без термов может быть всего не более "_cp +
+                                    std::to_string(kMaxPointsWithoutTerms) + " точек, а у переменной "_cp + var->Name +
+                                    " их "_cp + std::to_string(p));
         var->Points.push_back(lower);
         if (p > 1) {
             const double step = (upper - lower) / static_cast<double>(p - 1);
@@ -90,8 +114,10 @@ void LoadLingvarLines(ShellState& state, const std::vector<std::string>& lines) 
 void LoadLingvar(ShellState& state) {
     const std::string name = LingvarFileName(state.KBFileName);
     std::vector<std::string> lines;
-    if (!common::ReadTextLines(name, lines)) {
-        state.UI.ShowWarning("Не найден файл "_cp + name + "!");
+    common::FileError why;
+    if (!common::ReadTextLines(name, lines, &why)) {
+        // Like a missing file, one that cannot be read leaves the variables undescribed.
+        state.UI.ShowWarning(why.Missing() ? "Не найден файл "_cp + name + "!" : common::ReadFailureMessage(name, why));
         return;
     }
     LoadLingvarLines(state, lines);

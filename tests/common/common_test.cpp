@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "common/cp1251.h"
@@ -46,7 +51,7 @@ TEST(Cp1251, RejectsWhatTheCodePageCannotHold) {
 TEST(Cp1251, CaseMapping) {
     struct Case { const char* lower; const char* upper; };
     const Case cases[] = {{"abcxyz", "ABCXYZ"}, {"абвгдеёжзийклмнопрстуфхцчшщъыьэюя", "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
-                          {"ґєії", "ҐЄІЇ"}, {"1;(x)", "1;(X)"}};
+                          {"ґєії", "ҐЄІЇ"}, {"ђѓљњќћџўјѕ", "ЂЃЉЊЌЋЏЎЈЅ"}, {"1;(x)", "1;(X)"}};
     for (const auto& c : cases) {
         std::string lo, up;
         ASSERT_TRUE(Utf8ToCp1251(c.lower, lo));
@@ -187,31 +192,121 @@ TEST_F(FilesTest, CharacterOutsideCodePageIsReportedWithItsLine) {
     }
 }
 
-TEST_F(FilesTest, MissingFileIsNotAnError) {
-    std::vector<std::string> lines;
-    EXPECT_FALSE(ReadTextLines((dir / "none.klb").string(), lines));
-    EXPECT_FALSE(ReadTextLines(dir.string(), lines));  // a folder
+TEST_F(FilesTest, OnlyRegularFilesAreRead) {
+    struct Case { const char* name; std::string path; int number; std::string reason; };
+    const Case cases[] = {
+        {"missing", (dir / "none.klb").string(), ENOENT, "Нет такого файла или каталога"_cp},
+        {"folder", dir.string(), EISDIR, "Это каталог"_cp},
+        {"device that never ends", "/dev/zero", ENODEV, "Это не обычный файл"_cp},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        FileError error;
+        EXPECT_FALSE(ReadTextLines(c.path, lines, &error)) << c.name;
+        EXPECT_EQ(error.Number, c.number) << c.name;
+        EXPECT_EQ(error.Reason, c.reason) << c.name;
+        EXPECT_EQ(error.Missing(), c.number == ENOENT) << c.name;
+        EXPECT_FALSE(CanReadFile(c.path)) << c.name;
+    }
+    EXPECT_EQ(ReadFailureMessage("a.lvd", {EISDIR, "Это каталог"_cp}), "Не удалось прочитать файл a.lvd: Это каталог"_cp);
+}
+
+// The files of the folder, sorted.
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RunTimeError& e) {
+        return e.Message();
+    }
+    return "<no error>";
 }
 
 TEST_F(FilesTest, SafeWriteReplacesOrKeepsTheOldFile) {
     std::string path = Write("f.dtb", "old");
+    ::chmod(path.c_str(), 0640);
     WriteFileSafely(path, "new\r\n");
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "new\r\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
     if (::geteuid() != 0) {  // root writes into read-only folders anyway
         std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_THROW(WriteFileSafely(path, "lost"), RunTimeError);
+        EXPECT_EQ(ErrorOf([&] { WriteFileSafely(path, "lost"); }), "Не удалось записать файл "_cp + path + ": Отказано в доступе"_cp);
         ASSERT_TRUE(ReadFileBytes(path, bytes));
         EXPECT_EQ(bytes, "new\r\n");
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     }
-    // A target that cannot be replaced (a folder) fails and leaves no temporary file behind.
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+}
+
+TEST_F(FilesTest, SafeWriteRefusesWhatIsNoWritableRegularFile) {
     std::filesystem::create_directories(dir / "sub.dtb" / "x");
-    EXPECT_THROW(WriteFileSafely((dir / "sub.dtb").string(), "x"), RunTimeError);
-    int entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir)) { (void)e; ++entries; }
-    EXPECT_EQ(entries, 2);
+    const std::string readOnly = Write("ro.klb", "old");
+    ::chmod(readOnly.c_str(), 0444);
+    std::filesystem::create_symlink("/dev/null", dir / "dev.dtb");
+    struct Case { std::string path; std::string error; };
+    const Case cases[] = {
+        {(dir / "sub.dtb").string(), "Не удалось записать файл "_cp + (dir / "sub.dtb").string() + ": Это каталог"_cp},
+        {(dir / "dev.dtb").string(), "Не удалось записать файл "_cp + (dir / "dev.dtb").string() + ": Это не обычный файл"_cp},
+        {readOnly, "Файл доступен только для чтения: "_cp + readOnly},
+        {(dir / "no" / "f.dtb").string(),
+         "Не удалось записать файл "_cp + (dir / "no" / "f.dtb").string() + ": Нет такого файла или каталога"_cp},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { WriteFileSafely(c.path, "new"); }), c.error);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(readOnly, bytes));
+    EXPECT_EQ(bytes, "old");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"dev.dtb", "ro.klb", "sub.dtb"}));
+}
+
+TEST_F(FilesTest, SafeWriteGoesThroughASymbolicLinkAndKeepsTheTargetsMode) {
+    const std::string target = Write("real.dtb", "old");
+    ::chmod(target.c_str(), 0600);
+    std::filesystem::create_symlink("real.dtb", dir / "kb.dtb");
+    WriteFileSafely((dir / "kb.dtb").string(), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "kb.dtb"));
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(target, bytes));
+    EXPECT_EQ(bytes, "new");
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"kb.dtb", "real.dtb"}));
+}
+
+TEST_F(FilesTest, SaveOrLoadRemovesWhatAnInterruptedSaveLeft) {
+    const std::string dtb = Write("f.dtb", "old");
+    for (const char* left : {"f.dtb.tmp123", "f.dtb.tmp9", "f.dtb.tmpx", "g.dtb.tmp1", "h.klb", "h.klb.tmp77"}) Write(left, "x");
+    // A save in progress elsewhere holds the lock of its temporary file.
+    int busy = ::open((dir / "f.dtb.tmp9").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    WriteFileSafely(dtb, "new");
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes((dir / "h.klb").string(), bytes));
+    ::close(busy);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"f.dtb", "f.dtb.tmp9", "f.dtb.tmpx", "g.dtb.tmp1", "h.klb"}));
+}
+
+TEST_F(FilesTest, PairIsWrittenWholeOrNotAtAll) {
+    const std::string klb = Write("kb.klb", "old klb"), lvd = Write("kb.lvd", "old lvd");
+    WriteFilePairSafely(klb, "new klb", lvd, "new lvd");
+    std::string a, b;
+    ASSERT_TRUE(ReadFileBytes(klb, a) && ReadFileBytes(lvd, b));
+    EXPECT_EQ(a + "|" + b, "new klb|new lvd");
+    // The companion cannot be replaced: neither is.
+    std::filesystem::remove(lvd);
+    std::filesystem::create_directories(dir / "kb.lvd" / "x");
+    EXPECT_EQ(ErrorOf([&] { WriteFilePairSafely(klb, "lost", lvd, "lost"); }),
+              "Не удалось записать файл "_cp + lvd + ": Это каталог"_cp);
+    ASSERT_TRUE(ReadFileBytes(klb, a));
+    EXPECT_EQ(a, "new klb");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"kb.klb", "kb.lvd"}));
 }
 
 TEST(Files, CompanionNames) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <new>
 #include <sstream>
 
 #include "TempFolder.h"
@@ -19,10 +22,12 @@ namespace {
 
 class RecordingOpener : public IOpener {
 public:
+    static constexpr auto kOutOfMemory = static_cast<OpenOutcome::Kind>(99);  // the opener runs out of memory
     OpenOutcome::Kind Result = OpenOutcome::Kind::Opened;
     std::vector<std::string> Names;
     OpenOutcome Open(const std::string& nativeName) override {
         Names.push_back(nativeName);
+        if (Result == kOutOfMemory) throw std::bad_alloc();
         return {Result, Result == OpenOutcome::Kind::Failed ? "код 3"_cp : std::string()};
     }
 };
@@ -216,9 +221,42 @@ TEST_F(ConsoleTest, TraceFileHoldsTheTraceInTheProgramsEncoding) {
 TEST_F(ConsoleTest, TraceFileThatCannotBeWritten) {
     dir.WriteLines("kinds.lvd", kKindsLvd);
     Outcome r = Scripted(dir.WriteLines("kinds.klb", kKinds), "все", {}, {"--trace", dir / "no/such/folder/t.txt"});
-    EXPECT_EQ(r.Code, 2);
-    EXPECT_TRUE(Has(r.Err, "Не удалось записать файл")) << r.Err;
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(Has(r.Err, "Не удалось записать файл " + dir / "no/such/folder/t.txt: Нет такого файла или каталога"))
+        << r.Err;
 }
+
+struct FailedRunCase {
+    const char* name;
+    std::string klb;  // bytes of kb.klb
+    const char* error;
+};
+
+class FailedRunTest : public ConsoleTest, public ::testing::WithParamInterface<FailedRunCase> {};
+
+// A consultation that did not finish exits 1 after its message, and says nothing after it.
+TEST_P(FailedRunTest, ExitsOneAfterItsMessage) {
+    const FailedRunCase& c = GetParam();
+    std::filesystem::create_directories(dir / "kb.dtb/x");  // the fact file cannot be written
+    Outcome r = Scripted(dir.Write("kb.klb", c.klb), "ответ", {});
+    EXPECT_EQ(r.Code, 1) << r.Err;
+    EXPECT_TRUE(Has(r.Err, c.error)) << r.Err;
+    EXPECT_FALSE(Has(r.Err, "В базе знаний нет цели")) << r.Err;
+    EXPECT_FALSE(Has(r.Out, "с уверенностью")) << r.Out;
+}
+
+const std::string kProved = common::JoinCrLf({"Frame=Цель"_cp, "  Ответ: ()"_cp, "EndF"_cp, "Frame=Ф"_cp, "  А: (да)"_cp,
+                                              "EndF"_cp, "Rule 1"_cp, "  EQ(Ф.А; да)"_cp, "Do"_cp});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedRunTest,
+    ::testing::Values(
+        FailedRunCase{"FactFileIsAFolder", kProved + common::JoinCrLf({"  =(Ответ; да) 100"_cp, "EndR"}), "kb.dtb: Это каталог"},
+        FailedRunCase{"LoadStoppedPartWay", kProved + common::JoinCrLf({"  =(Ответ; да) 300"_cp, "EndR"}), "300"},
+        FailedRunCase{"CharacterOutsideTheCodePage", "Frame=Цель\n  Ответ: ()\nEndF\n中\n", "есть символ, которого нет"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
 
 TEST_F(ConsoleTest, ExampleDiagnosis) {
     Outcome r = Scripted(CopyExample(), "диагноз", {"высокая", "да", "90"});
@@ -303,6 +341,25 @@ TEST_F(ConsoleTest, CheckOfTheExampleIsClean) {
     EXPECT_EQ(r.Out, "Фреймов: 4, правил: 10, целей: 2, лингвистических переменных: 1, сообщений: 0\n");
 }
 
+// A stream whose every write fails as a full disk does.
+class FullDisk : public std::streambuf {
+protected:
+    int overflow(int) override {
+        errno = ENOSPC;
+        return traits_type::eof();
+    }
+};
+
+TEST_F(ConsoleTest, StandardOutputThatCannotBeWrittenIsAFailure) {
+    std::string kb = dir.WriteLines("kb.klb", kOneGoal);
+    FullDisk full;
+    std::ostream out(&full);
+    std::istringstream in;
+    std::ostringstream err;
+    EXPECT_EQ(RunVornik({"--console", kb, "--goal", "ответ"}, in, out, err, {clock, locale, opener}), 1);
+    EXPECT_TRUE(Has(err.str(), "Не удалось записать стандартный вывод: Нет места на устройстве")) << err.str();
+}
+
 struct ExitCase {
     const char* name;
     std::vector<std::string> args;  // "KB" stands for a good knowledge base
@@ -336,10 +393,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"AnswersWithoutGoal", {"--console", "KB", "--answers", "a.txt"}, 2, false, true, ""},
         ExitCase{"MissingKnowledgeBase", {"--console", "/nonexistent/kb.klb", "--goal", "ответ"}, 1, false, false, "Не найден файл /nonexistent/kb.klb!"},
         ExitCase{"MissingKnowledgeBaseInteractive", {"--console", "/nonexistent/kb.klb"}, 1, false, false, "Не найден файл"},
-        ExitCase{"FolderAsKnowledgeBase", {"--console", "DIR", "--goal", "ответ"}, 1, false, false, ""},
+        ExitCase{"FolderAsKnowledgeBase", {"--console", "DIR", "--goal", "ответ"}, 1, false, false, ": Это каталог"},
+        ExitCase{"DeviceAsKnowledgeBase", {"--check", "/dev/zero"}, 1, false, false, "Не удалось прочитать файл /dev/zero: Это не обычный файл"},
+        ExitCase{"FolderAsAnswers", {"--console", "KB", "--goal", "ответ", "--answers", "DIR"}, 1, false, false, "Не удалось прочитать файл ответов"},
+        ExitCase{"FolderAsTrace", {"--console", "KB", "--goal", "ответ", "--trace", "DIR"}, 1, false, false, ": Это каталог"},
         ExitCase{"UnknownGoal", {"--console", "KB", "--goal", "погода"}, 2, false, false, "В базе знаний нет цели погода; цели: ответ"},
         ExitCase{"GoalIgnoringCase", {"--console", "KB", "--goal", "ОТВЕТ"}, 0, false, false, ""},
-        ExitCase{"MissingAnswersFile", {"--console", "KB", "--goal", "ответ", "--answers", "/nonexistent/a.txt"}, 2, false, false, "Не удалось прочитать файл ответов"}),
+        ExitCase{"MissingAnswersFile", {"--console", "KB", "--goal", "ответ", "--answers", "/nonexistent/a.txt"}, 1, false, false, "Не удалось прочитать файл ответов /nonexistent/a.txt: Нет такого файла или каталога"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, AnswersFileInCp1251WithCrLf) {
@@ -386,6 +446,13 @@ TEST_F(ConsoleTest, PictureCommentShowsItsFileName) {
     dir.Write("рисунок.bmp", "BM");
     Outcome found = Scripted(kb, "открыть", {"поле"});
     EXPECT_TRUE(Has(found.Err, "Комментарий (рисунок): " + dir.Path() + "/рисунок.bmp")) << found.Err;
+}
+
+TEST_F(ConsoleTest, MemoryExhaustionEndsTheCommandWithItsMessage) {
+    opener.Result = RecordingOpener::kOutOfMemory;
+    Outcome r = Scripted(dir.WriteLines("kb.klb", kOpen), "открыть", {"лес"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(Has(r.Err, "Недостаточно памяти\n")) << r.Err;
 }
 
 // The interactive session, driven through its input stream.
@@ -485,7 +552,7 @@ TEST_F(ConsoleTest, ChainAsDeepAsTheEngineAllowsCompletesOnTheMainThread) {
 TEST_F(ConsoleTest, DeeperChainEndsWithAMessageNotACrash) {
     std::string kb = dir.WriteLines("chain.klb", Chain(vornik::TEngine::MaxProofDepth + 1));
     Outcome r = Vornik({"--console", kb, "--goal", "г"});
-    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Code, 1);
     EXPECT_TRUE(Has(r.Err, "Цепочка вывода слишком глубока")) << r.Err.substr(0, 300);
     EXPECT_FALSE(Has(r.Out, "с уверенностью")) << r.Out.substr(0, 300);
 }

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {"--console", (dir / "kb.klb").string(), "--goal", goal.empty() ? "x" : goal, "--answers",
          (dir / "answers.txt").string(), "--next", "2"},
         in, out, err, {clock, common::Locale{}, opener, kSteps});
-    if (code != vornik::console::kExitDone && code != vornik::console::kExitCannotOpen &&
+    if (code != vornik::console::kExitDone && code != vornik::console::kExitFailed &&
         code != vornik::console::kExitBadOptions)
         std::abort();
     return 0;

@@ -48,7 +48,8 @@ protected:
         TLingvar l;
         l.Name = Cp("рост");
         l.Points = {0, 10, 20};
-        l.Terms = {TValue{Cp("низкий"), {100, 50, 0}}, TValue{Cp("высокий"), {0, 50, 100}}};
+        l.Terms = {TValue{Cp("низкий"), {100, 50, 0}}, TValue{Cp("высокий"), {0, 50, 100}},
+                   TValue{Cp("средний"), {0, 100, 100}}};
         state->KnowledgeBase.Lingvars.Add(std::make_unique<TLingvar>(l));
     }
     // Proves one condition as written in a rule (relation, subject, value, threshold).
@@ -86,6 +87,9 @@ TEST_F(ConditionTest, RelationsOnFoundValues) {
         {"lt", "пациент.температура", "10", stNumeric, "8", true, "      доказано условие пациент.температура < 10", "<"},
         {"gt", "пациент.температура", "10", stNumeric, "8", false, "      не доказано условие пациент.температура > 10", ">"},
         {">", "пациент.температура", "37,5", stNumeric, "38", true, "      доказано условие пациент.температура > 37,5", ">"},
+        // Both order relations are strict: an equal value holds neither.
+        {"<", "пациент.температура", "10", stNumeric, "10", false, "      не доказано условие пациент.температура < 10", "<"},
+        {">", "пациент.температура", "10", stNumeric, "10", false, "      не доказано условие пациент.температура > 10", ">"},
         // "<>" on a numeric slot compares numbers.
         {"<>", "пациент.температура", "38", stNumeric, "38,0", false, "      не доказано условие пациент.температура <> 38", "<>"},
         {"<>", "пациент.температура", "38", stNumeric, "39", true, "      доказано условие пациент.температура <> 38", "<>"},
@@ -190,6 +194,11 @@ TEST_F(ConditionTest, Membership) {
         EXPECT_EQ(LastTrace(), c.line);
         EXPECT_EQ(Boxes(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
+    // A fact frame of the object alone decides nothing: the knowledge base frames do.
+    state->FactBase.AddFactFrame(Cp("собака"), "");
+    EXPECT_TRUE(Prove("in", "собака", "животное"));
+    state->ForgetCurrent();
+    state->FactBase.Facts.Clear();
     // When both frames are facts, their owner decides and the knowledge base is not consulted.
     state->FactBase.AddFactFrame(Cp("собака"), "");
     state->FactBase.AddFactFrame(Cp("животное"), "");
@@ -205,6 +214,7 @@ TEST_F(ConditionTest, LinguisticGrade) {
         SlotType type;
         std::string term;
         int running;  // the grade, as the rule's certainty
+        int factCert = 100, threshold = 100;
     };
     const std::vector<Case> cases = {
         {"14", stNumeric, "высокий", 50},
@@ -216,12 +226,14 @@ TEST_F(ConditionTest, LinguisticGrade) {
         {"высокий", stLingvar, "высокий", 100},  // the asked term itself
         {"низкий", stLingvar, "высокий", 0},     // another term: its typical value 0 graded
         {"высокий", stLingvar, "низкий", 0},     // typical value 20
+        {"высокий", stLingvar, "высокий", 100, 80, 50},  // the term itself is certain, whatever the fact's
+        {"средний", stLingvar, "высокий", 50},  // a tie of largest grades: the first point, 10, is typical
     };
     for (const auto& c : cases) {
         state->ForgetCurrent();
         state->FactBase.Facts.Clear();
-        Fact("пациент", "рост", c.type, c.fact);
-        EXPECT_TRUE(Prove("=", "пациент.рост", c.term)) << c.fact << " " << c.term;
+        Fact("пациент", "рост", c.type, c.fact, c.factCert);
+        EXPECT_TRUE(Prove("=", "пациент.рост", c.term, c.threshold)) << c.fact << " " << c.term;
         EXPECT_EQ(running, c.running) << c.fact << " " << c.term;
     }
     EXPECT_TRUE(ui.Boxes.empty());
@@ -414,6 +426,74 @@ EndF
     SlotType t;
     std::string v;
     EXPECT_TRUE(state->FactBase.FindFact(Cp("шарик"), Cp("порода"), min, t, v));
+}
+
+TEST_F(DerivationTest, OnlyAFrameWhoseParentAsksIsBoundToTheAnswer) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=Дом
+  Parent:
+  Собака: ()
+EndF
+Frame=Собака
+  Parent: Улица
+  Кличка: ()
+EndF
+)");
+    Context().FrameStack = {Cp("цель")};
+    ui.AnswerTyped(Cp("шарик"));
+    std::uint8_t cert = 0;
+    EXPECT_EQ(Derive("дом", "собака", cert), "шарик");
+    EXPECT_EQ(state->KnowledgeBase.FindBinding(Cp("собака")), "");
+    int fi = -1;
+    EXPECT_FALSE(state->FactBase.Facts.Find(Cp("шарик"), fi));
+}
+
+TEST_F(DerivationTest, OuterFramesAreSearchedForRulesConcludingTheValueAsked) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=П
+  Parent:
+  Вывод: ()
+  Да: (да)
+EndF
+Rule 1
+  =(П.Да; да)
+Do
+  =(П.Вывод; 1) 100
+EndR
+Rule 2
+  =(П.Да; да)
+Do
+  =(П.Вывод; 2) 100
+EndR
+)");
+    // The slot has no frame and the current one has no such slot: the outer frame п is asked
+    // for a rule concluding "2", so rule 1's "1" is never established.
+    Context().FrameStack = {Cp("цель"), Cp("п")};
+    EXPECT_TRUE(Prove("=", "вывод", "2"));
+    const auto t = Trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "ДОКАЗЫВАЕТСЯ Правило 1"), 0) << Joined(t);
+}
+
+TEST_F(DerivationTest, GoalSlotsAreNotInheritedFromTheGoalFramesParent) {
+    Load(R"(Frame=Цель
+  Parent: П
+  Г: (x)
+EndF
+Frame=П
+  Parent:
+  Т(численный): ()
+EndF
+)");
+    // т is no goal: it is looked for in the current frame, where the fact is.
+    Context().FrameStack = {Cp("п")};
+    Fact("п", "т", stNumeric, "38");
+    EXPECT_TRUE(Prove(">", "т", "37"));
 }
 
 TEST_F(DerivationTest, RulesAreTriedInOrderUntilOneIsProved) {

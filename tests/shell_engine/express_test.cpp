@@ -101,10 +101,20 @@ TEST_F(ExpressTest, RunTimeErrors) {
     for (const char* text : {"#", "#2*-3", "#1/0", "#икс*2", "#нет+1", "#1 2", "#(1-1)/(2-2)"}) {
         EXPECT_THROW(Eval(text), common::RunTimeError) << text;
     }
-    try {
-        Eval("#4/0");
-    } catch (const common::RunTimeError& e) {
-        EXPECT_EQ(U(e.Message()), "Деление на ноль");
+    struct Case { const char* text; const char* message; };
+    const Case messages[] = {
+        {"#4/0", "Деление на ноль"},
+        {"#1e200*1e200", "Переполнение в выражении: #1e200*1e200"},
+        {"#1e308+1e308", "Переполнение в выражении: #1e308+1e308"},
+        {"#1e308/0,1", "Переполнение в выражении: #1e308/0,1"},
+    };
+    for (const auto& c : messages) {
+        try {
+            Eval(c.text);
+            ADD_FAILURE() << "no error: " << c.text;
+        } catch (const common::RunTimeError& e) {
+            EXPECT_EQ(U(e.Message()), c.message);
+        }
     }
 }
 

@@ -375,15 +375,34 @@ TEST_F(EngineTest, RunningCertaintyIsTheLeastOfTheConditionsAndScalesTheConclusi
         {85, 100, 50, "цель.г = x с уверенностью 42 %"},  // 42.5 to the even neighbour
         {0, 100, 100, "цель.г = x с уверенностью 0 %"},
     };
+    // Names a failing case by its certainties.
+    auto name = [](const Case& c) {
+        return "а " + std::to_string(c.a) + ", б " + std::to_string(c.b) + ", заключение " + std::to_string(c.conclusion);
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(name(c));
         Load("Frame=Цель\n  Parent:\n  Г: (x; y)\nEndF\nFrame=П\n  Parent:\n  А: (да)\n  Б: (да)\nEndF\n"
              "Rule 1\n  =(П.А; да) 0\n  =(П.Б; да) 0\nDo\n  =(Цель.Г; x) " +
              std::to_string(c.conclusion) + "\nEndR\n");
         state->KnowledgeBase.Frames.Items(1)->Slots.Items(0)->Certainty = static_cast<std::uint8_t>(c.a);
         state->KnowledgeBase.Frames.Items(1)->Slots.Items(1)->Certainty = static_cast<std::uint8_t>(c.b);
         ASSERT_TRUE(Search());
-        EXPECT_EQ(Solutions().at(3), c.line) << c.a << " " << c.b << " " << c.conclusion;
+        EXPECT_EQ(Solutions().at(3), c.line);
     }
+}
+
+TEST_F(EngineTest, FactFileRegistersNoGoals) {
+    Load("Frame=Цель\n  Parent:\n  Г: (x; y)\nEndF\n");
+    const std::vector<tcontext*> goals = state->GoalContexts;
+    tcontext* const context = state->FactBase.Context;
+    // The goal frame of a fact file holds solutions, not goals, whatever shape its lines have.
+    std::ofstream((dir_ / "kb.dtb").string(), std::ios::binary)
+        << Cp("Frame=Цель (05.03.2024,14:07:09)\r\n  г:(x) 100 (05.03.2024,14:07:09)\r\n  н: (y)\r\nEndF\r\n");
+    LoadKnowledgeFile(*state, (dir_ / "kb.dtb").string());
+    EXPECT_EQ(state->GoalContexts, goals);
+    EXPECT_EQ(state->FactBase.Context, context);
+    EXPECT_TRUE(ui.GoalItems.empty());
+    EXPECT_EQ(state->FactBase.Facts.Count(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include <filesystem>
+
+#include "common/cp1251.h"
 #include "common/error.h"
 
 namespace vornik {
@@ -66,29 +69,44 @@ TEST_F(LingvarTest, NamesAreKeptAsRead) {
     EXPECT_EQ(vars()[1]->Name, C("рост"));  // a second variable of the same name is kept after it
 }
 
+// The message names the file and the line; the second variable starts at line 10.
 TEST_F(LingvarTest, BadNumbersStopTheReadingKeepingEarlierVariables) {
     const std::vector<std::string> good = {"v", "0", "1", "2", "1", "t", "1", "2"};
-    struct Case { std::vector<std::string> second; const char* why; };
+    struct Case { std::vector<std::string> second; int line; const char* why; };
     const Case cases[] = {
-        {{"w", "0.5", "1", "1", "0"}, "a point as the other locale writes it"},
-        {{"w", "0", "1", "2", "1", "t", "0,5", "1"}, "a grade with decimals"},
-        {{"w", "0", "1", "2", "1", "t", "1"}, "a truncated file"},
-        {{"w", "0", "1"}, "a truncated file before the counts"},
-        {{"w", "x", "1", "1", "0"}, "a word for a number"},
-        {{"w", "0", "1", "3000000000", "0"}, "a count beyond the integer type"},
-        {{"w", "0", "1", "2000000000", "1", "t", "1"}, "a point count the file does not back"},
-        {{"w", "0", "1", "0", "2000000000", "t"}, "a term count the file does not back"},
-        {{"w", "0", "1", "2000000000", "0"}, "a point count without terms"},
+        {{"w", "0.5", "1", "1", "0"}, 11, "'0.5' не является правильным числом"},
+        {{"w", "0", "1", "2", "1", "t", "0,5", "1"}, 16, "'0,5' не является правильным целым числом"},
+        {{"w", "0", "1", "2", "1", "t", "1"}, 17, " (за концом файла): '' не является правильным целым числом"},
+        {{"w", "0", "1"}, 13, " (за концом файла): ''"},
+        {{"w", "x", "1", "1", "0"}, 11, "'x' не является"},
+        {{"w", "0", "1", "3000000000", "0"}, 13, "'3000000000' не является правильным целым числом"},
+        {{"w", "0", "1", "2000000000", "1", "t", "1"}, 17, " (за концом файла)"},
+        {{"w", "0", "1", "0", "2000000000", "t"}, 16, " (за концом файла): чтение за концом файла"},
+        {{"w", "0", "1", "2000000000", "0"}, 13,
+         ": у переменных без термов может быть всего не более 1000000 точек, а у переменной w их 2000000000"},
     };
     for (const Case& c : cases) {
         state.KnowledgeBase.Lingvars.Clear();
         std::vector<std::string> lines{"2"};
         lines.insert(lines.end(), good.begin(), good.end());
         lines.insert(lines.end(), c.second.begin(), c.second.end());
-        EXPECT_THROW(Load(lines), common::RunTimeError) << c.why;
+        try {
+            Load(lines);
+            ADD_FAILURE() << "no error: " << c.why;
+        } catch (const common::RunTimeError& e) {
+            const std::string where = C("Ошибка в строке ") + std::to_string(c.line) + C(" файла ") + Path("kb.lvd");
+            EXPECT_EQ(e.Message().rfind(where, 0), 0u) << common::Cp1251ToUtf8(e.Message());
+            EXPECT_NE(e.Message().find(C(c.why)), std::string::npos) << common::Cp1251ToUtf8(e.Message());
+        }
         ASSERT_EQ(vars().Count(), 1) << c.why;
         EXPECT_EQ(vars()[0]->Name, "v");
     }
+}
+
+TEST_F(LingvarTest, FileThatIsNoRegularFileIsAWarningWithItsReason) {
+    std::filesystem::create_directories(Path("kb.lvd"));
+    LoadLingvar(state);
+    EXPECT_EQ(ui.Boxes, std::vector<std::string>{"warning: " + C("Не удалось прочитать файл ") + Path("kb.lvd") + C(": Это каталог")});
 }
 
 TEST_F(LingvarTest, AHugeVariableCountFailsAtTheEndOfTheFile) {
