@@ -6,11 +6,13 @@
 #include <clocale>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "shell/console/ConsoleDatabase.h"
 #include "shell/console/Options.h"
 
 using namespace common::literals;
@@ -256,6 +258,11 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
     ui.SetAnswers(std::move(answers));
     ui.SetBaseFolder(FolderOf(kbName));
     ShellState state(ui, env.Clock, env.Locale);
+    std::unique_ptr<ConsoleDatabase> database;
+    if (env.Databases) {
+        database = std::make_unique<ConsoleDatabase>(state, *env.Databases);
+        ui.SetDatabase(database.get());
+    }
     TEngine engine(state);
     engine.MaxInferenceSteps = env.MaxInferenceSteps;
 
