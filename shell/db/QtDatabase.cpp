@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <clocale>
@@ -42,6 +45,17 @@ QString ValueText(const QVariant& v) {
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     return v.toString();
+}
+
+// SQLite reads a double-quoted name that is no column as a text literal, so a misspelt column
+// would come back as its own name in every row; names in double quotes stay names here.
+void NamesStayNames(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return;
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    if (!handle) return;
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));
 }
 
 class QtConnection : public IConnection {
@@ -160,6 +174,7 @@ std::unique_ptr<IConnection> QtConnector::Open(const std::string& databaseName, 
                 db = QSqlDatabase();
                 return fail(why);
             }
+            NamesStayNames(db);
         }
         return std::make_unique<QtConnection>(name);
     }
@@ -189,6 +204,7 @@ std::unique_ptr<IConnection> QtConnector::Open(const std::string& databaseName, 
             db = QSqlDatabase();
             return fail(why);
         }
+        NamesStayNames(db);
     }
     return std::make_unique<QtConnection>(name);
 }
