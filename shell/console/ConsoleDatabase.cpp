@@ -60,7 +60,7 @@ namespace {
 
 std::string PromptOf(const db::LoaderScreen& s) {
     std::string p;
-    if (!s.ListBox1.empty()) p += "Номер или текст значения, "_cp;
+    if (!s.ListBox1.empty() && s.Button3Enabled) p += "Номер или текст значения, "_cp;
     if (s.Button2Enabled) p += "Ч - Читать параметры из БД, "_cp;
     if (s.Button3Enabled) p += "OK, "_cp;
     if (s.Button4Enabled) p += "Отмена, "_cp;

@@ -341,7 +341,8 @@ void TFrameLoader::FormShow() {
 }
 
 void TFrameLoader::ListBox1DblClick(int index) {
-    if (!offering_ || columnsShown_ || index < 0 || index >= static_cast<int>(DBInfo.ValueList.size())) return;
+    // A confirmed frame belongs to the fact base: it is not changed behind the fact file's back.
+    if (!offering_ || confirmed_ || columnsShown_ || index < 0 || index >= static_cast<int>(DBInfo.ValueList.size())) return;
     offering_ = false;
     const std::string raw = raw_[static_cast<std::size_t>(index)];
     Take(index);
