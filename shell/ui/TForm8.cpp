@@ -57,29 +57,31 @@ TForm8::TForm8(ShellState& state, db::IConnector& connector, QWidget* parent)
 
     Edit2 = Make<QLineEdit>(this, "Edit2", 7, 7, 280, 21);
     Edit2->setReadOnly(true);
-    Label1 = MakeLabel(this, "Label1", "Выберите значение параметра ", 33, 26);
+    Label1 = MakeLabel(this, "Label1", "Выберите значение параметра ", 33, 31);
     Edit1 = Make<QLineEdit>(this, "Edit1", 7, 52, 280, 21);
     Edit1->setReadOnly(true);
     Edit1->installEventFilter(this);
     Label2 = MakeLabel(this, "Label2", "из списка значений", 78, 85);
     ListBox1 = Make<QListWidget>(this, "ListBox1", 7, 104, 280, 254);
-    Memo1 = Make<QPlainTextEdit>(this, "Memo1", 293, 7, 487, 351);
+    Memo1 = Make<QPlainTextEdit>(this, "Memo1", 293, 7, 480, 351);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Edit4 = Make<QLineEdit>(this, "Edit4", 7, 368, 610, 21);
-    Button2 = MakeButton(this, "Button2", "Читать параметры из БД", 13, 395, 157, 20);
-    Label3 = MakeLabel(this, "Label3", "Прочитано:", 182, 395);
+    Button2 = MakeButton(this, "Button2", "Читать параметры из БД", 7, 395, 170, 21);
+    Label3 = MakeLabel(this, "Label3", "Прочитано:", 182, 398);
     Edit3 = Make<QLineEdit>(this, "Edit3", 280, 395, 46, 21);
-    Button3 = MakeButton(this, "Button3", "OK", 332, 395, 60, 20);
-    Button4 = MakeButton(this, "Button4", "Отмена", 403, 395, 61, 20);
-    Button1 = MakeButton(this, "Button1", "Закрыть", 507, 395, 61, 20);
+    Button3 = MakeButton(this, "Button3", "OK", 332, 395, 60, 21);
+    Button4 = MakeButton(this, "Button4", "Отмена", 403, 395, 70, 21);
+    Button1 = MakeButton(this, "Button1", "Закрыть", 507, 395, 70, 21);
     Label4 = MakeLabel(this, "Label4", "Фрейм:", 24, 440);
     Edit5 = Make<QLineEdit>(this, "Edit5", 160, 432, 449, 21);
     Label5 = MakeLabel(this, "Label5", "Слот:", 24, 472);
     Edit6 = Make<QLineEdit>(this, "Edit6", 160, 472, 449, 21);
 
+    // The pixel sizes of the design, widened only where a Qt font needs more room.
+    ListBox1->setFocus();
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         Act({db::LoaderChoice::Kind::Choose, ListBox1->row(item)});
     });
@@ -135,6 +137,7 @@ void TForm8::Refresh() {
     Edit3->setText(Q(s.Edit3));
     Edit4->setText(Q(s.Edit4));
     Edit4->setCursorPosition(0);
+    Edit4->setToolTip(Edit4->text());  // a long statement is read whole here
     Edit5->setText(Q(s.Edit5));
     Edit6->setText(Q(s.Edit6));
     ListBox1->clear();
