@@ -31,7 +31,8 @@ QString Q(const std::string& cp1251) { return QString::fromUtf8(common::Cp1251To
 std::string Cp(const QString& s) { return common::Utf8ToCp1251Lossy(s.toUtf8().toStdString()); }
 
 std::string ErrorText(const QSqlError& e) {
-    QString t = e.text().trimmed();
+    // One line: the reason is shown in a one-line box.
+    QString t = e.text().simplified();
     if (t.isEmpty()) t = QStringLiteral("unknown error");
     return Cp(t);
 }
