@@ -116,6 +116,19 @@ TEST_P(LoaderTest, CancelDiscardsTheFrameAndStartsOverWithoutConditions) {
     EXPECT_EQ(state->FactBase.Facts.Count(), 0) << "closing without OK adds nothing";
 }
 
+TEST_P(LoaderTest, ClickingTheParameterShowsItsColumnUntilClickedAgain) {
+    Load(kCarsKB);
+    ASSERT_TRUE(Open("автомобиль", "цена"));
+    Press(Kind::ShowColumns);
+    EXPECT_EQ(Offered(), Strings{"make"});
+    loader->Apply({Kind::Choose, 0});
+    EXPECT_EQ(Where(), "") << "a column text is no value to choose";
+    Press(Kind::ShowColumns);
+    EXPECT_EQ(Offered(), (Strings{"Ford", "Lada", "O'Neil"}));
+    Choose("Lada");
+    EXPECT_EQ(Where(), "\"make\"='Lada'");
+}
+
 TEST_P(LoaderTest, ASingleParameterOffersNothing) {
     Load(R"(TITLE=Т
 COMPANY=Т
