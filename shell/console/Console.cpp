@@ -5,12 +5,14 @@
 
 
 #include <clocale>
+#include <memory>
 #include <sstream>
 
 #include "common/cp1251.h"
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "shell/console/ConsoleDatabase.h"
 #include "shell/console/Options.h"
 
 using namespace common::literals;
@@ -264,6 +266,11 @@ int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Envi
     ui.SetAnswers(std::move(answers));
     ui.SetBaseFolder(FolderOf(kbName));
     ShellState state(ui, env.Clock, env.Locale);
+    std::unique_ptr<ConsoleDatabase> database;
+    if (env.Databases) {
+        database = std::make_unique<ConsoleDatabase>(state, *env.Databases);
+        ui.SetDatabase(database.get());
+    }
     TEngine engine(state);
     engine.MaxInferenceSteps = env.MaxInferenceSteps;
 

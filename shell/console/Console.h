@@ -9,6 +9,7 @@
 #include "common/locale.h"
 #include "shell/console/ConsoleUI.h"
 #include "shell/console/Opener.h"
+#include "shell/db/Database.h"
 #include "shell/engine/Engine.h"
 
 namespace vornik::console {
@@ -28,6 +29,8 @@ struct Environment {
     IOpener& Opener;
     // Rule proofs and derivations one search may take before it is ended with a message.
     long long MaxInferenceSteps = TEngine::DefaultMaxInferenceSteps;
+    // Databases for the frame loader; null: database frames are unavailable.
+    db::IConnector* Databases = nullptr;
 };
 
 // The whole program: args are the arguments after the program name.

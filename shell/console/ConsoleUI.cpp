@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "shell/console/ConsoleDatabase.h"
 
 using namespace common::literals;
 
@@ -258,6 +259,15 @@ bool ConsoleUI::OpenDocument(const std::string& target) {
 }
 
 DatabaseResult ConsoleUI::LoadFrameFromDatabase(const DatabaseRequest& r) {
+    if (database_) {
+        const std::string question = "загрузка фрейма "_cp + r.FrameName + " из базы данных"_cp;
+        return database_->Load(
+            r, [this](const std::string& line) { Show(line); },
+            [this, &question](const std::string& prompt, std::string& answer) {
+                return mode_ == Mode::Scripted ? NextAnswer(question, answer) : ReadAnswer(prompt, answer);
+            },
+            [this](const std::string& message) { term_.PrintError(message); });
+    }
     ShowMessage("Нет доступа к базе данных: фрейм "_cp + r.FrameName + " не загружен"_cp);
     return {};
 }

@@ -14,6 +14,8 @@
 
 namespace vornik::console {
 
+class ConsoleDatabase;
+
 class ConsoleUI : public IShellUI {
 public:
     enum class Mode {
@@ -28,6 +30,8 @@ public:
     // Folder of the knowledge base (cp1251, may be empty): relative comment and document
     // names that are not found from the current folder are looked for there.
     void SetBaseFolder(std::string folder);
+    // The database frame loader; without one a database frame is reported unavailable.
+    void SetDatabase(ConsoleDatabase* database) { database_ = database; }
 
     Mode RunMode() const { return mode_; }
     // The interactive input ended inside a question (the question was answered "Прервать").
@@ -84,6 +88,7 @@ private:
     std::size_t nextAnswer_ = 0;
     std::string baseFolder_;
     bool inputEnded_ = false;
+    ConsoleDatabase* database_ = nullptr;
     std::size_t boxes_ = 0;
 
     std::string caption_, goalLabel_, goalText_;

@@ -1,0 +1,35 @@
+#pragma once
+// Databases through Qt SQL. A database name resolves, in this order, to the connection the
+// user's settings describe under that name (driver, database, host, port, user, options), or
+// to an SQLite file of that name (".sqlite", then ".db") beside the knowledge base, opened
+// read-only. No password is read from the settings: server passwords come from the driver's
+// own mechanisms (for PostgreSQL its password file, ~/.pgpass or PGPASSFILE).
+#include <memory>
+#include <string>
+
+#include "shell/db/Database.h"
+
+class QCoreApplication;
+
+namespace vornik::db {
+
+class QtConnector : public IConnector {
+public:
+    // settingsFile: an INI file to read the connections from; empty for the user's own
+    // settings (~/.config/vornik/databases.ini).
+    explicit QtConnector(std::string settingsFile = {});
+    ~QtConnector() override;
+
+    std::unique_ptr<IConnection> Open(const std::string& databaseName, const std::string& kbFileName,
+                                      std::string& error) override;
+
+    // The settings file in use (native path).
+    std::string SettingsFile() const;
+
+private:
+    std::string settingsFile_;
+    // Qt loads its SQL drivers only under an application object; a terminal program has none.
+    std::unique_ptr<QCoreApplication> app_;
+};
+
+}  // namespace vornik::db

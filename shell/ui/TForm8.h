@@ -1,0 +1,64 @@
+#pragma once
+// The database frame loader's window ("Загрузка фрейма из базы данных"): it shows what the
+// loader below it keeps on its screen and hands every click to it; it decides nothing itself.
+#include <QDialog>
+
+#include "shell/db/LoadFr.h"
+#include "shell/model/ShellState.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vornik::ui {
+
+class TForm8 : public QDialog {
+    Q_OBJECT
+public:
+    TForm8(ShellState& state, db::IConnector& connector, QWidget* parent = nullptr);
+
+    // Shows the window modally for frame and wanted slot; what the loader leaves for derivation
+    // once it is closed. Returns at once when no source description has the frame's name.
+    DatabaseResult Run(const DatabaseRequest& request);
+
+    db::TFrameLoader& Loader() { return loader_; }
+
+public slots:
+    void reject() override;  // the window's close box and Escape: as "Закрыть"
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Act(const db::LoaderChoice& choice);
+    void Refresh();
+
+    ShellState& state_;
+    db::TFrameLoader loader_;
+
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QListWidget* ListBox1;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+};
+
+// One run of the loader window with the databases of the user's settings and the knowledge
+// base's folder.
+DatabaseResult RunDatabaseLoader(ShellState& state, const DatabaseRequest& request, QWidget* parent);
+
+}  // namespace vornik::ui
