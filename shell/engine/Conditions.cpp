@@ -106,12 +106,7 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
 }
 
 bool TEngine::SlotAlive(const TSlot* slot) {
-    if (index_->IsKnowledgeSlot(State.KnowledgeBase.Frames, slot)) return true;
-    for (const auto& f : State.FactBase.Facts)
-        if (f)
-            for (const auto& s : f->Slots)
-                if (s.get() == slot) return true;
-    return false;
+    return index_->IsKnowledgeSlot(State.KnowledgeBase.Frames, slot) || State.FactBase.HoldsEntry(slot);
 }
 
 bool TEngine::ProveMembership(std::string& shownFrame, std::string& slotName, const TIf& condition) {
@@ -128,10 +123,11 @@ bool TEngine::ProveMembership(std::string& shownFrame, std::string& slotName, co
         ui.ShowMessage("Ошибка: неверное имя фрейма "_cp + f2 + "." + s2);
     } else {
         int a = -1, b = -1;
-        const TFrameList& facts = State.FactBase.Facts;
+        const TBaseOfFacts& facts = State.FactBase;
         const TFrameList& frames = State.KnowledgeBase.Frames;
-        if (facts.Find(s2, a) && facts.Find(shownFrame, b)) {
-            holds = Lower(facts.Items(b)->Owner) == s2;
+        const TFrame* object = nullptr;
+        if (facts.FindFrame(s2) && (object = facts.FindFrame(shownFrame)) != nullptr) {
+            holds = Lower(object->Owner) == s2;
         } else if (frames.Find(s2, a) && frames.Find(shownFrame, b)) {
             holds = Lower(frames.Items(b)->Owner) == s2;
         }

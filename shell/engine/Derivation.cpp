@@ -57,12 +57,11 @@ bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& s
         cur = bound;
     }
     auto climb = [&](std::string name) {
-        std::vector<const TFrame*> visited;  // a cycle of parents stops at a frame seen before
+        std::unordered_set<const TFrame*> visited;  // a cycle of parents stops at a frame seen before
         int fi = -1;
         while (!name.empty() && (fi = index_->FindFrame(frames, name)) >= 0) {
             TFrame* fr = frames.Items(fi);
-            if (std::find(visited.begin(), visited.end(), fr) != visited.end()) break;
-            visited.push_back(fr);
+            if (!visited.insert(fr).second) break;
             State.CurrentFrame = fr;
             ++visits_;
             const int si = index_->FindSlot(*fr, slotName, 0);
@@ -141,11 +140,9 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
                 const std::string bound = State.KnowledgeBase.FindBinding(ff);
                 if (!bound.empty()) ff = bound;
                 if (ff.empty()) ff = GoalHasSlot(slotName) ? "Цель"_cp : Top(c);
-                int fi = -1, si = -1;
-                if (State.FactBase.Facts.Find(ff, fi)) {
-                    TFrame* fact = State.FactBase.Facts.Items(fi);
+                if (TFrame* fact = State.FactBase.FindFrame(ff)) {
                     State.CurrentFrame = fact;
-                    if (fact->Slots.Find(slotName, si, cert)) slotObj = fact->Slots.Items(si);
+                    if (TSlot* entry = State.FactBase.FindEntry(*fact, slotName, cert)) slotObj = entry;
                     else State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
                 } else {
                     State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
@@ -271,13 +268,13 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
         cert = 100;
         facts.AddFact(frameName, k.Name, stSymbolic, value, 100, replace);
         facts.SaveFacts();
-        int fi = -1, ignored = -1;
+        int fi = -1;
         if (State.KnowledgeBase.Frames.Find(k.Name, fi)) {
             TFrame* instanceClass = State.KnowledgeBase.Frames.Items(fi);
             State.CurrentFrame = instanceClass;
             if (common::AnsiSameText(instanceClass->Parent, frameName)) {
                 State.KnowledgeBase.AddBinding(k.Name, value);
-                if (!facts.Facts.Find(value, ignored)) {
+                if (!facts.FindFrame(value)) {
                     facts.AddFactFrame(value, frameName);
                     facts.SaveFacts();
                 }

@@ -59,6 +59,20 @@ inline std::string& Top(tcontext& c) {
     return c.FrameStack.front();
 }
 
+// Runs one engine command and writes the facts it changed at its end. When the command stops
+// with a run-time error, the facts are written before the error box; a failure to write them
+// is then the error shown, since the write belongs to an earlier point of the command.
+template <class F>
+void SavingFacts(TBaseOfFacts& facts, F&& body) {
+    try {
+        std::forward<F>(body)();
+    } catch (const common::RunTimeError&) {
+        facts.FlushFacts();
+        throw;
+    }
+    facts.FlushFacts();
+}
+
 }  // namespace engine_detail
 
 using namespace engine_detail;

@@ -12,12 +12,14 @@
 namespace vornik {
 
 void TEngine::BeginLogicalOut(bool resume, const std::string& goal) {
-    if (OnDeepStack()) {
-        SearchGoal(resume, goal);
-        return;
-    }
-    const std::function<void()> body = [&] { SearchGoal(resume, goal); };
-    if (!RunOnDeepStack(body, stackFloor_)) SearchGoal(resume, goal);
+    SavingFacts(State.FactBase, [&] {
+        if (OnDeepStack()) {
+            SearchGoal(resume, goal);
+            return;
+        }
+        const std::function<void()> body = [&] { SearchGoal(resume, goal); };
+        if (!RunOnDeepStack(body, stackFloor_)) SearchGoal(resume, goal);
+    });
 }
 
 void TEngine::SearchGoal(bool resume, const std::string& goal) {
