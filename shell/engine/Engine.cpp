@@ -27,7 +27,8 @@ void Frame_Slot(std::string_view reference, std::string& frame, std::string& slo
     }
 }
 
-TEngine::TEngine(ShellState& state) : State(state), Express(*this), index_(std::make_unique<RuleIndex>()) {
+TEngine::TEngine(ShellState& state)
+    : State(state), Express(*this), index_(std::make_unique<RuleIndex>()), outer_(std::make_unique<OuterFrames>()) {
     stackFloor_ = ThreadStackFloor();
 }
 

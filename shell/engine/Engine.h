@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "shell/engine/DeepStack.h"
 #include "shell/model/KBStruct.h"
 #include "shell/model/ShellState.h"
 
@@ -65,8 +66,13 @@ struct InferenceInterrupted {};
 
 class TEngine {
 public:
-    // Nested rule proofs a consultation may hold at once; one more ends it with an error.
-    static constexpr int MaxProofDepth = 5000;
+    // Nested rule proofs a consultation may hold at once; one more ends it with an error. Under
+    // the address sanitizer a level of proof takes several times the stack, so fewer are allowed.
+#ifdef VORNIK_ASAN
+    static constexpr int MaxProofDepth = 20000;
+#else
+    static constexpr int MaxProofDepth = 100000;
+#endif
 
     // Rule proofs and slot derivations one search may make; one more ends it with an error, so a
     // knowledge base whose proofs branch without end cannot hold the program.
@@ -150,9 +156,11 @@ private:
                                     TSlot*& slotObj);
 
     struct RuleIndex;  // rules by concluded slot name, in list order
+    struct OuterFrames;  // FrameStack from entry 1 down as runs of equal names, during a search
 
     // The frame.slot derivations in progress (innermost last) and the proof depth.
     std::unique_ptr<RuleIndex> index_;
+    std::unique_ptr<OuterFrames> outer_;
     std::unordered_multiset<std::string> deriving_;
     int depth_ = 0;
     long long steps_ = 0;

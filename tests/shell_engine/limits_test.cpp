@@ -38,8 +38,9 @@ TEST_F(EngineTest, ChainsUpToTheDepthLimitCompleteAndDeeperOnesEndWithAMessage) 
             EXPECT_EQ(sol.at(sol.size() - 3), "цель.г = x с уверенностью 100 %");
             EXPECT_EQ(sol.at(sol.size() - 2), "(Правило 1)");
         } else {
-            EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Цепочка вывода слишком глубока: более 5000 вложенных "
-                                                        "правил. Консультация прекращена"});
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Цепочка вывода слишком глубока: более " +
+                                                        std::to_string(TEngine::MaxProofDepth) +
+                                                        " вложенных правил. Консультация прекращена"});
             EXPECT_EQ(Solutions().size(), 3u);
         }
         EXPECT_EQ(Context().FrameStack, before);
