@@ -1,6 +1,9 @@
 // The value of a frame.slot: facts, defaults, rules, databases, inheritance, questions.
 #include "shell/engine/Engine.h"
 
+#include <iterator>
+#include <unordered_set>
+
 #include "common/numbers.h"
 #include "common/text.h"
 #include "shell/engine/EngineDetail.h"
@@ -73,11 +76,24 @@ bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& s
         cur = bound;
     }
     auto climb = [&](std::string name) {
-        std::unordered_set<const TFrame*> visited;  // a cycle of parents stops at a frame seen before
+        // A cycle of parents stops at a frame seen before. Short climbs, nearly all of them,
+        // compare with the few frames seen; long ones keep them in a hash set.
+        const TFrame* near[8];
+        std::size_t nearCount = 0;
+        std::unordered_set<const TFrame*> far;
+        auto seenBefore = [&](const TFrame* fr) {
+            if (nearCount < std::size(near)) {
+                if (std::find(near, near + nearCount, fr) != near + nearCount) return true;
+                near[nearCount++] = fr;
+                return false;
+            }
+            if (far.empty()) far.insert(near, near + nearCount);
+            return !far.insert(fr).second;
+        };
         int fi = -1;
         while (!name.empty() && (fi = index_->FindFrame(frames, name)) >= 0) {
             TFrame* fr = frames.Items(fi);
-            if (!visited.insert(fr).second) break;
+            if (seenBefore(fr)) break;
             State.CurrentFrame = fr;
             ++visits_;
             const int si = index_->FindSlot(*fr, slotName, 0);

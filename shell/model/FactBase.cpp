@@ -112,12 +112,15 @@ struct TBaseOfFacts::Index {
     }
 };
 
+// Where the marked save goes, and the name a frame without one is written under.
 struct TBaseOfFacts::Pending {
+    std::string kbFileName;
     std::string path;
     std::string unnamedAs;
 };
 
-TBaseOfFacts::TBaseOfFacts(ShellState& state) : state_(state), index_(std::make_unique<Index>()) {}
+TBaseOfFacts::TBaseOfFacts(ShellState& state)
+    : state_(state), index_(std::make_unique<Index>()), pending_(std::make_unique<Pending>()) {}
 
 TBaseOfFacts::~TBaseOfFacts() = default;
 
@@ -337,22 +340,26 @@ std::vector<std::string> TBaseOfFacts::ViewerLines() const {
 void TBaseOfFacts::SaveFacts() {
     // Without a knowledge base file there is no companion to mirror the facts into.
     if (state_.KBFileName.empty()) return;
-    auto p = std::make_unique<Pending>();
-    p->path = FactFileName(state_.KBFileName);
-    if (Context && !Context->FrameStack.empty()) p->unnamedAs = Context->FrameStack.back();
-    pending_ = std::move(p);
+    Pending& p = *pending_;
+    if (p.kbFileName != state_.KBFileName) {
+        p.kbFileName = state_.KBFileName;
+        p.path = FactFileName(state_.KBFileName);
+    }
+    if (Context && !Context->FrameStack.empty()) p.unnamedAs = Context->FrameStack.back();
+    else p.unnamedAs.clear();
+    unsaved_ = true;
 }
 
 void TBaseOfFacts::FlushFacts() {
-    if (!pending_) return;
+    if (!unsaved_) return;
     // Given up before the write: a save that fails is not tried again until the next change.
-    const std::unique_ptr<Pending> p = std::move(pending_);
+    unsaved_ = false;
     // Saves come only where the file can be seen, so each one is forced to the disk: an
     // answer given before a power cut is never lost.
-    common::WriteFileSafely(p->path, Text(&p->unnamedAs), true);
+    common::WriteFileSafely(pending_->path, Text(&pending_->unnamedAs), true);
 }
 
-void TBaseOfFacts::DiscardUnsaved() { pending_.reset(); }
+void TBaseOfFacts::DiscardUnsaved() { unsaved_ = false; }
 
 void TBaseOfFacts::ClearFacts() {
     state_.ForgetCurrent();

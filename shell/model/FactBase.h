@@ -36,7 +36,7 @@ public:
     // changed since. Raises the run-time error when it cannot; the change is then given up as
     // a save that failed, and the next SaveFacts writes everything again.
     void FlushFacts();
-    bool Unsaved() const { return pending_ != nullptr; }
+    bool Unsaved() const { return unsaved_; }
     // Gives up a pending save (the facts it would write are being replaced by a load).
     void DiscardUnsaved();
     // The last frame of Facts named name (ignoring case), null when none.
@@ -64,6 +64,7 @@ private:
     ShellState& state_;
     std::unique_ptr<Index> index_;
     std::unique_ptr<Pending> pending_;
+    bool unsaved_ = false;
 };
 
 }  // namespace vornik
