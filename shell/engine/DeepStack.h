@@ -16,7 +16,7 @@ namespace vornik {
 // Address space a search's stack reserves: room for the deepest chain of proofs allowed, with
 // a wide margin. Pages are committed only as a proof reaches them.
 #ifdef VORNIK_ASAN
-inline constexpr std::size_t kDeepStackSize = std::size_t{4} << 30;
+inline constexpr std::size_t kDeepStackSize = std::size_t{1} << 30;
 #else
 inline constexpr std::size_t kDeepStackSize = std::size_t{2} << 30;
 #endif

@@ -2,6 +2,7 @@
 #include "shell/engine/Engine.h"
 
 #include <iterator>
+#include <memory>
 #include <unordered_set>
 
 #include "common/numbers.h"
@@ -114,15 +115,20 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
     // Only the search through rules stays in this frame, which every nested level of a chain of
     // rules holds; the rest runs in frames of its own.
     CountStep();
-    std::string f = frameName;
+    struct Texts {
+        std::string f, key;
+    };
+    const auto texts = std::make_unique<Texts>();
+    std::string& f = texts->f;
+    f = frameName;
     std::string value;
     if (EngineDetail::StoredValue(*this, f, slotName, cert, slotObj, value)) return value;
-    std::string key = EngineDetail::DerivingKey(f, slotName);
-    if (deriving_.count(key) != 0) {
+    texts->key = EngineDetail::DerivingKey(f, slotName);
+    if (deriving_.count(texts->key) != 0) {
         EngineDetail::AlreadyDeriving(*this, f, slotName);
         return value;
     }
-    EngineDetail::Deriving marker(deriving_, std::move(key));
+    EngineDetail::Deriving marker(deriving_, std::move(texts->key));
     int cursor = 0;
     bool candidate = FindFirstRuleFor(f, slotName, valueFilter, cursor);
     while (candidate) {

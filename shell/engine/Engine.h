@@ -67,9 +67,11 @@ struct InferenceInterrupted {};
 class TEngine {
 public:
     // Nested rule proofs a consultation may hold at once; one more ends it with an error. Under
-    // the address sanitizer a level of proof takes several times the stack, so fewer are allowed.
+    // the address sanitizer a level of proof takes several times the stack (about 3.6 KB against
+    // 0.7 KB), and an error thrown from deeper than 64 MB of stack is beyond what the sanitizer
+    // can clean up after, so fewer are allowed there.
 #ifdef VORNIK_ASAN
-    static constexpr int MaxProofDepth = 20000;
+    static constexpr int MaxProofDepth = 5000;
 #else
     static constexpr int MaxProofDepth = 100000;
 #endif

@@ -260,7 +260,7 @@ struct EngineDetail {
     struct Deriving {
         std::unordered_multiset<std::string>& set;
         std::unordered_multiset<std::string>::iterator it;
-        Deriving(std::unordered_multiset<std::string>& s, std::string key) : set(s), it(s.insert(std::move(key))) {}
+        Deriving(std::unordered_multiset<std::string>& s, std::string&& key) : set(s), it(s.insert(std::move(key))) {}
         ~Deriving() { set.erase(it); }
         Deriving(const Deriving&) = delete;
         Deriving& operator=(const Deriving&) = delete;
