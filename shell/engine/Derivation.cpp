@@ -107,7 +107,8 @@ bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& s
         return false;
     };
     if (climb(cur)) return true;
-    return climb(frameName);
+    // Without a binding the second climb would visit the same frames to the same end.
+    return cur != frameName && climb(frameName);
 }
 
 std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::string& slotName,
