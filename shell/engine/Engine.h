@@ -16,7 +16,9 @@
 // error stays (facts, lines). A consultation ended by an error leaves FrameStack as it was
 // before the consultation. "Прервать" in a value dialog ends the search quietly: the engine
 // writes one line saying so to the trace and the solution pane and the command returns normally.
-// Nothing else escapes a command. A search runs on a stack of its own (reserved for the deepest
+// Nothing else escapes a command. The facts a command changed are written to the fact file at
+// its end and before every box, dialog or window it opens (also when it stops with an error,
+// before the error box), never between. A search runs on a stack of its own (reserved for the deepest
 // chain allowed) on the calling thread, so a front end needs no thread or stack size of its own
 // and may drive its windows from every IShellUI call.
 #include <cstdint>
