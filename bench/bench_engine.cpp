@@ -1,8 +1,13 @@
-// Generated consultations that ask no questions: a chain of nested rules, and a goal concluded
-// by many rules of which only the last holds. Fact base saves are part of every run.
+// Whole consultations of generated knowledge bases that ask no questions: chains of nested rules
+// (each rule's condition proved by the next rule) and a goal concluded by many rules of which
+// only the last holds. The fact file lives on the disk of the build folder, never in memory, and
+// is saved where a consultation saves it. Each run prints its time and the process's peak
+// memory during it (the high-water mark is reset before the run).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +25,28 @@ using namespace vornik;
 namespace {
 
 std::string Cp(const std::string& utf8) { return common::Utf8ToCp1251Lossy(utf8); }
+
+// The fact file's folder: inside the build folder, on the checkout's own disk.
+std::filesystem::path WorkDir() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::path(VORNIK_BENCH_DIR) / ("bench_engine_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// Resets the process's peak resident memory, so the next reading covers only what follows.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A line of /proc/self/status in megabytes: VmHWM (peak) or VmRSS (now).
+double StatusMB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;  // kB
+    return 0;
+}
 
 // Goal rule 1 needs П.С1, rule i concludes С(i-1) from Сi, and Сn has a default value.
 std::vector<std::string> ChainLines(int n) {
@@ -50,14 +77,8 @@ struct Consultation {
     ShellState state{ui, clock};
     std::unique_ptr<TEngine> engine;
 
-    Consultation(const std::vector<std::string>& lines, bool memoryFolder) {
-        // The fact file lives in the temporary folder, or in a memory-backed folder to show the
-        // engine's own share apart from the file system's cost of replacing a file.
-        const std::filesystem::path base =
-            memoryFolder && std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        const auto dir = base / ("vornik_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        state.KBFileName = (dir / "bench.klb").string();
+    explicit Consultation(const std::vector<std::string>& lines) {
+        state.KBFileName = (WorkDir() / "bench.klb").string();
         LoadKnowledgeLines(state, state.KBFileName, lines);
         engine = std::make_unique<TEngine>(state);
     }
@@ -69,35 +90,52 @@ struct Consultation {
     }
 };
 
-void RunConsultation(benchmark::State& st, const std::vector<std::string>& lines) {
+void RunConsultation(benchmark::State& st, const char* what, const std::vector<std::string>& lines) {
+    double peak = 0, growth = 0;
     for (auto _ : st) {
         st.PauseTiming();
-        auto c = std::make_unique<Consultation>(lines, st.range(1) != 0);
+        auto c = std::make_unique<Consultation>(lines);
+        ResetPeak();
+        const double before = StatusMB("VmRSS:");
         st.ResumeTiming();
         const bool ok = RunCommand(c->ui, [&] { c->engine->Solution_Search(); });
         st.PauseTiming();
+        peak = std::max(peak, StatusMB("VmHWM:"));
+        growth = std::max(growth, StatusMB("VmHWM:") - before);
         if (!ok || !c->Solved() || !c->ui.ValueQuestions.empty()) st.SkipWithError("the consultation found no solution");
         c.reset();
         st.ResumeTiming();
     }
+    st.counters["peak_MB"] = peak;
+    st.counters["search_MB"] = growth;
+    std::printf("%s of %lld rules: process peak %.1f MB, of which the search added %.1f MB\n", what,
+                static_cast<long long>(st.range(0)), peak, growth);
 }
 
 void BM_Chain(benchmark::State& st) {
     const auto lines = ChainLines(static_cast<int>(st.range(0)));
-    RunConsultation(st, lines);
+    RunConsultation(st, "chain", lines);
 }
 
 void BM_LastOfMany(benchmark::State& st) {
     const auto lines = LastHoldsLines(static_cast<int>(st.range(0)));
-    RunConsultation(st, lines);
+    RunConsultation(st, "last of many", lines);
 }
 
 }  // namespace
 
-// Targets: 1,000 nested rules under 0.1 s; the last of 10,000 under 0.2 s; 5,000 nested complete.
-// Second argument: 0 the fact file in the temporary folder, 1 in a memory-backed folder.
-BENCHMARK(BM_Chain)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LastOfMany)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Chain)->Args({TEngine::MaxProofDepth, 0})->Args({TEngine::MaxProofDepth, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+// Targets on one core: chain of 1,000 under 30 ms, chain of 100,000 under 1 s and 100 MB, the
+// last of 10,000 no slower than before (68 ms for the whole process).
+BENCHMARK(BM_Chain)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Chain)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Chain)->Arg(TEngine::MaxProofDepth)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LastOfMany)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(WorkDir(), ec);
+    return 0;
+}

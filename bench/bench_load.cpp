@@ -1,5 +1,4 @@
-// Loading a large generated knowledge base, and recording facts with the fact file rewritten
-// after each one, the way a consultation does. Peak memory is the process's high-water mark
+// Loading a large generated knowledge base, and the cost of one save of the fact file. Peak memory is the process's high-water mark
 // (getrusage), so the generator writes its file line by line and never holds the whole text.
 #include <benchmark/benchmark.h>
 
@@ -32,7 +31,8 @@ double PeakRssMB() {
 
 std::filesystem::path WorkDir() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("vornik_bench_" + std::to_string(::getpid()));
+        // In the build folder, on the checkout's own disk.
+        auto d = std::filesystem::path(VORNIK_BENCH_DIR) / ("bench_load_" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();
@@ -113,23 +113,21 @@ void BM_LoadKnowledgeBase(benchmark::State& bench) {
 }
 BENCHMARK(BM_LoadKnowledgeBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// 1,000 new facts, each followed by a rewrite of the fact file in folder. On a disk the time
-// is mostly the file system's: ext4 writes a file's data out when a rename replaces another
-// file, which is what keeps the fact file whole across a crash. A folder in memory shows the
-// cost of the code itself.
-void BM_AddFactAndSave1000(benchmark::State& bench, std::filesystem::path folder) {
+// One save of the fact file, durable as every save is (written, forced to the disk, renamed
+// over the old file), with n facts in it; the folder decides the file system. A consultation
+// saves only where the file can be seen, so this is paid per question, box or command, not per
+// fact.
+void BM_SaveFacts(benchmark::State& bench, std::filesystem::path folder) {
     common::FixedClock clock{common::DateTime{2001, 3, 12, 10, 15, 2}};
-    const std::string kb = (folder / "facts.klb").string();
+    vornik::RecordingUI ui;
+    vornik::ShellState state(ui, clock);
+    state.KBFileName = (folder / "facts.klb").string();
+    for (int i = 0; i < bench.range(0); ++i)
+        state.FactBase.AddFact("пациент"_cp + std::to_string(i / 10), "слот"_cp + std::to_string(i % 10),
+                               vornik::stSymbolic, "значение "_cp + std::to_string(i), 90, true);
     for (auto _ : bench) {
-        vornik::RecordingUI ui;
-        vornik::ShellState state(ui, clock);
-        state.KBFileName = kb;
-        for (int i = 0; i < 1000; ++i) {
-            state.FactBase.AddFact("пациент"_cp + std::to_string(i / 10), "слот"_cp + std::to_string(i % 10),
-                                   vornik::stSymbolic, "значение "_cp + std::to_string(i), 90, true);
-            state.FactBase.SaveFacts();
-        }
-        benchmark::DoNotOptimize(state.FactBase.Facts.Count());
+        state.FactBase.SaveFacts();
+        state.FactBase.FlushFacts();
     }
     std::error_code ec;
     std::filesystem::remove(folder / "facts.dtb", ec);
@@ -139,15 +137,13 @@ void BM_AddFactAndSave1000(benchmark::State& bench, std::filesystem::path folder
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("BM_AddFactAndSave1000/disk", BM_AddFactAndSave1000, WorkDir())
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(2.0);
+    benchmark::RegisterBenchmark("BM_SaveFacts/disk", BM_SaveFacts, WorkDir())
+        ->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
     const std::filesystem::path memory = "/dev/shm/vornik_bench_" + std::to_string(::getpid());
     std::error_code ec;
     if (std::filesystem::create_directories(memory, ec))
-        benchmark::RegisterBenchmark("BM_AddFactAndSave1000/memory", BM_AddFactAndSave1000, memory)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2.0);
+        benchmark::RegisterBenchmark("BM_SaveFacts/memory", BM_SaveFacts, memory)
+            ->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(WorkDir(), ec);

@@ -125,6 +125,9 @@ void TEngine::DeleteFact(const std::string& v) {
                 match = common::TryStrToFloat(FirstValue(*e), State.Locale, stored) && stored == number;
             }
             if (match) {
+                // The removal itself is not saved (the file keeps the entry until the next
+                // change), so the file is brought up to the changes before it first.
+                State.FactBase.FlushFacts();
                 State.CurrentSlot = nullptr;  // the entry it names is about to go
                 frame->Slots.Delete(i);
                 removed = true;
@@ -143,6 +146,8 @@ void TEngine::GoRule(const std::string& v) {
         State.UI.ShowMessage("Для запуска не найдено правило "_cp + name + "!");
         return;
     }
+    // A rule that runs itself again and again is held by the step budget like any proof.
+    CountStep();
     std::uint8_t cert = 0;
     std::string value;
     ProveRule(*State.KnowledgeBase.Rules.Items(ri), std::string(), std::string(), cert, value);

@@ -2,6 +2,7 @@
 #include "shell/engine/Engine.h"
 
 #include <cmath>
+#include <memory>
 
 #include "common/numbers.h"
 #include "common/text.h"
@@ -9,109 +10,141 @@
 
 namespace vornik {
 
-bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
-    IShellUI& ui = State.UI;
-    tcontext& c = Context();
-    bool holds = false;
-    std::string shownFrame, slotName;
-    Frame_Slot(condition.Subject, shownFrame, slotName);
-    std::string compare = condition.Value;
-    std::string found;
-    TSlot* foundSlot = nullptr;
-    std::uint8_t cert = 0;
-    bool isNumber = false;
+namespace {
 
+// The texts a condition works with live on the heap, and its trace lines are made in frames of
+// their own: every nested level of a chain of rules holds one condition's frame.
+
+[[gnu::noinline]] void TraceExpressionValue(IShellUI& ui, const std::string& value) {
+    ui.AddTraceLine("      получено значение выражения "_cp + value);
+}
+
+[[gnu::noinline]] void TraceCondition(IShellUI& ui, bool holds, const std::string& shownFrame,
+                                      const std::string& slotName, const TIf& condition) {
+    const std::string line = shownFrame + "." + slotName + " " + condition.Relation + " " + condition.Value;
+    ui.AddTraceLine((holds ? "      доказано условие "_cp : "      не доказано условие "_cp) + line);
+}
+
+}  // namespace
+
+bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
+    // Only the derivation of the condition's own slot stays in this frame, which every nested
+    // level of a chain of rules holds.
+    static const std::string none;
+    const auto texts = std::make_unique<ConditionTexts>();
+    ConditionTexts& t = *texts;
+    ConditionState st;
+    if (EngineDetail::ConditionStart(*this, condition, t, st)) {
+        Frame_Slot(condition.Subject, t.f, t.s);
+        t.found = DeriveSlotValue(t.f, t.s, none, st.cert, st.foundSlot);
+        if (t.found.empty()) t.found = DeriveInOuterFrames(t.s, condition.Value, st.cert, st.foundSlot);
+        if (!EngineDetail::ConditionCompare(*this, condition, t, st)) return false;
+    }
+    if (st.holds) runningCertainty = std::min<int>(st.cert, runningCertainty);
+    TraceCondition(State.UI, st.holds, t.shownFrame, t.slotName, condition);
+    return st.holds;
+}
+
+// Before the slot's derivation: "in", or the value to compare with; false for "in".
+bool EngineDetail::ConditionStart(TEngine& e, TIf& condition, ConditionTexts& texts, ConditionState& st) {
+    ShellState& State = e.State;
+    IShellUI& ui = State.UI;
+    tcontext& c = e.Context();
+    auto& [shownFrame, slotName, compare, found, f2, s2, f, s] = texts;
+    bool& holds = st.holds;
+    std::uint8_t& cert = st.cert;
+    TSlot*& foundSlot = st.foundSlot;
+    Frame_Slot(condition.Subject, shownFrame, slotName);
+    compare = condition.Value;
     if (condition.Relation == "in") {
-        holds = ProveMembership(shownFrame, slotName, condition);
+        holds = e.ProveMembership(shownFrame, slotName, condition);
         cert = 100;
-    } else {
+        return false;
+    }
+    {
         const std::string& value = condition.Value;
         if (value == "any") holds = true;
         if (shownFrame.empty()) {
-            if (GoalHasSlot(slotName)) shownFrame = "Цель"_cp;
+            if (e.GoalHasSlot(slotName)) shownFrame = "Цель"_cp;
         } else {
             Top(c) = shownFrame;
         }
         int frameIndex = -1;
         if (TExpress::IsExpression(value)) {
-            const double x = Express.Evaluate(value);
+            const double x = e.Express.Evaluate(value);
             compare = common::FormatFixed(x, 10, 4, State.Locale);
-            ui.AddTraceLine("      получено значение выражения "_cp + compare);
-        } else if ((frameIndex = index_->FindFrame(State.KnowledgeBase.Frames, value)) >= 0) {
+            TraceExpressionValue(ui, compare);
+        } else if ((frameIndex = e.index_->FindFrame(State.KnowledgeBase.Frames, value)) >= 0) {
             const TFrame* t = State.KnowledgeBase.Frames.Items(frameIndex);
-            if (t->Kind == fkTemplate) ConfirmTemplate(*t, value, shownFrame, slotName, cert);
+            if (t->Kind == fkTemplate) e.ConfirmTemplate(*t, value, shownFrame, slotName, cert);
         } else if (!value.empty() && value != "any") {
             const std::string_view rest = common::TrimView(value);
             const char first = rest.empty() ? '\0' : rest.front();
             const bool startsNumberOrSign = (first >= '0' && first <= '9') || first == '(' || first == ')' ||
                                             first == '*' || first == '+' || first == '-' || first == '/';
             if (!startsNumberOrSign) {
-                std::string f2, s2;
                 Frame_Slot(value, f2, s2);
-                compare = DeriveSlotValue(f2, s2, "", cert, foundSlot);
-                if (compare.empty()) compare = DeriveInOuterFrames(s2, "", cert, foundSlot);
+                compare = e.DeriveSlotValue(f2, s2, "", cert, foundSlot);
+                if (compare.empty()) compare = e.DeriveInOuterFrames(s2, "", cert, foundSlot);
                 StripNumberMarker(compare);
             }
         }
-        std::string f, s;
-        Frame_Slot(condition.Subject, f, s);
-        found = DeriveSlotValue(f, s, "", cert, foundSlot);
-        if (found.empty()) found = DeriveInOuterFrames(s, value, cert, foundSlot);
-        std::string& rel = condition.Relation;
-        if (rel == "eq") rel = "=";
-        else if (rel == "ne") rel = "<>";
-        else if (rel == "gt") rel = ">";
-        else if (rel == "lt") rel = "<";
-        isNumber = StripNumberMarker(found);
-        if (cert < condition.Certainty) return false;
-        // A fact entry reported by an earlier derivation may have been replaced since.
-        if (foundSlot && !SlotAlive(foundSlot)) foundSlot = nullptr;
+    }
+    return true;
+}
 
-        const SlotType type = foundSlot ? foundSlot->SlotType : stSymbolic;
-        if (rel == "=") {
-            if (foundSlot && type == stLingvar) GradeLinguistic(*foundSlot, condition, found, isNumber, cert, holds);
-            if (Lower(found) == value) holds = true;
-        } else if (rel == "<" || rel == ">") {
-            if (foundSlot) {
-                if (type == stSymbolic) {
-                    ui.ShowMessage(rel == "<" ? "Ошибка: условие \"<\" не применимо к символьному слоту"_cp
-                                              : "Ошибка: условие \">\" не применимо к символьному слоту"_cp);
-                } else {
-                    const double a = common::StrToFloat(compare, State.Locale);
-                    const double b = common::StrToFloat(found, State.Locale);
-                    if (rel == "<" ? b < a : b > a) holds = true;
-                }
+// After the derivation: the relation; false when the certainty found is below the condition's.
+bool EngineDetail::ConditionCompare(TEngine& e, TIf& condition, ConditionTexts& texts, ConditionState& st) {
+    ShellState& State = e.State;
+    IShellUI& ui = State.UI;
+    auto& [shownFrame, slotName, compare, found, f2, s2, f, s] = texts;
+    bool& holds = st.holds;
+    std::uint8_t& cert = st.cert;
+    TSlot*& foundSlot = st.foundSlot;
+    const std::string& value = condition.Value;
+    bool isNumber = false;
+    std::string& rel = condition.Relation;
+    if (rel == "eq") rel = "=";
+    else if (rel == "ne") rel = "<>";
+    else if (rel == "gt") rel = ">";
+    else if (rel == "lt") rel = "<";
+    isNumber = StripNumberMarker(found);
+    if (cert < condition.Certainty) return false;
+    // A fact entry reported by an earlier derivation may have been replaced since.
+    if (foundSlot && !e.SlotAlive(foundSlot)) foundSlot = nullptr;
+
+    const SlotType type = foundSlot ? foundSlot->SlotType : stSymbolic;
+    if (rel == "=") {
+        if (foundSlot && type == stLingvar) e.GradeLinguistic(*foundSlot, condition, found, isNumber, cert, holds);
+        if (Lower(found) == value) holds = true;
+    } else if (rel == "<" || rel == ">") {
+        if (foundSlot) {
+            if (type == stSymbolic) {
+                ui.ShowMessage(rel == "<" ? "Ошибка: условие \"<\" не применимо к символьному слоту"_cp
+                                          : "Ошибка: условие \">\" не применимо к символьному слоту"_cp);
+            } else {
+                const double a = common::StrToFloat(compare, State.Locale);
+                const double b = common::StrToFloat(found, State.Locale);
+                if (rel == "<" ? b < a : b > a) holds = true;
             }
-        } else if (rel == "<>") {
-            if (foundSlot) {
-                if (type == stSymbolic) {
-                    if (value != Lower(found)) holds = true;
-                } else {
-                    // Numbers compare as numbers: "38" and "38,0" are the same value.
-                    const double a = common::StrToFloat(compare, State.Locale);
-                    const double b = common::StrToFloat(found, State.Locale);
-                    if (a != b) holds = true;
-                }
+        }
+    } else if (rel == "<>") {
+        if (foundSlot) {
+            if (type == stSymbolic) {
+                if (value != Lower(found)) holds = true;
+            } else {
+                // Numbers compare as numbers: "38" and "38,0" are the same value.
+                const double a = common::StrToFloat(compare, State.Locale);
+                const double b = common::StrToFloat(found, State.Locale);
+                if (a != b) holds = true;
             }
         }
     }
-    const std::string line = shownFrame + "." + slotName + " " + condition.Relation + " " + condition.Value;
-    if (holds) {
-        runningCertainty = std::min<int>(cert, runningCertainty);
-        ui.AddTraceLine("      доказано условие "_cp + line);
-    } else {
-        ui.AddTraceLine("      не доказано условие "_cp + line);
-    }
-    return holds;
+    return true;
 }
 
 bool TEngine::SlotAlive(const TSlot* slot) {
-    if (index_->IsKnowledgeSlot(State.KnowledgeBase.Frames, slot)) return true;
-    for (const auto& f : State.FactBase.Facts)
-        if (f)
-            for (const auto& s : f->Slots)
-                if (s.get() == slot) return true;
-    return false;
+    return index_->IsKnowledgeSlot(State.KnowledgeBase.Frames, slot) || State.FactBase.HoldsEntry(slot);
 }
 
 bool TEngine::ProveMembership(std::string& shownFrame, std::string& slotName, const TIf& condition) {
@@ -128,10 +161,11 @@ bool TEngine::ProveMembership(std::string& shownFrame, std::string& slotName, co
         ui.ShowMessage("Ошибка: неверное имя фрейма "_cp + f2 + "." + s2);
     } else {
         int a = -1, b = -1;
-        const TFrameList& facts = State.FactBase.Facts;
+        const TBaseOfFacts& facts = State.FactBase;
         const TFrameList& frames = State.KnowledgeBase.Frames;
-        if (facts.Find(s2, a) && facts.Find(shownFrame, b)) {
-            holds = Lower(facts.Items(b)->Owner) == s2;
+        const TFrame* object = nullptr;
+        if (facts.FindFrame(s2) && (object = facts.FindFrame(shownFrame)) != nullptr) {
+            holds = Lower(object->Owner) == s2;
         } else if (frames.Find(s2, a) && frames.Find(shownFrame, b)) {
             holds = Lower(frames.Items(b)->Owner) == s2;
         }

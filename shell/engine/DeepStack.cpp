@@ -9,14 +9,6 @@
 #include <cstddef>
 #include <exception>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORNIK_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(VORNIK_ASAN)
-#define VORNIK_ASAN 1
-#endif
 #ifdef VORNIK_ASAN
 #include <sanitizer/common_interface_defs.h>
 #endif
@@ -28,7 +20,6 @@ namespace {
 // A consultation runs on a stack of its own, on the calling thread (windows must be driven from
 // the thread that made them): deep chains of rules then never depend on the stack the program
 // happened to start with. The memory is reserved, not committed, until a proof reaches it.
-constexpr std::size_t kDeepStackSize = std::size_t{256} << 20;  // 5,000 proofs take about 8 MB, 40 MB under the address sanitizer
 constexpr std::size_t kStackMargin = std::size_t{1} << 20;
 
 struct FiberCall {

@@ -1,8 +1,25 @@
 #pragma once
 // The consultation's own stack: a search runs on a large reserved stack on the calling thread.
+#include <cstddef>
 #include <functional>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VORNIK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORNIK_ASAN 1
+#endif
+#endif
+
 namespace vornik {
+
+// Address space a search's stack reserves: room for the deepest chain of proofs allowed, with
+// a wide margin. Pages are committed only as a proof reaches them.
+#ifdef VORNIK_ASAN
+inline constexpr std::size_t kDeepStackSize = std::size_t{1} << 30;
+#else
+inline constexpr std::size_t kDeepStackSize = std::size_t{2} << 30;
+#endif
 
 // The lowest address this thread's stack may reach before a proof refuses to go deeper.
 const char* ThreadStackFloor();

@@ -1,6 +1,10 @@
 // The value of a frame.slot: facts, defaults, rules, databases, inheritance, questions.
 #include "shell/engine/Engine.h"
 
+#include <iterator>
+#include <memory>
+#include <unordered_set>
+
 #include "common/numbers.h"
 #include "common/text.h"
 #include "shell/engine/EngineDetail.h"
@@ -24,24 +28,40 @@ std::string TEngine::DeriveInOuterFrames(const std::string& slotName, const std:
     };
     std::vector<Tried> tried;
     std::string value;
-    for (std::size_t i = 1; value.empty() && i < c.FrameStack.size(); ++i) {
-        const std::string name = c.FrameStack[i];
+    // One entry of the given name; false when its derivation gave a value.
+    auto tryEntry = [&](const std::string& name) {
         auto same = std::find_if(tried.begin(), tried.end(), [&](const Tried& t) { return t.name == name; });
         if (same != tried.end()) {
             Top(c) = name;
             if (same->inert && same->visited) State.CurrentFrame = same->frame;
-            continue;
+            return true;
         }
         const auto effects = effects_, visits = visits_;
         const std::uint8_t certBefore = cert;
         TSlot* const slotBefore = slotObj;
         value = DeriveSlotValue(name, slotName, valueFilter, cert, slotObj);
-        if (!value.empty()) break;
+        if (!value.empty()) return false;
         const bool inert = effects == effects_ && cert == certBefore && slotObj == slotBefore;
         // After a derivation that did something, the inert ones are tried again: what they look
         // at may have changed.
         if (!inert) tried.erase(std::remove_if(tried.begin(), tried.end(), [](const Tried& t) { return t.inert; }), tried.end());
         tried.push_back({name, inert, visits != visits_, State.CurrentFrame});
+        return true;
+    };
+    if (outer_->Describes(c)) {
+        // The entries after the first of a run repeat a name just tried: one replay stands for
+        // all of them, since replaying a name twice leaves what replaying it once leaves.
+        for (std::size_t r = outer_->runs.size(); r > 0; --r) {
+            const std::string name = outer_->runs[r - 1].name;
+            const std::size_t count = outer_->runs[r - 1].count;
+            if (!tryEntry(name)) break;
+            if (count > 1) tryEntry(name);
+        }
+        return value;
+    }
+    for (std::size_t i = 1; i < c.FrameStack.size(); ++i) {
+        const std::string name = c.FrameStack[i];
+        if (!tryEntry(name)) break;
     }
     return value;
 }
@@ -57,12 +77,24 @@ bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& s
         cur = bound;
     }
     auto climb = [&](std::string name) {
-        std::vector<const TFrame*> visited;  // a cycle of parents stops at a frame seen before
+        // A cycle of parents stops at a frame seen before. Short climbs, nearly all of them,
+        // compare with the few frames seen; long ones keep them in a hash set.
+        const TFrame* near[8];
+        std::size_t nearCount = 0;
+        std::unordered_set<const TFrame*> far;
+        auto seenBefore = [&](const TFrame* fr) {
+            if (nearCount < std::size(near)) {
+                if (std::find(near, near + nearCount, fr) != near + nearCount) return true;
+                near[nearCount++] = fr;
+                return false;
+            }
+            if (far.empty()) far.insert(near, near + nearCount);
+            return !far.insert(fr).second;
+        };
         int fi = -1;
         while (!name.empty() && (fi = index_->FindFrame(frames, name)) >= 0) {
             TFrame* fr = frames.Items(fi);
-            if (std::find(visited.begin(), visited.end(), fr) != visited.end()) break;
-            visited.push_back(fr);
+            if (seenBefore(fr)) break;
             State.CurrentFrame = fr;
             ++visits_;
             const int si = index_->FindSlot(*fr, slotName, 0);
@@ -75,90 +107,117 @@ bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& s
         return false;
     };
     if (climb(cur)) return true;
-    return climb(frameName);
+    // Without a binding the second climb would visit the same frames to the same end.
+    return cur != frameName && climb(frameName);
 }
 
 std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::string& slotName,
                                      const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj) {
+    // Only the search through rules stays in this frame, which every nested level of a chain of
+    // rules holds; the rest runs in frames of its own.
     CountStep();
-    tcontext& c = Context();
-    std::string f = frameName;
+    struct Texts {
+        std::string f, key;
+    };
+    const auto texts = std::make_unique<Texts>();
+    std::string& f = texts->f;
+    f = frameName;
+    std::string value;
+    if (EngineDetail::StoredValue(*this, f, slotName, cert, slotObj, value)) return value;
+    texts->key = EngineDetail::DerivingKey(f, slotName);
+    if (deriving_.count(texts->key) != 0) {
+        EngineDetail::AlreadyDeriving(*this, f, slotName);
+        return value;
+    }
+    EngineDetail::Deriving marker(deriving_, std::move(texts->key));
+    int cursor = 0;
+    bool candidate = FindFirstRuleFor(f, slotName, valueFilter, cursor);
+    while (candidate) {
+        ++effects_;
+        if (ProveRule(*State.KnowledgeBase.Rules.Items(cursor), f, slotName, cert, value)) {
+            EngineDetail::AfterProof(*this, f, slotName, cert, slotObj);
+            return value;
+        }
+        candidate = FindNextRuleFor(f, slotName, valueFilter, cursor);
+    }
+    value = EngineDetail::DeriveElsewhere(*this, f, slotName, valueFilter, cert, slotObj);
+    return value;
+}
+
+// The frame a derivation names (the goal frame or entry 0 when none), then a fact, or the
+// slot's single value as its default.
+bool EngineDetail::StoredValue(TEngine& e, std::string& f, const std::string& slotName, std::uint8_t& cert,
+                               TSlot*& slotObj, std::string& out) {
+    ShellState& State = e.State;
+    tcontext& c = e.Context();
     if (!f.empty()) {
         Top(c) = f;
     } else {
         std::string resolved;
         TSlot* goalSlot = nullptr;
-        if (FindSlotInFrame("Цель"_cp, slotName, false, resolved, goalSlot)) slotObj = goalSlot;
+        if (e.FindSlotInFrame("Цель"_cp, slotName, false, resolved, goalSlot)) slotObj = goalSlot;
         else f = Top(c);
     }
-
-    // Stored value: a fact, or the slot's single value as its default.
-    {
-        std::string resolved;
-        TSlot* k = nullptr;
-        if (FindSlotInFrame(f, slotName, true, resolved, k)) {
-            slotObj = k;
-            if (k->Remembered) {
-                SlotType type = stSymbolic;
-                std::string value;
-                std::uint8_t factCert = cert;
-                bool produced = State.FactBase.FindFact(f, slotName, factCert, type, value);
-                if (!produced && k->Values.size() == 1) {
-                    value = k->Values.front();
-                    factCert = k->Certainty;
-                    type = k->SlotType;
-                    produced = true;
-                }
-                if (produced) {
-                    ++effects_;
-                    cert = factCert;
-                    if (type == stNumeric) value.insert(0, kNumberMarker);
-                    State.UI.AddTraceLine("     найден факт "_cp + f + "." + slotName + " = " + value + ", KD=" +
-                                          std::to_string(cert) + "%");
-                    return value;
-                }
-            }
-        }
+    std::string resolved;
+    TSlot* k = nullptr;
+    if (!e.FindSlotInFrame(f, slotName, true, resolved, k)) return false;
+    slotObj = k;
+    if (!k->Remembered) return false;
+    SlotType type = stSymbolic;
+    std::string value;
+    std::uint8_t factCert = cert;
+    bool produced = State.FactBase.FindFact(f, slotName, factCert, type, value);
+    if (!produced && k->Values.size() == 1) {
+        value = k->Values.front();
+        factCert = k->Certainty;
+        type = k->SlotType;
+        produced = true;
     }
+    if (!produced) return false;
+    ++e.effects_;
+    cert = factCert;
+    if (type == stNumeric) value.insert(0, kNumberMarker);
+    State.UI.AddTraceLine("     найден факт "_cp + f + "." + slotName + " = " + value + ", KD=" +
+                          std::to_string(cert) + "%");
+    out = std::move(value);
+    return true;
+}
 
-    const std::string key = Lower(f) + "." + slotName;
-    if (deriving_.count(key) != 0) {
-        ++effects_;
-        State.UI.AddTraceLine("     значение "_cp + f + "." + slotName +
-                              " уже выводится выше по цепочке: значение не найдено"_cp);
-        return std::string();
+std::string EngineDetail::DerivingKey(const std::string& f, const std::string& slotName) {
+    return Lower(f) + "." + slotName;
+}
+
+void EngineDetail::AlreadyDeriving(TEngine& e, const std::string& f, const std::string& slotName) {
+    ++e.effects_;
+    e.State.UI.AddTraceLine("     значение "_cp + f + "." + slotName +
+                            " уже выводится выше по цепочке: значение не найдено"_cp);
+}
+
+// After a rule gave the value: the fact entry it left describes the slot found.
+void EngineDetail::AfterProof(TEngine& e, const std::string& f, const std::string& slotName, std::uint8_t& cert,
+                              TSlot*& slotObj) {
+    ShellState& State = e.State;
+    tcontext& c = e.Context();
+    std::string ff = f;
+    const std::string bound = State.KnowledgeBase.FindBinding(ff);
+    if (!bound.empty()) ff = bound;
+    if (ff.empty()) ff = e.GoalHasSlot(slotName) ? "Цель"_cp : Top(c);
+    if (TFrame* fact = State.FactBase.FindFrame(ff)) {
+        State.CurrentFrame = fact;
+        if (TSlot* entry = State.FactBase.FindEntry(*fact, slotName, cert)) slotObj = entry;
+        else State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
+    } else {
+        State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
     }
-    EngineDetail::Deriving marker(deriving_, key);
+}
 
-    {
-        int cursor = 0;
-        bool candidate = FindFirstRuleFor(f, slotName, valueFilter, cursor);
-        while (candidate) {
-            ++effects_;
-            std::string value;
-            if (ProveRule(*State.KnowledgeBase.Rules.Items(cursor), f, slotName, cert, value)) {
-                std::string ff = f;
-                const std::string bound = State.KnowledgeBase.FindBinding(ff);
-                if (!bound.empty()) ff = bound;
-                if (ff.empty()) ff = GoalHasSlot(slotName) ? "Цель"_cp : Top(c);
-                int fi = -1, si = -1;
-                if (State.FactBase.Facts.Find(ff, fi)) {
-                    TFrame* fact = State.FactBase.Facts.Items(fi);
-                    State.CurrentFrame = fact;
-                    if (fact->Slots.Find(slotName, si, cert)) slotObj = fact->Slots.Items(si);
-                    else State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
-                } else {
-                    State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
-                }
-                return value;
-            }
-            candidate = FindNextRuleFor(f, slotName, valueFilter, cursor);
-        }
-    }
-
+// No rule gave the value: a database, the slot's single value, or a question.
+std::string EngineDetail::DeriveElsewhere(TEngine& e, std::string& f, const std::string& slotName,
+                                          const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj) {
+    ShellState& State = e.State;
     int sourceIndex = -1;
     if (State.KnowledgeBase.Sources.Find(f, sourceIndex)) {
-        ++effects_;
+        ++e.effects_;
         const DatabaseResult loaded = State.UI.LoadFrameFromDatabase({f, slotName});
         if (!loaded.Unavailable) {
             std::string value;
@@ -189,7 +248,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
                     State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
                 }
                 int entered = 0;
-                if (AskAllValues(*t, true, entered)) {
+                if (e.AskAllValues(*t, true, entered)) {
                     cert = ToCertainty(entered);
                     value = valueFilter;
                     State.FactBase.AddFact(f, slotName, stSymbolic, value, cert, replace);
@@ -206,15 +265,15 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
 
     std::string resolved;
     TSlot* k = nullptr;
-    if (FindSlotInFrame(f, slotName, true, resolved, k)) {
+    if (e.FindSlotInFrame(f, slotName, true, resolved, k)) {
         slotObj = k;
         f = resolved;
-        ++effects_;
+        ++e.effects_;
         if (k->Values.size() == 1) {
             cert = 100;
             return k->SlotType == stNumeric ? std::string(kNumberMarker) + k->Values.front() : k->Values.front();
         }
-        return AskSlotValue(*k, f, k->Remembered, cert);
+        return e.AskSlotValue(*k, f, k->Remembered, cert);
     }
     return std::string();
 }
@@ -271,13 +330,13 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
         cert = 100;
         facts.AddFact(frameName, k.Name, stSymbolic, value, 100, replace);
         facts.SaveFacts();
-        int fi = -1, ignored = -1;
+        int fi = -1;
         if (State.KnowledgeBase.Frames.Find(k.Name, fi)) {
             TFrame* instanceClass = State.KnowledgeBase.Frames.Items(fi);
             State.CurrentFrame = instanceClass;
             if (common::AnsiSameText(instanceClass->Parent, frameName)) {
                 State.KnowledgeBase.AddBinding(k.Name, value);
-                if (!facts.Facts.Find(value, ignored)) {
+                if (!facts.FindFrame(value)) {
                     facts.AddFactFrame(value, frameName);
                     facts.SaveFacts();
                 }

@@ -27,7 +27,8 @@ void Frame_Slot(std::string_view reference, std::string& frame, std::string& slo
     }
 }
 
-TEngine::TEngine(ShellState& state) : State(state), Express(*this), index_(std::make_unique<RuleIndex>()) {
+TEngine::TEngine(ShellState& state)
+    : State(state), Express(*this), index_(std::make_unique<RuleIndex>()), outer_(std::make_unique<OuterFrames>()) {
     stackFloor_ = ThreadStackFloor();
 }
 
@@ -39,85 +40,95 @@ tcontext& TEngine::Context() {
 }
 
 void TEngine::Select_Goal() {
-    TFrameList& frames = State.KnowledgeBase.Frames;
-    if (frames.Count() == 0) {
-        State.UI.ShowWarning("База знаний не содержит фреймов!"_cp);
-        return;
-    }
-    int gi = -1;
-    if (!frames.Find("цель"_cpv, gi)) {
-        State.UI.ShowMessage("Ошибка: нет фрейма \"Цель\""_cp);
-        return;
-    }
-    TFrame* goal = frames.Items(gi);
-    State.CurrentFrame = goal;
-    auto choose = [&](int i, const std::string& name) {
-        if (i < 0 || i >= static_cast<int>(State.GoalContexts.size()) || !State.GoalContexts[static_cast<std::size_t>(i)])
+    SavingFacts(State.FactBase, [&] {
+        TFrameList& frames = State.KnowledgeBase.Frames;
+        if (frames.Count() == 0) {
+            State.UI.ShowWarning("База знаний не содержит фреймов!"_cp);
             return;
-        tcontext* c = State.GoalContexts[static_cast<std::size_t>(i)];
-        State.FactBase.Context = c;
-        c->Index = i;
-        c->Goal = name;
-        State.UI.SetGoalLabel("Цель: "_cp + name);
-    };
-    if (goal->Slots.Count() == 1) {
-        State.CurrentSlot = goal->Slots.Items(0);
-        choose(0, goal->Slots.Items(0)->Name);
-        return;
-    }
-    std::vector<std::string> names;
-    for (const auto& s : goal->Slots) {
-        State.CurrentSlot = s.get();
-        names.push_back(s->Name);
-    }
-    std::optional<int> answer = State.UI.SelectTask(names);
-    if (answer && *answer >= 0 && *answer < static_cast<int>(names.size()))
-        choose(*answer, names[static_cast<std::size_t>(*answer)]);
+        }
+        int gi = -1;
+        if (!frames.Find("цель"_cpv, gi)) {
+            State.UI.ShowMessage("Ошибка: нет фрейма \"Цель\""_cp);
+            return;
+        }
+        TFrame* goal = frames.Items(gi);
+        State.CurrentFrame = goal;
+        auto choose = [&](int i, const std::string& name) {
+            if (i < 0 || i >= static_cast<int>(State.GoalContexts.size()) || !State.GoalContexts[static_cast<std::size_t>(i)])
+                return;
+            tcontext* c = State.GoalContexts[static_cast<std::size_t>(i)];
+            State.FactBase.Context = c;
+            c->Index = i;
+            c->Goal = name;
+            State.UI.SetGoalLabel("Цель: "_cp + name);
+        };
+        if (goal->Slots.Count() == 1) {
+            State.CurrentSlot = goal->Slots.Items(0);
+            choose(0, goal->Slots.Items(0)->Name);
+            return;
+        }
+        std::vector<std::string> names;
+        for (const auto& s : goal->Slots) {
+            State.CurrentSlot = s.get();
+            names.push_back(s->Name);
+        }
+        std::optional<int> answer = State.UI.SelectTask(names);
+        if (answer && *answer >= 0 && *answer < static_cast<int>(names.size()))
+            choose(*answer, names[static_cast<std::size_t>(*answer)]);
+    });
 }
 
 void TEngine::ChooseGoal(const std::string& text) {
-    for (std::size_t i = 0; i < State.GoalContexts.size(); ++i) {
-        tcontext* c = State.GoalContexts[i];
-        if (!c || c->Goal != text) continue;
-        State.FactBase.Context = c;
-        c->Index = static_cast<std::int32_t>(i);
-        State.UI.SetGoalLabel("Цель: "_cp + text);
-        return;
-    }
+    SavingFacts(State.FactBase, [&] {
+        for (std::size_t i = 0; i < State.GoalContexts.size(); ++i) {
+            tcontext* c = State.GoalContexts[i];
+            if (!c || c->Goal != text) continue;
+            State.FactBase.Context = c;
+            c->Index = static_cast<std::int32_t>(i);
+            State.UI.SetGoalLabel("Цель: "_cp + text);
+            return;
+        }
+    });
 }
 
 void TEngine::Solution_Search() {
-    if (Context().Goal.empty()) {
-        State.UI.ShowWarning("Не выбрана цель!"_cp);
-        return;
-    }
-    const std::string goal = Context().Goal;
-    BeginLogicalOut(false, goal);
+    SavingFacts(State.FactBase, [&] {
+        if (Context().Goal.empty()) {
+            State.UI.ShowWarning("Не выбрана цель!"_cp);
+            return;
+        }
+        const std::string goal = Context().Goal;
+        BeginLogicalOut(false, goal);
+    });
 }
 
 void TEngine::NextSolution() {
-    tcontext& c = Context();
-    if (c.Goal.empty()) {
-        State.UI.ShowWarning("Не выбрана цель!"_cp);
-        return;
-    }
-    // Held at the largest index instead of wrapping to a negative one.
-    if (c.RuleIndex < INT32_MAX) ++c.RuleIndex;
-    if (c.RuleIndex > State.KnowledgeBase.Rules.Count() - 1) {
-        State.UI.AddSolutionLine("РЕШЕНИЕ:"_cp);
-        State.UI.AddSolutionLine("Решений больше нет"_cp);
-        State.UI.AddTraceLine("");
-        State.UI.AddTraceLine("РЕШЕНИЕ:"_cp);
-        State.UI.AddTraceLine("Решений больше нет"_cp);
-        return;
-    }
-    const std::string goal = c.Goal;
-    BeginLogicalOut(true, goal);
+    SavingFacts(State.FactBase, [&] {
+        tcontext& c = Context();
+        if (c.Goal.empty()) {
+            State.UI.ShowWarning("Не выбрана цель!"_cp);
+            return;
+        }
+        // Held at the largest index instead of wrapping to a negative one.
+        if (c.RuleIndex < INT32_MAX) ++c.RuleIndex;
+        if (c.RuleIndex > State.KnowledgeBase.Rules.Count() - 1) {
+            State.UI.AddSolutionLine("РЕШЕНИЕ:"_cp);
+            State.UI.AddSolutionLine("Решений больше нет"_cp);
+            State.UI.AddTraceLine("");
+            State.UI.AddTraceLine("РЕШЕНИЕ:"_cp);
+            State.UI.AddTraceLine("Решений больше нет"_cp);
+            return;
+        }
+        const std::string goal = c.Goal;
+        BeginLogicalOut(true, goal);
+    });
 }
 
 void TEngine::ClearFactBase() {
-    State.FactBase.ClearFacts();
-    Context().RuleIndex = 0;
+    SavingFacts(State.FactBase, [&] {
+        State.FactBase.ClearFacts();
+        Context().RuleIndex = 0;
+    });
 }
 
 }  // namespace vornik

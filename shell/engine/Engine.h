@@ -16,7 +16,9 @@
 // error stays (facts, lines). A consultation ended by an error leaves FrameStack as it was
 // before the consultation. "Прервать" in a value dialog ends the search quietly: the engine
 // writes one line saying so to the trace and the solution pane and the command returns normally.
-// Nothing else escapes a command. A search runs on a stack of its own (reserved for the deepest
+// Nothing else escapes a command. The facts a command changed are written to the fact file at
+// its end and before every box, dialog or window it opens (also when it stops with an error,
+// before the error box), never between. A search runs on a stack of its own (reserved for the deepest
 // chain allowed) on the calling thread, so a front end needs no thread or stack size of its own
 // and may drive its windows from every IShellUI call.
 #include <cstdint>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "shell/engine/DeepStack.h"
 #include "shell/model/KBStruct.h"
 #include "shell/model/ShellState.h"
 
@@ -65,8 +68,15 @@ struct InferenceInterrupted {};
 
 class TEngine {
 public:
-    // Nested rule proofs a consultation may hold at once; one more ends it with an error.
+    // Nested rule proofs a consultation may hold at once; one more ends it with an error. Under
+    // the address sanitizer a level of proof takes several times the stack (about 3.6 KB against
+    // 0.7 KB), and an error thrown from deeper than 64 MB of stack is beyond what the sanitizer
+    // can clean up after, so fewer are allowed there.
+#ifdef VORNIK_ASAN
     static constexpr int MaxProofDepth = 5000;
+#else
+    static constexpr int MaxProofDepth = 100000;
+#endif
 
     // Rule proofs and slot derivations one search may make; one more ends it with an error, so a
     // knowledge base whose proofs branch without end cannot hold the program.
@@ -150,9 +160,11 @@ private:
                                     TSlot*& slotObj);
 
     struct RuleIndex;  // rules by concluded slot name, in list order
+    struct OuterFrames;  // FrameStack from entry 1 down as runs of equal names, during a search
 
     // The frame.slot derivations in progress (innermost last) and the proof depth.
     std::unique_ptr<RuleIndex> index_;
+    std::unique_ptr<OuterFrames> outer_;
     std::unordered_multiset<std::string> deriving_;
     int depth_ = 0;
     long long steps_ = 0;

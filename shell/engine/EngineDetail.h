@@ -59,6 +59,20 @@ inline std::string& Top(tcontext& c) {
     return c.FrameStack.front();
 }
 
+// Runs one engine command and writes the facts it changed at its end. When the command stops
+// with a run-time error, the facts are written before the error box; a failure to write them
+// is then the error shown, since the write belongs to an earlier point of the command.
+template <class F>
+void SavingFacts(TBaseOfFacts& facts, F&& body) {
+    try {
+        std::forward<F>(body)();
+    } catch (const common::RunTimeError&) {
+        facts.FlushFacts();
+        throw;
+    }
+    facts.FlushFacts();
+}
+
 }  // namespace engine_detail
 
 using namespace engine_detail;
@@ -164,6 +178,41 @@ struct TEngine::RuleIndex {
     }
 };
 
+// FrameStack from entry 1 to the last entry, as runs of equal names (the last run is entry 1's),
+// kept in step with the pushes and pops of rule proofs while a search runs. A walk over the outer
+// frames then visits each run once instead of each entry: a deep chain repeats one name.
+struct TEngine::OuterFrames {
+    struct Run {
+        std::string name;
+        std::size_t count;
+    };
+    std::vector<Run> runs;
+    std::size_t total = 0;
+    const tcontext* context = nullptr;  // null outside a search
+
+    void Rebuild(const tcontext& c) {
+        runs.clear();
+        total = 0;
+        context = &c;
+        for (std::size_t i = c.FrameStack.size(); i > 1; --i) Push(c.FrameStack[i - 1]);
+    }
+    void Push(const std::string& name) {
+        if (!runs.empty() && runs.back().name == name) ++runs.back().count;
+        else runs.push_back({name, 1});
+        ++total;
+    }
+    void Pop() {
+        if (runs.empty()) return;
+        if (--runs.back().count == 0) runs.pop_back();
+        --total;
+    }
+    // True when the runs describe c's stack as it is now.
+    bool Describes(const tcontext& c) const {
+        return context == &c && total + 1 == std::max<std::size_t>(c.FrameStack.size(), 1) &&
+               (runs.empty() || runs.back().name == c.FrameStack[1]);
+    }
+};
+
 // Counts one proof in progress; refuses the one that would go too deep.
 struct TEngine::DepthGuard {
     TEngine& e;
@@ -179,13 +228,39 @@ struct TEngine::DepthGuard {
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
+// The texts one condition works with (on the heap, out of the recursive frames) and its state.
+struct ConditionTexts {
+    std::string shownFrame, slotName, compare, found, f2, s2, f, s;
+};
+struct ConditionState {
+    bool holds = false;
+    std::uint8_t cert = 0;
+    TSlot* foundSlot = nullptr;
+};
+
 // Helpers that need the engine's private members.
 struct EngineDetail {
+    [[gnu::noinline]] static bool ConditionStart(TEngine& e, TIf& condition, ConditionTexts& texts, ConditionState& st);
+    [[gnu::noinline]] static bool ConditionCompare(TEngine& e, TIf& condition, ConditionTexts& texts,
+                                                   ConditionState& st);
+    // The parts of a derivation that do not recurse through rules, out of its stack frame.
+    [[gnu::noinline]] static bool StoredValue(TEngine& e, std::string& f, const std::string& slotName,
+                                              std::uint8_t& cert, TSlot*& slotObj, std::string& out);
+    [[gnu::noinline]] static std::string DerivingKey(const std::string& f, const std::string& slotName);
+    [[gnu::noinline]] static void AlreadyDeriving(TEngine& e, const std::string& f, const std::string& slotName);
+    [[gnu::noinline]] static void AfterProof(TEngine& e, const std::string& f, const std::string& slotName,
+                                             std::uint8_t& cert, TSlot*& slotObj);
+    [[gnu::noinline]] static std::string DeriveElsewhere(TEngine& e, std::string& f, const std::string& slotName,
+                                                         const std::string& valueFilter, std::uint8_t& cert,
+                                                         TSlot*& slotObj);
+    // The conclusions of a proved rule, out of the proof's own stack frame.
+    [[gnu::noinline]] static void Conclude(TEngine& e, TRule& rule, int running, const std::string& goalFrame,
+                                           const std::string& goalSlot, std::uint8_t& cert, std::string& value);
     // Marks frame.slot as being derived for the guard's lifetime.
     struct Deriving {
         std::unordered_multiset<std::string>& set;
         std::unordered_multiset<std::string>::iterator it;
-        Deriving(std::unordered_multiset<std::string>& s, std::string key) : set(s), it(s.insert(std::move(key))) {}
+        Deriving(std::unordered_multiset<std::string>& s, std::string&& key) : set(s), it(s.insert(std::move(key))) {}
         ~Deriving() { set.erase(it); }
         Deriving(const Deriving&) = delete;
         Deriving& operator=(const Deriving&) = delete;

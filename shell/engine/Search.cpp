@@ -12,12 +12,14 @@
 namespace vornik {
 
 void TEngine::BeginLogicalOut(bool resume, const std::string& goal) {
-    if (OnDeepStack()) {
-        SearchGoal(resume, goal);
-        return;
-    }
-    const std::function<void()> body = [&] { SearchGoal(resume, goal); };
-    if (!RunOnDeepStack(body, stackFloor_)) SearchGoal(resume, goal);
+    SavingFacts(State.FactBase, [&] {
+        if (OnDeepStack()) {
+            SearchGoal(resume, goal);
+            return;
+        }
+        const std::function<void()> body = [&] { SearchGoal(resume, goal); };
+        if (!RunOnDeepStack(body, stackFloor_)) SearchGoal(resume, goal);
+    });
 }
 
 void TEngine::SearchGoal(bool resume, const std::string& goal) {
@@ -32,6 +34,11 @@ void TEngine::SearchGoal(bool resume, const std::string& goal) {
 
     State.ContinueInference = true;
     c.FrameStack.push_back("цель"_cp);
+    struct Walking {
+        OuterFrames& outer;
+        ~Walking() { outer.context = nullptr; }
+    } walking{*outer_};
+    outer_->Rebuild(c);
     ui.AddTraceLine(std::string(95, '='));
     ui.AddTraceLine("ЦЕЛЬ >> "_cp + goal);
     ui.AddTraceLine("");
@@ -121,14 +128,28 @@ bool TEngine::GoalHasSlot(const std::string& slotName) {
     return FindSlotInFrame("Цель"_cp, slotName, false, resolved, slot);
 }
 
+namespace {
+
+// Kept out of the recursive proof's own frame: each nested level of a chain of rules holds one.
+[[gnu::noinline]] void TraceRuleLine(IShellUI& ui, std::string_view before, const std::string& name,
+                                     std::string_view after) {
+    std::string line(before);
+    line += name;
+    line += after;
+    ui.AddTraceLine(line);
+}
+
+}  // namespace
+
 bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
                         std::uint8_t& cert, std::string& value) {
     CheckContinue();
     DepthGuard depth(*this);
     tcontext& c = Context();
     c.FrameStack.push_front(Top(c));
-    IShellUI& ui = State.UI;
-    ui.AddTraceLine("ДОКАЗЫВАЕТСЯ Правило "_cp + rule.Name);
+    const bool walked = outer_->context == &c;
+    if (walked) outer_->Push(c.FrameStack[1]);
+    TraceRuleLine(State.UI, "ДОКАЗЫВАЕТСЯ Правило "_cpv, rule.Name, {});
     int running = 100;
     value.clear();
     bool proved = false;
@@ -140,10 +161,19 @@ bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::st
         proved = true;
     }
     c.FrameStack.pop_front();
+    if (walked) outer_->Pop();
     if (!proved) {
-        ui.AddTraceLine("Правило "_cp + rule.Name + " НЕ ДОКАЗАНО"_cp);
+        TraceRuleLine(State.UI, "Правило "_cpv, rule.Name, " НЕ ДОКАЗАНО"_cpv);
         return false;
     }
+    EngineDetail::Conclude(*this, rule, running, goalFrame, goalSlot, cert, value);
+    return true;
+}
+
+void EngineDetail::Conclude(TEngine& e, TRule& rule, int running, const std::string& goalFrame,
+                            const std::string& goalSlot, std::uint8_t& cert, std::string& value) {
+    tcontext& c = e.Context();
+    IShellUI& ui = e.State.UI;
     const long long number = common::StrToIntRange(rule.Name, INT32_MIN, INT32_MAX);
     c.RuleIndex = static_cast<std::int32_t>(number == INT32_MIN ? INT32_MIN : number - 1);
     ui.AddTraceLine("Правило "_cp + rule.Name + " ДОКАЗАНО"_cp);
@@ -151,7 +181,7 @@ bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::st
     std::uint8_t conclusionCert = 0;
     for (int i = 0; i < rule.Conclusions.Count(); ++i) {
         TDo& d = *rule.Conclusions.Items(i);
-        std::string v = ExecuteConclusion(d, running, conclusionCert);
+        std::string v = e.ExecuteConclusion(d, running, conclusionCert);
         std::string f, s;
         Frame_Slot(d.Subject, f, s);
         if (f == wantFrame && s == wantSlot) {
@@ -163,7 +193,6 @@ bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::st
         ui.AddSolutionLine("(Правило "_cp + rule.Name + ")");
         ui.AddTraceLine("(Правило "_cp + rule.Name + ")");
     }
-    return true;
 }
 
 }  // namespace vornik

@@ -1,8 +1,13 @@
 // The fact base. Facts holds the fact frames in order of last change; AddFact only ever
-// changes frames of kind fkFact, and the ".dtb" text is always rebuilt from Facts alone.
+// changes frames of kind fkFact, and the ".dtb" text is always rebuilt from Facts alone. No
+// lookup or change scans all facts or all entries of a frame: the index answers them.
 #include "shell/model/FactBase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/cp1251.h"
 #include "common/files.h"
@@ -14,6 +19,8 @@ using namespace common::literals;
 namespace vornik {
 
 namespace {
+
+std::string Lower(std::string_view s) { return common::AnsiLowerCase(s); }
 
 bool IsGoalFrameName(std::string_view name) { return common::AnsiSameText(name, "цель"_cpv); }
 
@@ -46,16 +53,108 @@ const char* TypeSuffix(SlotType t) {
 
 }  // namespace
 
+// Frames by name and entries by frame and name, in the order of Facts and of each frame's
+// slots, so lookups give exactly what scans of the lists give. The index follows the fact
+// base's own changes; any other change of a list is seen by ListChanges and rebuilds it.
+struct TBaseOfFacts::Index {
+    bool built = false;
+    std::uint64_t at = 0;
+    std::unordered_map<std::string, std::vector<TFrame*>> frames;
+    struct Entries {
+        std::unordered_map<std::string, std::vector<TSlot*>> byName;
+    };
+    std::unordered_map<const TFrame*, Entries> entries;
+    std::unordered_set<const TSlot*> live;
+    // The parents of the knowledge base's class frames by name (the last frame of a name).
+    const TFrameList* classes = nullptr;
+    int classCount = -1;
+    const TFrame* classFirst = nullptr;
+    const TFrame* classLast = nullptr;
+    std::unordered_map<std::string, const TFrame*> classByName;
+
+    void Rebuild(const TFrameList& facts) {
+        frames.clear();
+        entries.clear();
+        live.clear();
+        for (const auto& f : facts) {
+            if (!f) continue;
+            frames[Lower(f->Name)].push_back(f.get());
+            Entries& e = entries[f.get()];
+            for (const auto& sl : f->Slots) {
+                if (!sl) continue;
+                e.byName[Lower(sl->Name)].push_back(sl.get());
+                live.insert(sl.get());
+            }
+        }
+        built = true;
+        at = ListChanges();
+    }
+    std::vector<TSlot*>* EntriesOf(const TFrame* f, const std::string& slotKey) {
+        auto e = entries.find(f);
+        if (e == entries.end()) return nullptr;
+        auto it = e->second.byName.find(slotKey);
+        return it == e->second.byName.end() ? nullptr : &it->second;
+    }
+    const TFrame* ClassFrame(const TFrameList& list, const std::string& key) {
+        const int n = list.Count();
+        if (classes != &list || classCount != n ||
+            (n > 0 && (classFirst != list.Items(0) || classLast != list.Items(n - 1)))) {
+            classes = &list;
+            classCount = n;
+            classFirst = n ? list.Items(0) : nullptr;
+            classLast = n ? list.Items(n - 1) : nullptr;
+            classByName.clear();
+            for (const auto& kb : list)
+                if (kb && kb->Kind == fkClass) classByName[Lower(kb->Name)] = kb.get();
+        }
+        auto it = classByName.find(key);
+        return it == classByName.end() ? nullptr : it->second;
+    }
+};
+
+// Where the marked save goes, and the name a frame without one is written under.
+struct TBaseOfFacts::Pending {
+    std::string kbFileName;
+    std::string path;
+    std::string unnamedAs;
+};
+
+TBaseOfFacts::TBaseOfFacts(ShellState& state)
+    : state_(state), index_(std::make_unique<Index>()), pending_(std::make_unique<Pending>()) {}
+
+TBaseOfFacts::~TBaseOfFacts() = default;
+
+TBaseOfFacts::Index& TBaseOfFacts::Synced() const {
+    if (!index_->built || index_->at != ListChanges()) index_->Rebuild(Facts);
+    return *index_;
+}
+
+void TBaseOfFacts::MoveFrameToEnd(Index& index, TFrame* frame) {
+    for (int i = Facts.Count() - 1; i >= 0; --i) {
+        if (Facts.Items(i) != frame) continue;
+        if (i != Facts.Count() - 1) Facts.MoveToEnd(i);
+        break;
+    }
+    std::vector<TFrame*>& named = index.frames[Lower(frame->Name)];
+    auto it = std::find(named.rbegin(), named.rend(), frame);
+    if (it != named.rend()) std::rotate(std::prev(it.base()), it.base(), named.end());
+}
+
 void TBaseOfFacts::AddFactFrame(const std::string& frameName, const std::string& parentName) {
+    Index& index = Synced();
     auto f = state_.NewFrame();
     f->Name = frameName;
     f->Kind = fkFact;
     f->Parent = parentName;
-    Facts.Add(std::move(f));
+    TFrame* added = Facts.Add(std::move(f));
+    index.frames[Lower(frameName)].push_back(added);
+    index.entries[added];
+    index.at = ListChanges();
 }
 
 void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slotName, SlotType slotType,
                            const std::string& value, std::uint8_t certainty, bool replace) {
+    Index& index = Synced();
     auto newEntry = [&] {
         auto s = state_.NewSlot();
         s->Name = slotName;
@@ -65,70 +164,95 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
         s->Values.push_back(value);
         return s;
     };
+    const std::string frameKey = Lower(frameName), slotKey = Lower(slotName);
+    // Appends an entry to frame f and to the index.
+    auto append = [&](TFrame* f) {
+        TSlot* added = f->Slots.Add(newEntry());
+        index.entries[f].byName[slotKey].push_back(added);
+        index.live.insert(added);
+        return added;
+    };
     bool seen = false;
-    for (int i = 0; i < Facts.Count(); ++i) {
-        TFrame* f = Facts.Items(i);
-        if (!f || f->Kind != fkFact || !common::AnsiSameText(f->Name, frameName)) continue;
-        seen = true;
-        TSlotList& slots = f->Slots;
-        if (IsGoalFrameName(f->Name)) {
-            // Solutions keep their history: a new entry unless the last one says the same.
-            const TSlot* last = nullptr;
-            for (const auto& s : slots)
-                if (common::AnsiSameText(s->Name, slotName) && s->SlotType == slotType) last = s.get();
-            if (last && common::AnsiSameText(FirstValue(*last), value) && last->Certainty == certainty) continue;
-            slots.Add(newEntry());
-            Facts.MoveToEnd(i);
-            return;
-        }
-        TSlot* same = nullptr;
-        int lastEarlier = -1;
-        for (int k = 0; k < slots.Count(); ++k) {
-            TSlot* s = slots.Items(k);
-            if (!common::AnsiSameText(s->Name, slotName) || s->SlotType != slotType) continue;
-            lastEarlier = k;
-            if (!same && common::AnsiSameText(FirstValue(*s), value)) same = s;
-        }
-        if (same) {
-            if (same->Certainty != certainty) {
-                same->Certainty = Combine(same->Certainty, certainty);
-                Facts.MoveToEnd(i);
+    auto named = index.frames.find(frameKey);
+    if (named != index.frames.end()) {
+        // A copy: moving a frame to the end reorders the index's list.
+        const std::vector<TFrame*> candidates = named->second;
+        for (TFrame* f : candidates) {
+            if (f->Kind != fkFact) continue;
+            seen = true;
+            std::vector<TSlot*>* same = index.EntriesOf(f, slotKey);
+            if (IsGoalFrameName(f->Name)) {
+                // Solutions keep their history: a new entry unless the last one says the same.
+                const TSlot* last = nullptr;
+                if (same)
+                    for (auto p = same->rbegin(); p != same->rend() && !last; ++p)
+                        if ((*p)->SlotType == slotType) last = *p;
+                if (last && common::AnsiSameText(FirstValue(*last), value) && last->Certainty == certainty) continue;
+                append(f);
+                MoveFrameToEnd(index, f);
+                index.at = ListChanges();
+                return;
             }
+            TSlot* sameValue = nullptr;
+            TSlot* lastEarlier = nullptr;
+            if (same)
+                for (TSlot* s : *same) {
+                    if (s->SlotType != slotType) continue;
+                    lastEarlier = s;
+                    if (!sameValue && common::AnsiSameText(FirstValue(*s), value)) sameValue = s;
+                }
+            if (sameValue) {
+                if (sameValue->Certainty != certainty) {
+                    sameValue->Certainty = Combine(sameValue->Certainty, certainty);
+                    MoveFrameToEnd(index, f);
+                    index.at = ListChanges();
+                }
+                return;
+            }
+            TSlot* added = append(f);
+            MoveFrameToEnd(index, f);
+            if (replace && lastEarlier) {
+                if (state_.CurrentSlot == lastEarlier) state_.CurrentSlot = added;
+                std::vector<TSlot*>& list = index.entries[f].byName[slotKey];
+                list.erase(std::find(list.begin(), list.end(), lastEarlier));
+                index.live.erase(lastEarlier);
+                TSlotList& slots = f->Slots;
+                for (int k = slots.Count() - 1; k >= 0; --k)
+                    if (slots.Items(k) == lastEarlier) {
+                        slots.Delete(k);
+                        break;
+                    }
+            }
+            index.at = ListChanges();
             return;
         }
-        TSlot* added = slots.Add(newEntry());
-        Facts.MoveToEnd(i);
-        if (replace && lastEarlier >= 0) {
-            if (state_.CurrentSlot == slots.Items(lastEarlier)) state_.CurrentSlot = added;
-            slots.Delete(lastEarlier);
-        }
-        return;
     }
     if (seen) return;  // only a goal frame that already held the same solution
 
     auto f = state_.NewFrame();
     f->Name = frameName;
     f->Kind = fkFact;
-    const TFrameList& frames = state_.KnowledgeBase.Frames;
-    for (int k = frames.Count() - 1; k >= 0; --k) {
-        const TFrame* kb = frames.Items(k);
-        if (kb && kb->Kind == fkClass && common::AnsiSameText(kb->Name, frameName)) {
-            f->Parent = kb->Parent;
-            break;
-        }
-    }
+    if (const TFrame* kb = index.ClassFrame(state_.KnowledgeBase.Frames, frameKey)) f->Parent = kb->Parent;
     TFrame* frame = Facts.Add(std::move(f));
+    index.frames[frameKey].push_back(frame);
+    index.entries[frame];
     state_.CurrentFrame = frame;
-    state_.CurrentSlot = frame->Slots.Add(newEntry());
+    state_.CurrentSlot = append(frame);
+    index.at = ListChanges();
 }
 
 bool TBaseOfFacts::FindFact(std::string_view frameName, std::string_view slotName, std::uint8_t& minCertainty,
                             SlotType& slotType, std::string& value) const {
+    Index& index = Synced();
+    auto named = index.frames.find(Lower(frameName));
+    if (named == index.frames.end()) return false;
+    const std::string slotKey = Lower(slotName);
     bool found = false;
-    for (const auto& f : Facts) {
-        if (!f || !common::AnsiSameText(f->Name, frameName)) continue;
-        for (const auto& s : f->Slots) {
-            if (s->Certainty >= minCertainty && common::AnsiSameText(s->Name, slotName)) {
+    for (const TFrame* f : named->second) {
+        const std::vector<TSlot*>* entries = index.EntriesOf(f, slotKey);
+        if (!entries) continue;
+        for (const TSlot* s : *entries) {
+            if (s->Certainty >= minCertainty) {
                 minCertainty = s->Certainty;
                 slotType = s->SlotType;
                 value = FirstValue(*s);
@@ -140,12 +264,30 @@ bool TBaseOfFacts::FindFact(std::string_view frameName, std::string_view slotNam
     return found;
 }
 
-// One frame as the fact file holds it; a frame without a name stands under the frame at the
-// bottom of the current context's stack.
-void TBaseOfFacts::AppendFrame(std::string& out, const TFrame& f) const {
+TFrame* TBaseOfFacts::FindFrame(std::string_view name) const {
+    Index& index = Synced();
+    auto named = index.frames.find(Lower(name));
+    return named == index.frames.end() || named->second.empty() ? nullptr : named->second.back();
+}
+
+TSlot* TBaseOfFacts::FindEntry(const TFrame& frame, std::string_view slotName, std::uint8_t minCertainty) const {
+    Index& index = Synced();
+    const std::vector<TSlot*>* entries = index.EntriesOf(&frame, Lower(slotName));
+    if (!entries) return nullptr;
+    for (auto p = entries->rbegin(); p != entries->rend(); ++p)
+        if ((*p)->Certainty >= minCertainty) return *p;
+    return nullptr;
+}
+
+bool TBaseOfFacts::HoldsEntry(const TSlot* slot) const { return Synced().live.count(slot) != 0; }
+
+// One frame as the fact file holds it; a frame without a name stands under unnamedAs, or when
+// none is given under the frame at the bottom of the current context's stack.
+void TBaseOfFacts::AppendFrame(std::string& out, const TFrame& f, const std::string* unnamedAs) const {
     out += "Frame=";
-    if (!f.Name.empty() || !Context || Context->FrameStack.empty()) out += f.Name;
-    else out += Context->FrameStack.back();
+    if (!f.Name.empty()) out += f.Name;
+    else if (unnamedAs) out += *unnamedAs;
+    else if (Context && !Context->FrameStack.empty()) out += Context->FrameStack.back();
     out += " (";
     out += f.Date;
     out += ',';
@@ -168,7 +310,9 @@ void TBaseOfFacts::AppendFrame(std::string& out, const TFrame& f) const {
     out += "EndF\r\n";
 }
 
-std::string TBaseOfFacts::FactsText() const {
+std::string TBaseOfFacts::FactsText() const { return Text(nullptr); }
+
+std::string TBaseOfFacts::Text(const std::string* unnamedAs) const {
     std::size_t size = 0;
     for (const auto& f : Facts) {
         size += f->Name.size() + f->Date.size() + f->Time.size() + 20;
@@ -176,14 +320,14 @@ std::string TBaseOfFacts::FactsText() const {
     }
     std::string out;
     out.reserve(size);
-    for (const auto& f : Facts) AppendFrame(out, *f);
+    for (const auto& f : Facts) AppendFrame(out, *f, unnamedAs);
     return out;
 }
 
 std::vector<std::string> TBaseOfFacts::ViewerLines() const {
     std::string text;
     for (const auto& f : Facts)
-        if (f->Kind == fkFact) AppendFrame(text, *f);
+        if (f->Kind == fkFact) AppendFrame(text, *f, nullptr);
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find("\r\n", start);
@@ -193,19 +337,36 @@ std::vector<std::string> TBaseOfFacts::ViewerLines() const {
     return lines;
 }
 
-void TBaseOfFacts::SaveFacts() const {
+void TBaseOfFacts::SaveFacts() {
     // Without a knowledge base file there is no companion to mirror the facts into.
     if (state_.KBFileName.empty()) return;
-    // The rename alone keeps the old or the new file whole; a flush to disk after every
-    // change would make each step of a consultation wait for the disk.
-    common::WriteFileSafely(FactFileName(state_.KBFileName), FactsText(), false);
+    Pending& p = *pending_;
+    if (p.kbFileName != state_.KBFileName) {
+        p.kbFileName = state_.KBFileName;
+        p.path = FactFileName(state_.KBFileName);
+    }
+    if (Context && !Context->FrameStack.empty()) p.unnamedAs = Context->FrameStack.back();
+    else p.unnamedAs.clear();
+    unsaved_ = true;
 }
+
+void TBaseOfFacts::FlushFacts() {
+    if (!unsaved_) return;
+    // Given up before the write: a save that fails is not tried again until the next change.
+    unsaved_ = false;
+    // Saves come only where the file can be seen, so each one is forced to the disk: an
+    // answer given before a power cut is never lost.
+    common::WriteFileSafely(pending_->path, Text(&pending_->unnamedAs), true);
+}
+
+void TBaseOfFacts::DiscardUnsaved() { unsaved_ = false; }
 
 void TBaseOfFacts::ClearFacts() {
     state_.ForgetCurrent();
     Facts.Clear();
     state_.UI.ClearSolutions();
     SaveFacts();
+    FlushFacts();
 }
 
 }  // namespace vornik

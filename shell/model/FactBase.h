@@ -1,7 +1,9 @@
 #pragma once
 // The fact base: established slot values with certainties, in fact frames ordered by last
-// change. Every change is followed by SaveFacts, so the ".dtb" file mirrors it.
+// change. Every change is followed by SaveFacts, which marks the fact base changed; the ".dtb"
+// file is written by FlushFacts, at each point where a person or a program can look at it.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,10 @@ struct ShellState;
 
 class TBaseOfFacts {
 public:
-    explicit TBaseOfFacts(ShellState& state) : state_(state) {}
+    explicit TBaseOfFacts(ShellState& state);
+    ~TBaseOfFacts();
+    TBaseOfFacts(const TBaseOfFacts&) = delete;
+    TBaseOfFacts& operator=(const TBaseOfFacts&) = delete;
 
     TFrameList Facts;
     tcontext* Context = nullptr;
@@ -24,18 +29,42 @@ public:
                  const std::string& value, std::uint8_t certainty, bool replace);
     bool FindFact(std::string_view frameName, std::string_view slotName, std::uint8_t& minCertainty,
                   SlotType& slotType, std::string& value) const;
-    // Writes the ".dtb" file of KBFileName safely; raises the run-time error when it cannot.
-    void SaveFacts() const;
+    // Marks the fact base changed: the next FlushFacts writes the ".dtb" file of KBFileName as
+    // it stands now (a frame without a name under the context's last frame of now).
+    void SaveFacts();
+    // Writes the file marked by SaveFacts, safely and flushed to the disk; nothing when nothing
+    // changed since. Raises the run-time error when it cannot; the change is then given up as
+    // a save that failed, and the next SaveFacts writes everything again.
+    void FlushFacts();
+    bool Unsaved() const { return unsaved_; }
+    // Gives up a pending save (the facts it would write are being replaced by a load).
+    void DiscardUnsaved();
+    // The last frame of Facts named name (ignoring case), null when none.
+    TFrame* FindFrame(std::string_view name) const;
+    // The last entry of a frame of Facts named slotName (ignoring case) with at least
+    // minCertainty, null when none.
+    TSlot* FindEntry(const TFrame& frame, std::string_view slotName, std::uint8_t minCertainty) const;
+    // True when slot is an entry of a frame of Facts.
+    bool HoldsEntry(const TSlot* slot) const;
     // The file's text as SaveFacts writes it (cp1251, CR LF).
     std::string FactsText() const;
     // The fact viewer's lines: the frames of kind fkFact, laid out as in the file.
     std::vector<std::string> ViewerLines() const;
+    // Empties the fact base and writes the empty file.
     void ClearFacts();
 
 private:
-    void AppendFrame(std::string& out, const TFrame& frame) const;
+    struct Index;
+    struct Pending;
+    void AppendFrame(std::string& out, const TFrame& frame, const std::string* unnamedAs) const;
+    std::string Text(const std::string* unnamedAs) const;
+    Index& Synced() const;
+    void MoveFrameToEnd(Index& index, TFrame* frame);
 
     ShellState& state_;
+    std::unique_ptr<Index> index_;
+    std::unique_ptr<Pending> pending_;
+    bool unsaved_ = false;
 };
 
 }  // namespace vornik

@@ -2,6 +2,7 @@
 // The shell's knowledge model. Lists own their entries and keep insertion order; every Find
 // scans the whole list and the LAST match wins, leaving the index untouched when nothing
 // matches. Names of frames and slots compare ignoring case, rule names exactly.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -15,6 +16,11 @@ namespace vornik {
 
 enum SlotType : std::uint8_t { stSymbolic = 0, stNumeric = 1, stLingvar = 2, stDate = 3, stTime = 4 };
 enum FrameKind : std::uint8_t { fkClass = 0, fkInstance = 1, fkFact = 2, fkTemplate = 3 };
+
+// Counts every change of the entries of any owning list (adds, removals, moves, sorts), so an
+// index over lists can tell that something outside it changed them.
+inline std::atomic<std::uint64_t> gListChanges{0};
+inline std::uint64_t ListChanges() { return gListChanges.load(std::memory_order_relaxed); }
 
 // Owning list. Sorted mode exists for completeness; nothing in the programs switches it on.
 template <class T>
@@ -32,18 +38,24 @@ public:
     T* operator[](int i) const { return Items(i); }
     // Appends and leaves sorted mode.
     T* Add(std::unique_ptr<T> item) {
+        Changed();
         sorted_ = false;
         items_.push_back(std::move(item));
         return items_.back().get();
     }
     void Insert(int i, std::unique_ptr<T> item) {
+        Changed();
         sorted_ = false;
         items_.insert(items_.begin() + i, std::move(item));
     }
     // Removes and destroys the entry at i.
-    void Delete(int i) { items_.erase(items_.begin() + i); }
+    void Delete(int i) {
+        Changed();
+        items_.erase(items_.begin() + i);
+    }
     // Removes the entry at i and hands it to the caller.
     std::unique_ptr<T> Extract(int i) {
+        Changed();
         std::unique_ptr<T> p = std::move(items_[static_cast<std::size_t>(i)]);
         items_.erase(items_.begin() + i);
         return p;
@@ -60,6 +72,7 @@ public:
     }
     // Deletes all entries from the last to the first.
     void Clear() {
+        Changed();
         while (!items_.empty()) items_.pop_back();
     }
     bool Sorted() const { return sorted_; }
@@ -84,6 +97,8 @@ protected:
     virtual std::string_view KeyOf(const T&) const { return {}; }
     // Binary search of sorted mode: index := middle of the last probe.
     bool FindSorted(std::string_view key, int& index) const;
+
+    static void Changed() { gListChanges.fetch_add(1, std::memory_order_relaxed); }
 
     std::vector<std::unique_ptr<T>> items_;
     bool sorted_ = false;
@@ -127,6 +142,7 @@ void TObjectList<T>::Sort() {
             }
         }
     };
+    Changed();
     if (Count() > 1) Sorter{*this}.Run(0, Count() - 1);
     sorted_ = true;
 }

@@ -70,6 +70,7 @@ public:
     void Begin() {
         if (mode_ == Mode::KnowledgeBase) {
             st_.ForgetCurrent();
+            st_.FactBase.DiscardUnsaved();
             st_.FactBase.Facts.Clear();
             st_.KnowledgeBase.Rules.Clear();
             st_.KnowledgeBase.Frames.Clear();

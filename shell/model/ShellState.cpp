@@ -7,7 +7,7 @@
 namespace vornik {
 
 ShellState::ShellState(IShellUI& ui, const common::Clock& clock, common::Locale locale)
-    : UI(ui), Clock(clock), Locale(std::move(locale)), startFrame_(std::make_unique<TFrame>()) {
+    : windows_(ui, FactBase), UI(windows_), Clock(clock), Locale(std::move(locale)), startFrame_(std::make_unique<TFrame>()) {
     const common::DateTime now = Clock.Now();
     startFrame_->Date = common::FormatDate(now, Locale);
     startFrame_->Time = common::FormatTime(now, Locale);

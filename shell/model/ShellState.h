@@ -12,11 +12,59 @@
 
 namespace vornik {
 
+// The front end as the core sees it: before every box, dialog or window it opens, the facts
+// marked by SaveFacts are written, so the file is current wherever a person can look at it.
+class FactSavingUI final : public IShellUI {
+public:
+    FactSavingUI(IShellUI& ui, TBaseOfFacts& facts) : ui_(ui), facts_(facts) {}
+
+    void SetCaption(const std::string& text) override { ui_.SetCaption(text); }
+    void SetGoalLabel(const std::string& text) override { ui_.SetGoalLabel(text); }
+    void ClearGoalItems() override { ui_.ClearGoalItems(); }
+    void AddGoalItem(const std::string& name) override { ui_.AddGoalItem(name); }
+    void SetGoalText(const std::string& text) override { ui_.SetGoalText(text); }
+    void SetGoalListEnabled(bool enabled) override { ui_.SetGoalListEnabled(enabled); }
+    void SetSelectGoalEnabled(bool enabled) override { ui_.SetSelectGoalEnabled(enabled); }
+    void ClearSolutions() override { ui_.ClearSolutions(); }
+    void AddSolutionLine(const std::string& line) override { ui_.AddSolutionLine(line); }
+    void AddTraceLine(const std::string& line) override { ui_.AddTraceLine(line); }
+    void ShowMessage(const std::string& text) override { Saved().ShowMessage(text); }
+    void ShowWarning(const std::string& text) override { Saved().ShowWarning(text); }
+    void ShowError(const std::string& text) override { Saved().ShowError(text); }
+    ValueAnswer AskValue(const ValueQuestion& question) override { return Saved().AskValue(question); }
+    AllValuesAnswer AskAllValues(const AllValuesQuestion& question) override { return Saved().AskAllValues(question); }
+    std::optional<int> SelectTask(const std::vector<std::string>& names) override { return Saved().SelectTask(names); }
+    void ShowFrameListing(const std::vector<std::string>& lines) override { Saved().ShowFrameListing(lines); }
+    void ShowTextComment(const std::string& fileName) override { Saved().ShowTextComment(fileName); }
+    void ShowCommentFile(const std::string& fileName, std::uint8_t kinds) override {
+        Saved().ShowCommentFile(fileName, kinds);
+    }
+    bool OpenDocument(const std::string& target) override { return Saved().OpenDocument(target); }
+    DatabaseResult LoadFrameFromDatabase(const DatabaseRequest& request) override {
+        return Saved().LoadFrameFromDatabase(request);
+    }
+    bool SearchProgress(long long stepsTaken) override { return ui_.SearchProgress(stepsTaken); }
+
+private:
+    IShellUI& Saved() {
+        facts_.FlushFacts();
+        return ui_;
+    }
+
+    IShellUI& ui_;
+    TBaseOfFacts& facts_;
+};
+
 struct ShellState {
     ShellState(IShellUI& ui, const common::Clock& clock, common::Locale locale = {});
     ShellState(const ShellState&) = delete;
     ShellState& operator=(const ShellState&) = delete;
 
+private:
+    FactSavingUI windows_;
+
+public:
+    // The front end's interface, through FactSavingUI.
     IShellUI& UI;
     const common::Clock& Clock;
     common::Locale Locale;

@@ -71,7 +71,9 @@ protected:
     std::vector<std::string> Solutions() const { return U(ui.Solutions); }
     std::vector<std::string> Boxes() const { return U(ui.Boxes); }
     std::string FactsText() const { return U(state->FactBase.FactsText()); }
+    // The fact file as a front end that asks for it to be current sees it.
     std::string FactFile() const {
+        state->FactBase.FlushFacts();
         std::string bytes;
         common::ReadFileBytes((dir_ / "kb.dtb").string(), bytes);
         return U(bytes);

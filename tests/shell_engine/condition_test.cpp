@@ -394,6 +394,30 @@ EndF
     EXPECT_EQ(Derive("а", "нет", cert), "");
 }
 
+TEST_F(DerivationTest, LongParentChainsFindTheLastFrameAndStopAtACycle) {
+    // Past the few frames compared directly, the frames seen are kept in a set.
+    struct Case {
+        int frames;
+        int lastParent;  // -1: none
+        bool found;
+    };
+    for (const Case c : {Case{30, -1, true}, Case{30, 12, false}, Case{3, 1, false}}) {
+        std::string kb = "Frame=Цель\n  Parent:\n  Г: (x)\nEndF\n";
+        for (int i = 0; i < c.frames; ++i) {
+            const int parent = i + 1 < c.frames ? i + 1 : c.lastParent;
+            kb += "Frame=Ф" + std::to_string(i) + "\n  Parent: " + (parent >= 0 ? "Ф" + std::to_string(parent) : "") + "\n";
+            if (i + 1 == c.frames && c.lastParent < 0) kb += "  Х: (да)\n";
+            kb += "EndF\n";
+        }
+        Load(kb);
+        std::string resolved;
+        TSlot* obj = nullptr;
+        EXPECT_EQ(engine->FindSlotInFrame(Cp("ф0"), Cp("х"), true, resolved, obj), c.found) << c.frames << " " << c.lastParent;
+        std::uint8_t cert = 0;
+        EXPECT_EQ(Derive("ф0", "х", cert), c.found ? "да" : "");
+    }
+}
+
 TEST_F(DerivationTest, InstanceNamingBindsTheFrameToTheAnswer) {
     Load(R"(Frame=Цель
   Parent:

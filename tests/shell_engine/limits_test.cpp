@@ -27,7 +27,6 @@ TEST_F(EngineTest, ChainsUpToTheDepthLimitCompleteAndDeeperOnesEndWithAMessage) 
     };
     for (const Case c : {Case{TEngine::MaxProofDepth - 1, true}, Case{TEngine::MaxProofDepth + 1, false}}) {
         Load(Chain(c.rules));
-        state->KBFileName.clear();  // no fact file: thousands of saves are not what is tested here
         const auto before = Context().FrameStack;
         EXPECT_EQ(Search(), c.completes) << c.rules;
         if (c.completes) {
@@ -37,9 +36,12 @@ TEST_F(EngineTest, ChainsUpToTheDepthLimitCompleteAndDeeperOnesEndWithAMessage) 
             EXPECT_EQ(sol.at(3), "п.с" + std::to_string(c.rules - 1) + " = да с уверенностью 100 %");
             EXPECT_EQ(sol.at(sol.size() - 3), "цель.г = x с уверенностью 100 %");
             EXPECT_EQ(sol.at(sol.size() - 2), "(Правило 1)");
+            // Every fact of the chain reached the file, saved once at the end of the search.
+            EXPECT_EQ(FactFile(), FactsText());
         } else {
-            EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Цепочка вывода слишком глубока: более 5000 вложенных "
-                                                        "правил. Консультация прекращена"});
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Цепочка вывода слишком глубока: более " +
+                                                        std::to_string(TEngine::MaxProofDepth) +
+                                                        " вложенных правил. Консультация прекращена"});
             EXPECT_EQ(Solutions().size(), 3u);
         }
         EXPECT_EQ(Context().FrameStack, before);

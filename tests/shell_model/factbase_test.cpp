@@ -199,6 +199,7 @@ TEST_F(FactBaseTest, SaveFactsWritesTheFactFileLayout) {
     facts().AddFact("x", "d", stDate, "1.1.2000", 100, true);
     facts().AddFact("x", "t", stTime, "10:00", 100, true);
     facts().SaveFacts();
+    facts().FlushFacts();
     const std::string expected = common::JoinCrLf(Lines({
         "Frame=пациент (12.03.2001,10:15:02)",
         "  диагноз:(грипп) 80 (12.03.2001,10:15:02)",
@@ -238,7 +239,8 @@ TEST_F(FactBaseTest, ClearFactsLeavesAnEmptyFileAndAnEmptySolutionPane) {
 TEST_F(FactBaseTest, AFailedSaveRaisesTheRunTimeErrorAndKeepsTheChange) {
     state.KBFileName = Path("no/such/folder/kb.klb");
     facts().AddFact("p", "s", stSymbolic, "a", 30, false);
-    EXPECT_THROW(facts().SaveFacts(), common::RunTimeError);
+    facts().SaveFacts();
+    EXPECT_THROW(facts().FlushFacts(), common::RunTimeError);
     EXPECT_EQ(facts().Facts.Count(), 1);
 }
 
@@ -266,6 +268,7 @@ TEST_F(FactBaseTest, SavedFactsReadBackAsTheSameFacts) {
     facts().AddFact("t", "when", stDate, "12.03.2001", 0, true);
     facts().AddFact("t", "at", stTime, " 10:00 ", 1, true);
     facts().SaveFacts();
+    facts().FlushFacts();
     const std::string saved = facts().FactsText();
 
     RecordingUI ui2;
