@@ -230,6 +230,9 @@ struct FailedRunCase {
     const char* name;
     std::string klb;  // bytes of kb.klb
     const char* error;
+    // Facts are written when the search ends, so a fact file that cannot be written stops the
+    // run after the solution it could not keep has been shown.
+    bool solutionShown = false;
 };
 
 class FailedRunTest : public ConsoleTest, public ::testing::WithParamInterface<FailedRunCase> {};
@@ -242,7 +245,7 @@ TEST_P(FailedRunTest, ExitsOneAfterItsMessage) {
     EXPECT_EQ(r.Code, 1) << r.Err;
     EXPECT_TRUE(Has(r.Err, c.error)) << r.Err;
     EXPECT_FALSE(Has(r.Err, "В базе знаний нет цели")) << r.Err;
-    EXPECT_FALSE(Has(r.Out, "с уверенностью")) << r.Out;
+    EXPECT_EQ(Has(r.Out, "с уверенностью"), c.solutionShown) << r.Out;
 }
 
 const std::string kProved = common::JoinCrLf({"Frame=Цель"_cp, "  Ответ: ()"_cp, "EndF"_cp, "Frame=Ф"_cp, "  А: (да)"_cp,
@@ -251,7 +254,7 @@ const std::string kProved = common::JoinCrLf({"Frame=Цель"_cp, "  Ответ
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedRunTest,
     ::testing::Values(
-        FailedRunCase{"FactFileIsAFolder", kProved + common::JoinCrLf({"  =(Ответ; да) 100"_cp, "EndR"}), "kb.dtb: Это каталог"},
+        FailedRunCase{"FactFileIsAFolder", kProved + common::JoinCrLf({"  =(Ответ; да) 100"_cp, "EndR"}), "kb.dtb: Это каталог", true},
         FailedRunCase{"LoadStoppedPartWay", kProved + common::JoinCrLf({"  =(Ответ; да) 300"_cp, "EndR"}), "300"},
         FailedRunCase{"CharacterOutsideTheCodePage", "Frame=Цель\n  Ответ: ()\nEndF\n中\n", "есть символ, которого нет"}),
     [](const auto& info) { return std::string(info.param.name); });
