@@ -167,7 +167,8 @@ void TShellWindows::ShowTextComment(const std::string& fileName) {
     // Beside the value dialog, from 100 pixels right of its left edge to the screen's edge.
     const QSize screen = ScreenSize();
     const int left = Form4->x() + 100;
-    CommentText->setGeometry(left, Form4->y() + 40, std::max(200, screen.width() - left), std::max(200, Form4->height()));
+    CommentText->resize(std::max(200, screen.width() - left), std::max(200, Form4->height()));
+    CommentText->move(left, Form4->y() + 40);
     CommentText->show();
     CommentText->raise();
 }
