@@ -177,7 +177,7 @@ void TForm1::BuildToolBar() {
     SpeedButton4 = button("SpeedButton4", QStringLiteral("Следующее решение"), "media-skip-forward",
                           QStyle::SP_MediaSkipForward, &TForm1::NextSolution);
     // The hint's fourth letter is a Latin "c", as the program always had it.
-    SpeedButton5 = button("SpeedButton5", QStringLiteral("Трac") + QStringLiteral("сировка"), "document-properties",
+    SpeedButton5 = button("SpeedButton5", QStringLiteral("Тра") + QLatin1Char('c') + QStringLiteral("сировка"), "document-properties",
                           QStyle::SP_FileDialogDetailedView, &TForm1::N6Click);
     SpeedButton8 = button("SpeedButton8", QStringLiteral("Факты"), "x-office-spreadsheet",
                           QStyle::SP_FileDialogContentsView, &TForm1::ViewFactClick);
