@@ -64,7 +64,6 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vornik"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vornik"));
     QApplication::setWindowIcon(vornik::ui::ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     // After QApplication, which sets the C locale from the environment itself.
