@@ -19,6 +19,8 @@
 #include "shell/ui/TForm2.h"
 #include "shell/ui/TForm3.h"
 #include "shell/ui/TForm4.h"
+#include "shell/ui/TForm5.h"
+#include "shell/ui/TForm6.h"
 #include "shell/ui/TForm7.h"
 
 using namespace common::literals;
@@ -50,7 +52,10 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
     Form3 = form3_.get();
     form4_ = std::make_unique<TForm4>(state.Locale, screen.width(), screen.height());
     Form4 = form4_.get();
-    // The fact base viewer (TForm5) and the comment viewer (TForm6) come here.
+    form5_ = std::make_unique<TForm5>(state);
+    Form5 = form5_.get();
+    // A child window of the value dialog, so the dialog's modality leaves the comment usable.
+    Form6 = new TForm6([this](const std::string& name) { return Locate(name); }, Form4);
     form11_ = std::make_unique<TForm11>();
     Form11 = form11_.get();
     form2_ = std::make_unique<TForm2>();
@@ -59,15 +64,8 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
     Form7 = form7_.get();
     // The database frame loader (TForm8) comes last.
 
-    // A child window of the value dialog, so its modality leaves the comment usable.
-    CommentText = new QPlainTextEdit(Form4);
-    CommentText->setObjectName(QStringLiteral("CommentText"));
-    CommentText->setWindowFlags(Qt::Window);
-    CommentText->setWindowTitle(QStringLiteral("Комментарий"));
-    CommentText->setReadOnly(true);
-    CommentText->hide();
     Form4->ShowComment = [this](const std::string& file) { ShowTextComment(file); };
-    Form4->CloseComment = [this] { CommentText->hide(); };
+    Form4->CloseComment = [this] { Form6->hide(); };
 }
 
 std::string TShellWindows::Locate(const std::string& name) const {
@@ -121,8 +119,15 @@ void TShellWindows::ShowError(const std::string& text) {
 
 ValueAnswer TShellWindows::AskValue(const ValueQuestion& q) {
     Form1->PauseBusy();
-    // A picture, clip or page is on view before the question opens.
-    if (!q.CommentFile.empty() && !q.TextComment) ShowCommentFile(q.CommentFile, ckBitmap | ckGif | ckAvi | ckWebPage);
+    // A picture, clip or page is on view before the question opens, the two side by side.
+    if (!q.CommentFile.empty() && !q.TextComment) {
+        const QSize screen = ScreenSize();
+        Form4->PlaceBesideViewer(Form6->y(), Form6->height());
+        const int left = 20 + Form4->DialogWidth() + 10;
+        Form6->resize(std::max(100, screen.width() - left), Form6->height());
+        Form6->move(left, Form6->y());
+        ShowCommentFile(q.CommentFile, ckBitmap | ckGif | ckAvi | ckWebPage);
+    }
     ValueAnswer a = Form4->Ask(q);
     Form1->ResumeBusy();
     return a;
@@ -145,49 +150,16 @@ std::optional<int> TShellWindows::SelectTask(const std::vector<std::string>& nam
 void TShellWindows::ShowFrameListing(const std::vector<std::string>& lines) { Form3->ShowListing(lines); }
 
 void TShellWindows::ShowTextComment(const std::string& fileName) {
-    const std::string path = Locate(fileName);
-    std::vector<std::string> lines;
-    bool read = false;
-    try {
-        read = common::Contains(fileName, "txt") && common::FileExists(path) && common::ReadTextLines(path, lines);
-    } catch (const common::RunTimeError& e) {
-        ShowError(e.Message());
-        return;
-    }
-    if (!read) {
-        ShowMessage("Файл не найден"_cp);
-        return;
-    }
-    QString text;
-    for (const std::string& l : lines) {
-        if (!text.isEmpty()) text += QLatin1Char('\n');
-        text += ToQt(l);
-    }
-    CommentText->setPlainText(text);
-    // Beside the value dialog, from 100 pixels right of its left edge to the screen's edge.
+    // From 100 pixels right of the value dialog's left edge to the screen's edge.
     const QSize screen = ScreenSize();
     const int left = Form4->x() + 100;
-    CommentText->resize(std::max(200, screen.width() - left), std::max(200, Form4->height()));
-    CommentText->move(left, Form4->y() + 40);
-    CommentText->show();
-    CommentText->raise();
+    Form6->resize(std::max(100, screen.width() - left), Form6->height());
+    Form6->move(left, Form6->y());
+    Form6->ShowTextComment(fileName);
 }
 
 void TShellWindows::ShowCommentFile(const std::string& fileName, std::uint8_t kinds) {
-    struct Kind {
-        std::uint8_t Bit;
-        const char* Marker;
-    };
-    const Kind all[] = {{ckBitmap, "bmp"}, {ckGif, "gif"}, {ckAvi, "avi"}, {ckWebPage, "htm"}};
-    for (const Kind& k : all) {
-        if (!(kinds & k.Bit) || !common::Contains(fileName, k.Marker)) continue;
-        const std::string path = Locate(fileName);
-        if (!common::FileExists(path)) {
-            ShowMessage("Файл "_cp + fileName + " не найден"_cp);
-            continue;
-        }
-        ShowMessage("Просмотр файла комментария "_cp + path + " пока недоступен"_cp);
-    }
+    Form6->ShowCommentFile(fileName, kinds);
 }
 
 bool TShellWindows::OpenDocument(const std::string& target) {

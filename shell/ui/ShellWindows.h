@@ -18,6 +18,8 @@ class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
+class TForm5;
+class TForm6;
 class TForm7;
 class TForm11;
 
@@ -33,11 +35,11 @@ public:
     TForm1* Form1 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
+    TForm5* Form5 = nullptr;
+    TForm6* Form6 = nullptr;  // a window of the value dialog's own, usable beside it
     TForm11* Form11 = nullptr;
     TForm2* Form2 = nullptr;
     TForm7* Form7 = nullptr;
-    // A text comment, in a plain text window until the comment viewer takes over.
-    QPlainTextEdit* CommentText = nullptr;
 
     // Where a comment or document of that name is: as given when it exists, else in the
     // knowledge base's folder when it is there, else as given.
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<TForm5> form5_;
     std::unique_ptr<TForm11> form11_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm7> form7_;

@@ -21,6 +21,7 @@
 #include "common/cp1251.h"
 #include "common/error.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/LineView.h"
 #include "shell/ui/MessageBox.h"
@@ -28,6 +29,7 @@
 #include "shell/ui/ShellWindows.h"
 #include "shell/ui/TForm11.h"
 #include "shell/ui/TForm2.h"
+#include "shell/ui/TForm5.h"
 #include "shell/ui/Widgets.h"
 
 using namespace common::literals;
@@ -293,7 +295,33 @@ void TForm1::NotAvailable(const QString& command) {
                       QStringLiteral("Команда \"%1\" пока недоступна в этой версии программы.").arg(command));
 }
 
-void TForm1::OpenFactsClick() { NotAvailable(QStringLiteral("Открыть базу данных...")); }
+void TForm1::OpenFactsClick() {
+    if (running_) return;
+    if (state_.KBFileName.empty()) {
+        TMessageBox::Show(this, TMessageBox::Kind::Warning, QStringLiteral("Сначала откройте базу знаний"));
+        return;
+    }
+    if (OpenDialog2->exec() != QDialog::Accepted || OpenDialog2->selectedFiles().isEmpty()) return;
+    std::string name;
+    const QString chosen = OpenDialog2->selectedFiles().constFirst();
+    if (!FromQt(chosen, name)) {
+        TMessageBox::Show(this, TMessageBox::Kind::Error,
+                          QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251").arg(chosen));
+        return;
+    }
+    // The loader reads facts only from a name with ".dtb"; any other would be read as something else.
+    if (!common::Contains(common::AnsiLowerCase(name), ".dtb")) {
+        TMessageBox::Show(this, TMessageBox::Kind::Warning,
+                          QStringLiteral("Файл %1 не является файлом фактов (.dtb)").arg(chosen));
+        return;
+    }
+    // The facts read join the current ones, which are then saved where they always are: the
+    // knowledge base's own fact file.
+    Run([this, name] {
+        LoadKnowledgeFile(state_, name);
+        state_.FactBase.SaveFacts();
+    });
+}
 void TForm1::ExitOnClick() { close(); }
 void TForm1::N10Click() { close(); }
 void TForm1::Select_Goal() { Run([this] { engine_.Select_Goal(); }); }
@@ -306,7 +334,7 @@ void TForm1::N6Click() {
     windows_.Form2->activateWindow();
 }
 
-void TForm1::ViewFactClick() { NotAvailable(QStringLiteral("Просмотр базы данных")); }
+void TForm1::ViewFactClick() { windows_.Form5->Fill(); }
 
 void TForm1::DelOnClick() {
     // The database frame loader's parameter list is emptied here too once that window exists.

@@ -77,7 +77,7 @@ TForm4::TForm4(const common::Locale& locale, int screenWidth, int screenHeight, 
 }
 
 ValueAnswer TForm4::Ask(const ValueQuestion& q) {
-    int w = screenWidth_ / 2 + 20;
+    const int w = DialogWidth();
     ListBox1->clear();
     Button1->setDefault(false);
     Button1->setEnabled(false);
@@ -88,7 +88,7 @@ ValueAnswer TForm4::Ask(const ValueQuestion& q) {
 
     const bool numeric = q.SlotType == stNumeric;
     const int buttonsTop = numeric ? 200 : 410;
-    const int h = numeric ? 270 : 480;
+    int h = numeric ? 270 : 480;
     Button1->move(Button1->x(), buttonsTop);
     Button2->move(Button2->x(), buttonsTop);
     Button3->move(Button3->x(), buttonsTop);
@@ -125,8 +125,15 @@ ValueAnswer TForm4::Ask(const ValueQuestion& q) {
         ListBox1->setCurrentRow(-1);
         ListBox1->setFocus();
     }
-    setFixedSize(w, h);
-    CentreOnScreen(this);
+    if (beside_) {
+        h = besideHeight_;
+        setFixedSize(w, h);
+        move(20, besideTop_);
+        beside_ = false;
+    } else {
+        setFixedSize(w, h);
+        CentreOnScreen(this);
+    }
 
     const int result = exec();
     if (CloseComment) CloseComment();
@@ -142,6 +149,12 @@ ValueAnswer TForm4::Ask(const ValueQuestion& q) {
     const QLineEdit* typed = q.Menu.empty() ? Edit2 : (q.NumberAllowed ? Edit1 : nullptr);
     if (typed) a.Typed = FromQtLossy(typed->text());
     return a;
+}
+
+void TForm4::PlaceBesideViewer(int viewerTop, int viewerHeight) {
+    beside_ = true;
+    besideTop_ = viewerTop;
+    besideHeight_ = viewerHeight;
 }
 
 void TForm4::showEvent(QShowEvent* event) {

@@ -22,6 +22,10 @@ public:
     TForm4(const common::Locale& locale, int screenWidth, int screenHeight, QWidget* parent = nullptr);
 
     ValueAnswer Ask(const ValueQuestion& question);
+    // For the next Ask: a picture, clip or page is on view, the dialog goes to its left at the
+    // viewer's top and height.
+    void PlaceBesideViewer(int viewerTop, int viewerHeight);
+    int DialogWidth() const { return screenWidth_ / 2 + 20; }
 
     // "Комментарий" shows this file's text; closing the dialog closes the comment too.
     std::function<void(const std::string& fileName)> ShowComment;
@@ -63,6 +67,8 @@ private:
     common::Locale locale_;
     int screenWidth_, screenHeight_;
     int edit1Top_ = 373;
+    bool beside_ = false;
+    int besideTop_ = 0, besideHeight_ = 0;
 };
 
 }  // namespace vornik::ui

@@ -10,6 +10,7 @@
 #include "UiTestSupport.h"
 #include "shell/ui/TForm3.h"
 #include "shell/ui/TForm4.h"
+#include "shell/ui/TForm6.h"
 #include "shell/ui/TForm7.h"
 
 using namespace vornik;
@@ -223,15 +224,15 @@ void DialogsTest::textCommentShownBesideTheDialog() {
     s.CopyExample(QStringLiteral("kashel.txt"));
     s.shell->State.KBFileName = Cp(s.Path(QStringLiteral("diagnosis.klb")));
     TForm4* f = s.shell->UI.Form4;
-    QPlainTextEdit* comment = s.shell->UI.CommentText;
+    QPlainTextEdit* comment = s.shell->UI.Form6->Memo1;
     ModalScript script;
     script.Then([&](QWidget*) {
         QVERIFY(f->Button3->isEnabled());
         f->Button3->click();
         QVERIFY(comment->isVisible());
         // A window of the dialog's own, so the dialog's modality leaves it usable.
-        QCOMPARE(comment->parentWidget(), static_cast<QWidget*>(f));
-        QCOMPARE(comment->x(), f->x() + 100);
+        QCOMPARE(s.shell->UI.Form6->parentWidget(), static_cast<QWidget*>(f));
+        QCOMPARE(s.shell->UI.Form6->x(), f->x() + 100);
         QVERIFY(comment->toPlainText().contains(QStringLiteral("Кашель")));
         f->Button2->click();
     });
@@ -239,7 +240,7 @@ void DialogsTest::textCommentShownBesideTheDialog() {
     q.CommentFile = "kashel.txt";
     q.TextComment = true;
     f->Ask(q);
-    QVERIFY2(!comment->isVisible(), "closing the dialog closes the comment");
+    QVERIFY2(!s.shell->UI.Form6->isVisible(), "closing the dialog closes the comment");
 }
 
 void DialogsTest::allValuesRuleFiftyToHundred() {

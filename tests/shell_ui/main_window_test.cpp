@@ -434,14 +434,10 @@ void MainWindowTest::traceWindowClearsAndPrintsToPdf() {
 void MainWindowTest::commandsNotBuiltYetSayASo() {
     Shell s;
     TForm1* f = s.shell->UI.Form1;
-    TMessageBox::AnswerNext(6);
-    f->ViewFact->trigger();
-    f->SpeedButton8->click();
-    f->Facts->trigger();
-    f->SpeedButton2->click();
+    TMessageBox::AnswerNext(2);
     f->N7->trigger();
     f->SpeedButton6->click();
-    QCOMPARE(TMessageBox::History().size(), 6);
+    QCOMPARE(TMessageBox::History().size(), 2);
     for (const QString& h : TMessageBox::History()) QVERIFY2(h.contains(QStringLiteral("пока недоступна")), qPrintable(h));
     f->N9->trigger();
     TForm11* about = s.shell->UI.Form11;
