@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QVideoWidget>
 
@@ -182,9 +183,22 @@ void TForm6::ShowCommentFile(const std::string& fileName, std::uint8_t kinds) {
         if (!exists) {
             Missing(fileName);
         } else {
-            WebBrowser1->setSearchPaths({QFileInfo(Native(path)).absolutePath()});
-            WebBrowser1->setSource(QUrl::fromLocalFile(Native(path)));
-            ShowViewer();
+            std::string bytes;
+            if (!common::ReadFileBytes(path, bytes)) {
+                TMessageBox::Show(this, TMessageBox::Kind::Error, ToQt("Не удалось прочитать страницу "_cp + path));
+            } else {
+                // Pages of old knowledge bases are cp1251 and often say nothing of it: UTF-8 when the
+                // bytes are UTF-8, the page's own charset when it names one, else cp1251.
+                const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                QString html;
+                if (common::IsValidUtf8(bytes)) html = QString::fromUtf8(data);
+                else if (data.toLower().contains("charset=")) html = QStringDecoder::decoderForHtml(data).decode(data);
+                else html = ToQt(bytes);
+                WebBrowser1->setSearchPaths({QFileInfo(Native(path)).absolutePath()});
+                WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(Native(path)).absolutePath() + "/"));
+                WebBrowser1->setHtml(html);
+                ShowViewer();
+            }
         }
     }
 }
