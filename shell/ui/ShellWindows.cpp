@@ -11,6 +11,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "shell/ui/HelpWindow.h"
 #include "shell/ui/LineView.h"
 #include "shell/ui/MessageBox.h"
 #include "shell/ui/QtText.h"
@@ -62,7 +63,9 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
     Form2 = form2_.get();
     form7_ = std::make_unique<TForm7>();
     Form7 = form7_.get();
-    // The database frame loader (TForm8) comes last.
+    // The database frame loader (TForm8) comes here; the help window is the platform's, last.
+    help_ = std::make_unique<THelpWindow>();
+    Help = help_.get();
 
     Form4->ShowComment = [this](const std::string& file) { ShowTextComment(file); };
     Form4->CloseComment = [this] { Form6->hide(); };

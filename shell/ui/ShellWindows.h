@@ -22,6 +22,7 @@ class TForm5;
 class TForm6;
 class TForm7;
 class TForm11;
+class THelpWindow;
 
 class TShellWindows : public IShellUI {
 public:
@@ -40,6 +41,7 @@ public:
     TForm11* Form11 = nullptr;
     TForm2* Form2 = nullptr;
     TForm7* Form7 = nullptr;
+    THelpWindow* Help = nullptr;
 
     // Where a comment or document of that name is: as given when it exists, else in the
     // knowledge base's folder when it is there, else as given.
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<TForm11> form11_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm7> form7_;
+    std::unique_ptr<THelpWindow> help_;
 };
 
 }  // namespace vornik::ui

@@ -22,6 +22,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "shell/ui/HelpWindow.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/LineView.h"
 #include "shell/ui/MessageBox.h"
@@ -290,11 +291,6 @@ void TForm1::LoadKnowledgeBase() {
     RichEdit1->setFocus();
 }
 
-void TForm1::NotAvailable(const QString& command) {
-    TMessageBox::Show(this, TMessageBox::Kind::Information,
-                      QStringLiteral("Команда \"%1\" пока недоступна в этой версии программы.").arg(command));
-}
-
 void TForm1::OpenFactsClick() {
     if (running_) return;
     if (state_.KBFileName.empty()) {
@@ -341,7 +337,7 @@ void TForm1::DelOnClick() {
     Run([this] { engine_.ClearFactBase(); });
 }
 
-void TForm1::HelpOnClick() { NotAvailable(QStringLiteral("Вызов справки")); }
+void TForm1::HelpOnClick() { windows_.Help->ShowContents(); }
 
 void TForm1::AboutOnClick() {
     windows_.Form11->show();

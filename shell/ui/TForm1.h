@@ -106,7 +106,6 @@ private:
     // Runs one command; false when it failed or another command is running.
     bool Run(const std::function<void()>& command);
     void EndBusy();
-    void NotAvailable(const QString& command);
 
     ShellState& state_;
     TEngine& engine_;

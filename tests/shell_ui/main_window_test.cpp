@@ -13,11 +13,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
 
 #include "UiTestSupport.h"
 #include "common/files.h"
+#include "shell/ui/HelpWindow.h"
 #include "shell/ui/LineView.h"
 #include "shell/ui/TForm1.h"
 #include "shell/ui/TForm11.h"
@@ -84,7 +86,7 @@ private slots:
     void wholeConsultationThroughTheWindows();
     void clearingTheFactBase();
     void traceWindowClearsAndPrintsToPdf();
-    void commandsNotBuiltYetSayASo();
+    void helpAndAboutShowTheirWindows();
     void threeExitsCloseTheWindow();
     void longSearchShowsItWorksAndStops();
     void runTimeErrorIsShownAndTheProgramGoesOn();
@@ -431,14 +433,18 @@ void MainWindowTest::traceWindowClearsAndPrintsToPdf() {
     QVERIFY(!t->isVisible());
 }
 
-void MainWindowTest::commandsNotBuiltYetSayASo() {
+void MainWindowTest::helpAndAboutShowTheirWindows() {
     Shell s;
     TForm1* f = s.shell->UI.Form1;
-    TMessageBox::AnswerNext(2);
-    f->N7->trigger();
-    f->SpeedButton6->click();
-    QCOMPARE(TMessageBox::History().size(), 2);
-    for (const QString& h : TMessageBox::History()) QVERIFY2(h.contains(QStringLiteral("пока недоступна")), qPrintable(h));
+    THelpWindow* help = s.shell->UI.Help;
+    for (const std::function<void()>& command : {std::function<void()>([f] { f->N7->trigger(); }),
+                                                  std::function<void()>([f] { f->SpeedButton6->click(); })}) {
+        help->hide();
+        command();
+        QVERIFY(help->isVisible() && !help->isModal());
+        QVERIFY(help->HelpBrowser->toPlainText().contains(QStringLiteral("Формат файла базы знаний")));
+    }
+    QCOMPARE(TMessageBox::History(), QStringList());
     f->N9->trigger();
     TForm11* about = s.shell->UI.Form11;
     QVERIFY(about->isVisible() && !about->isModal());
