@@ -26,6 +26,7 @@
 #include "shell/ui/TForm2.h"
 #include "shell/ui/TForm3.h"
 #include "shell/ui/TForm4.h"
+#include "shell/ui/TForm6.h"
 #include "shell/ui/TForm7.h"
 
 using namespace vornik;
@@ -290,7 +291,8 @@ void MainWindowTest::wholeConsultationThroughTheWindows() {
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f));
     s.CopyExample(QStringLiteral("diagnosis.lvd"));
-    s.CopyExample(QStringLiteral("kashel.txt"));
+    for (const char* comment : {"kashel.txt", "gorlo.bmp", "kartina.avi", "vozrast.htm", "ves.gif"})
+        s.CopyExample(QString::fromLatin1(comment));
     f->OpenChosenFile(Cp(s.CopyExample(QStringLiteral("diagnosis.klb"))));
     f->ComboBox1->setCurrentIndex(0);
     QCOMPARE(f->Label1->text(), QStringLiteral("Цель: диагноз"));
@@ -339,10 +341,15 @@ void MainWindowTest::wholeConsultationThroughTheWindows() {
     QVERIFY2(lines.contains(QStringLiteral("диагноз = грипп с уверенностью 90 %")), qPrintable(lines.join('\n')));
     QVERIFY(lines.contains(QStringLiteral("(Правило 1)")));
 
-    script.Then(answer(1));  // горло: нет
+    script.Then([&](QWidget* w) {
+        // The example's picture of a throat is on view beside the question.
+        QVERIFY(ui.Form6->isVisible() && ui.Form6->Image1->isVisible());
+        answer(1)(w);  // горло: нет
+    });
     f->LogOutputAgain->trigger();
     QVERIFY(script.Finished());
     QCOMPARE(asked.value(2), QStringLiteral("пациент, горло"));
+    QCOMPARE(TMessageBox::History(), QStringList{"message: при гриппе нужен постельный режим"});
     lines = Lines(f->RichEdit2);
     QCOMPARE(lines.count(QStringLiteral("ЦЕЛЬ >> диагноз")), 2);
     const QStringList trace = Lines(ui.Form2->RichEdit1);

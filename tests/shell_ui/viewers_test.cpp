@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMediaPlayer>
 #include <QMovie>
+#include <QVideoWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -101,6 +103,7 @@ private slots:
     void factFileCommandJoinsFacts();
     void commentKindsBesideTheValueDialog();
     void commentMessagesForMissingFiles();
+    void exampleClipPlaysAndGifAnimates();
 };
 
 void ViewersTest::factViewerDeletesLinesFramesAndAll() {
@@ -301,6 +304,29 @@ void ViewersTest::commentMessagesForMissingFiles() {
     QCOMPARE(TMessageBox::History(), (QStringList{"message: Файл не найден", "message: Файл none.bmp не найден",
                                                   "message: Файл none.gif не найден"}));
     QVERIFY(!s.shell->UI.Form6->isVisible());
+}
+
+void ViewersTest::exampleClipPlaysAndGifAnimates() {
+    Shell s;
+    s.shell->State.KBFileName = Cp(s.Path(QStringLiteral("diagnosis.klb")));
+    s.CopyExample(QStringLiteral("kartina.avi"));
+    s.CopyExample(QStringLiteral("ves.gif"));
+    TForm6* c = s.shell->UI.Form6;
+    s.shell->UI.ShowCommentFile("ves.gif", ckGif);
+    QVERIFY(c->RxGIFAnimator1->isVisible());
+    QVERIFY(c->Movie->frameCount() > 1);
+    s.shell->UI.ShowCommentFile("kartina.avi", ckGif | ckAvi | ckWebPage);
+    QVERIFY(c->Animate1->isVisible() && !c->RxGIFAnimator1->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(c->Player->mediaStatus() == QMediaPlayer::LoadedMedia ||
+                                 c->Player->mediaStatus() == QMediaPlayer::BufferedMedia ||
+                                 c->Player->mediaStatus() == QMediaPlayer::BufferingMedia ||
+                                 c->Player->mediaStatus() == QMediaPlayer::EndOfMedia ||
+                                 c->Player->error() != QMediaPlayer::NoError,
+                             10000);
+    QCOMPARE(c->Player->errorString(), QString());
+    QCOMPARE(c->Player->playbackState(), QMediaPlayer::PlayingState);
+    QVERIFY(c->Player->duration() > 0);
+    QCOMPARE(TMessageBox::History(), QStringList());
 }
 
 QTEST_MAIN(ViewersTest)
