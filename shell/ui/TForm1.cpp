@@ -358,6 +358,8 @@ bool TForm1::SearchProgress(long long steps) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         menuBar()->setEnabled(false);
         ToolBar1->setEnabled(false);
+        // The search holds facts it is working with: the viewer may not delete them meanwhile.
+        windows_.Form5->setEnabled(false);
         StopButton->setEnabled(true);
         statusBar()->show();
     }
@@ -377,6 +379,7 @@ void TForm1::EndBusy() {
     QApplication::restoreOverrideCursor();
     menuBar()->setEnabled(true);
     ToolBar1->setEnabled(true);
+    windows_.Form5->setEnabled(true);
     statusBar()->hide();
 }
 

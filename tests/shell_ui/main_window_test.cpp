@@ -26,6 +26,7 @@
 #include "shell/ui/TForm2.h"
 #include "shell/ui/TForm3.h"
 #include "shell/ui/TForm4.h"
+#include "shell/ui/TForm5.h"
 #include "shell/ui/TForm6.h"
 #include "shell/ui/TForm7.h"
 
@@ -488,7 +489,8 @@ void MainWindowTest::longSearchShowsItWorksAndStops() {
     connect(&watcher, &QTimer::timeout, [&] {
         if (!f->StopButton->isVisible()) return;
         sawBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor &&
-                  !f->menuBar()->isEnabled() && f->StatusLine->text().contains(QStringLiteral("шагов"));
+                  !f->menuBar()->isEnabled() && !s.shell->UI.Form5->isEnabled() &&
+                  f->StatusLine->text().contains(QStringLiteral("шагов"));
         watcher.stop();
         QTest::mouseClick(f->StopButton, Qt::LeftButton);
     });
@@ -498,7 +500,7 @@ void MainWindowTest::longSearchShowsItWorksAndStops() {
     QVERIFY(Lines(f->RichEdit2).contains(QStringLiteral("Логический вывод прерван пользователем")));
     QVERIFY(!f->statusBar()->isVisible());
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(f->menuBar()->isEnabled());
+    QVERIFY(f->menuBar()->isEnabled() && s.shell->UI.Form5->isEnabled());
     QCOMPARE(TMessageBox::History(), QStringList());
 }
 
