@@ -403,6 +403,8 @@ void TFrameLoader::Button3Click() {
     // The fact base file mirrors every change of the fact base.
     try {
         state_.FactBase.SaveFacts();
+        // The confirmed frame is on file while the window still shows it.
+        state_.FactBase.FlushFacts();
     } catch (const common::RunTimeError& e) {
         state_.UI.ShowError(e.Message());
     }

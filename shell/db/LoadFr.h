@@ -112,6 +112,13 @@ public:
     // The frame being built (null before the first opening and after "OK" was closed).
     const TFrame* LoadedFrame() const { return loaded_; }
 
+    // "Очистка базы данных": the parameter list is emptied and the next opening starts at the
+    // first parameter.
+    void ClearParameters() {
+        screen_.Memo1.clear();
+        ParamIndex = 0;
+    }
+
     // The window's events.
     void FormShow();
     void ListBox1DblClick(int index);

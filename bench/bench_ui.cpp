@@ -1,0 +1,108 @@
+// Trace and solution lines appended to the real windows (offscreen), as a deep consultation
+// writes them: the cost per batch of lines, the memory a million lines take, and how long
+// showing the trace window at its last line takes afterwards.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "common/cp1251.h"
+#include "common/locale.h"
+#include "shell/console/Opener.h"
+#include "shell/ui/Desktop.h"
+#include "shell/ui/LineView.h"
+#include "shell/ui/TForm1.h"
+#include "shell/ui/TForm2.h"
+
+using namespace vornik;
+using namespace vornik::ui;
+
+namespace {
+
+double RssMB() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// A trace line as the engine writes them, different each time.
+std::string TraceLine(long long i) {
+    static const std::string head = common::Utf8ToCp1251Lossy("      доказано условие пациент.температура = высокая, правило ");
+    return head + std::to_string(i);
+}
+
+struct Windows {
+    common::FixedClock clock{common::DateTime{2024, 1, 1, 0, 0, 0}};
+    common::Locale locale;
+    console::DesktopOpener opener;
+    TDesktopShell shell{clock, locale, opener};
+};
+
+// Appends n lines to the trace and to the solution pane, then lets the windows refresh.
+void Append(Windows& w, long long n) {
+    for (long long i = 0; i < n; ++i) {
+        const std::string line = TraceLine(i);
+        w.shell.UI.AddTraceLine(line);
+        w.shell.UI.AddSolutionLine(line);
+    }
+    QCoreApplication::processEvents();
+}
+
+void BM_AppendTraceAndSolutionLines(benchmark::State& state) {
+    const long long n = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<Windows>();
+        w->shell.UI.Form1->show();
+        w->shell.UI.Form2->show();
+        state.ResumeTiming();
+        Append(*w, n);
+        w->shell.UI.Form2->RichEdit1->ScrollToEnd();
+        w->shell.UI.Form2->repaint();
+        w->shell.UI.Form1->repaint();
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n * 2);
+}
+BENCHMARK(BM_AppendTraceAndSolutionLines)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A million lines each, appended while the trace window is hidden; then the window is opened
+// and shown at its last line, as the user does after a deep consultation.
+void BM_MillionLinesMemoryAndOpening(benchmark::State& state) {
+    for (auto _ : state) {
+        Windows w;
+        w.shell.UI.Form1->show();
+        QCoreApplication::processEvents();
+        const double before = RssMB();
+        Append(w, 1000000);
+        const double grown = RssMB() - before;
+        QElapsedTimer opening;
+        opening.start();
+        w.shell.UI.Form1->N6Click();
+        w.shell.UI.Form2->RichEdit1->ScrollToEnd();
+        w.shell.UI.Form2->repaint();
+        const double openMs = static_cast<double>(opening.nsecsElapsed()) / 1e6;
+        state.counters["rss_growth_MB"] = grown;
+        state.counters["open_at_end_ms"] = openMs;
+        state.counters["rss_after_open_MB"] = RssMB() - before;
+    }
+}
+BENCHMARK(BM_MillionLinesMemoryAndOpening)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

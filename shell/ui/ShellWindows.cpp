@@ -1,0 +1,182 @@
+#include "shell/ui/ShellWindows.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include "common/cp1251.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "shell/ui/HelpWindow.h"
+#include "shell/ui/LineView.h"
+#include "shell/ui/MessageBox.h"
+#include "shell/ui/QtText.h"
+#include "shell/ui/TForm1.h"
+#include "shell/ui/TForm11.h"
+#include "shell/ui/TForm2.h"
+#include "shell/ui/TForm3.h"
+#include "shell/ui/TForm4.h"
+#include "shell/ui/TForm5.h"
+#include "shell/ui/TForm6.h"
+#include "shell/ui/TForm7.h"
+#include "shell/ui/TForm8.h"
+
+using namespace common::literals;
+
+namespace vornik::ui {
+
+namespace {
+QSize ScreenSize() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().size() : QSize(1024, 768);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+}  // namespace
+
+TShellWindows::TShellWindows(console::IOpener& opener) : opener_(opener) {}
+
+TShellWindows::~TShellWindows() = default;
+
+void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
+    state_ = &state;
+    const QSize screen = ScreenSize();
+    form1_ = std::make_unique<TForm1>(state, engine, *this);
+    Form1 = form1_.get();
+    form3_ = std::make_unique<TForm3>();
+    Form3 = form3_.get();
+    form4_ = std::make_unique<TForm4>(state.Locale, screen.width(), screen.height());
+    Form4 = form4_.get();
+    form5_ = std::make_unique<TForm5>(state);
+    Form5 = form5_.get();
+    // A child window of the value dialog, so the dialog's modality leaves the comment usable.
+    Form6 = new TForm6([this](const std::string& name) { return Locate(name); }, Form4);
+    form11_ = std::make_unique<TForm11>();
+    Form11 = form11_.get();
+    form2_ = std::make_unique<TForm2>();
+    Form2 = form2_.get();
+    form7_ = std::make_unique<TForm7>();
+    Form7 = form7_.get();
+    form8_ = std::make_unique<TForm8>(state, databases_);
+    Form8 = form8_.get();
+    // The help window is the platform's, last.
+    help_ = std::make_unique<THelpWindow>();
+    Help = help_.get();
+
+    Form4->ShowComment = [this](const std::string& file) { ShowTextComment(file); };
+    Form4->CloseComment = [this] { Form6->hide(); };
+}
+
+std::string TShellWindows::Locate(const std::string& name) const {
+    const std::string folder = state_ ? FolderOf(state_->KBFileName) : std::string();
+    if (name.empty() || name[0] == '/' || common::FileExists(name) || folder.empty()) return name;
+    const std::string there = folder + "/" + name;
+    return common::FileExists(there) ? there : name;
+}
+
+void TShellWindows::SetCaption(const std::string& text) { Form1->setWindowTitle(ToQt(text)); }
+void TShellWindows::SetGoalLabel(const std::string& text) { Form1->Label1->setText(ToQt(text)); }
+
+// The loader's changes of the goal list are no choice of the user's.
+void TShellWindows::ClearGoalItems() {
+    const QSignalBlocker quiet(Form1->ComboBox1);
+    Form1->ComboBox1->clear();
+}
+void TShellWindows::AddGoalItem(const std::string& name) {
+    const QSignalBlocker quiet(Form1->ComboBox1);
+    Form1->ComboBox1->addItem(ToQt(name));
+    // An added item is no choice: the text stays as the loader set it (empty).
+    Form1->ComboBox1->setCurrentIndex(-1);
+    Form1->ComboBox1->setEditText(QString());
+}
+void TShellWindows::SetGoalText(const std::string& text) {
+    const QSignalBlocker quiet(Form1->ComboBox1);
+    Form1->ComboBox1->setEditText(ToQt(text));
+}
+void TShellWindows::SetGoalListEnabled(bool enabled) { Form1->ComboBox1->setEnabled(enabled); }
+void TShellWindows::SetSelectGoalEnabled(bool enabled) { Form1->N4->setEnabled(enabled); }
+
+void TShellWindows::ClearSolutions() { Form1->RichEdit2->Clear(); }
+void TShellWindows::AddSolutionLine(const std::string& line) { Form1->RichEdit2->AddLine(line); }
+void TShellWindows::AddTraceLine(const std::string& line) { Form2->AddLine(line); }
+
+void TShellWindows::ShowMessage(const std::string& text) {
+    Form1->PauseBusy();
+    TMessageBox::Show(Form1, TMessageBox::Kind::Message, ToQt(text));
+    Form1->ResumeBusy();
+}
+void TShellWindows::ShowWarning(const std::string& text) {
+    Form1->PauseBusy();
+    TMessageBox::Show(Form1, TMessageBox::Kind::Warning, ToQt(text));
+    Form1->ResumeBusy();
+}
+void TShellWindows::ShowError(const std::string& text) {
+    Form1->PauseBusy();
+    TMessageBox::Show(Form1, TMessageBox::Kind::Error, ToQt(text));
+    Form1->ResumeBusy();
+}
+
+ValueAnswer TShellWindows::AskValue(const ValueQuestion& q) {
+    Form1->PauseBusy();
+    // A picture, clip or page is on view before the question opens, the two side by side.
+    if (!q.CommentFile.empty() && !q.TextComment) {
+        const QSize screen = ScreenSize();
+        Form4->PlaceBesideViewer(Form6->y(), Form6->height());
+        const int left = 20 + Form4->DialogWidth() + 10;
+        Form6->resize(std::max(100, screen.width() - left), Form6->height());
+        Form6->move(left, Form6->y());
+        ShowCommentFile(q.CommentFile, ckBitmap | ckGif | ckAvi | ckWebPage);
+    }
+    ValueAnswer a = Form4->Ask(q);
+    Form1->ResumeBusy();
+    return a;
+}
+
+AllValuesAnswer TShellWindows::AskAllValues(const AllValuesQuestion& q) {
+    Form1->PauseBusy();
+    AllValuesAnswer a = Form7->Ask(q);
+    Form1->ResumeBusy();
+    return a;
+}
+
+std::optional<int> TShellWindows::SelectTask(const std::vector<std::string>& names) {
+    Form1->PauseBusy();
+    std::optional<int> a = Form3->SelectTask(names);
+    Form1->ResumeBusy();
+    return a;
+}
+
+void TShellWindows::ShowFrameListing(const std::vector<std::string>& lines) { Form3->ShowListing(lines); }
+
+void TShellWindows::ShowTextComment(const std::string& fileName) {
+    // From 100 pixels right of the value dialog's left edge to the screen's edge.
+    const QSize screen = ScreenSize();
+    const int left = Form4->x() + 100;
+    Form6->resize(std::max(100, screen.width() - left), Form6->height());
+    Form6->move(left, Form6->y());
+    Form6->ShowTextComment(fileName);
+}
+
+void TShellWindows::ShowCommentFile(const std::string& fileName, std::uint8_t kinds) {
+    Form6->ShowCommentFile(fileName, kinds);
+}
+
+bool TShellWindows::OpenDocument(const std::string& target) {
+    const console::OpenOutcome outcome = opener_.Open(common::NativePath(Locate(target)));
+    return outcome.Result == console::OpenOutcome::Kind::Opened;
+}
+
+DatabaseResult TShellWindows::LoadFrameFromDatabase(const DatabaseRequest& r) {
+    return Form8->Run(r);
+}
+
+bool TShellWindows::SearchProgress(long long stepsTaken) { return Form1->SearchProgress(stepsTaken); }
+
+}  // namespace vornik::ui

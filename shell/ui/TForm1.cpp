@@ -1,0 +1,416 @@
+#include "shell/ui/TForm1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "common/cp1251.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "shell/ui/HelpWindow.h"
+#include "shell/ui/Icons.h"
+#include "shell/ui/LineView.h"
+#include "shell/ui/MessageBox.h"
+#include "shell/ui/QtText.h"
+#include "shell/ui/ShellWindows.h"
+#include "shell/ui/TForm8.h"
+#include "shell/ui/TForm11.h"
+#include "shell/ui/TForm2.h"
+#include "shell/ui/TForm5.h"
+#include "shell/ui/Widgets.h"
+
+using namespace common::literals;
+
+namespace vornik::ui {
+
+namespace {
+constexpr int kBusyAfterMs = 500;
+constexpr int kEventsEveryMs = 40;
+constexpr int kMinPane = 40;
+
+QFileDialog* MakeOpenDialog(QWidget* parent, const char* name, const QString& suffix, const QStringList& filters) {
+    auto* d = new QFileDialog(parent, QString(), QStringLiteral("."));
+    d->setObjectName(QString::fromLatin1(name));
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(QFileDialog::AcceptOpen);
+    d->setFileMode(QFileDialog::ExistingFile);
+    d->setDefaultSuffix(suffix);
+    d->setNameFilters(filters);
+    return d;
+}
+}  // namespace
+
+TForm1::Layout TForm1::LayoutFor(int h) {
+    Layout l{};
+    l.Label1Top = h / 2;
+    l.RichEdit2Top = l.Label1Top + 20;
+    l.RichEdit1Height = l.Label1Top - 35;
+    l.RichEdit2Height = h - l.RichEdit2Top - 90;
+    return l;
+}
+
+TForm1::TForm1(ShellState& state, TEngine& engine, TShellWindows& windows)
+    : state_(state), engine_(engine), windows_(windows) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Экспертная система"));
+    setWindowIcon(ProgramIcon());
+    resize(640, 480);
+    setMinimumSize(480, 360);
+    central_ = new QWidget(this);
+    central_->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(central_);
+    central_->installEventFilter(this);
+
+    RichEdit1 = Place(new QPlainTextEdit(central_), "RichEdit1", 0, 32, 640, 153);
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Label1 = Place(new QLabel(QStringLiteral("Цель: "), central_), "Label1", 8, 200, 600, 20);
+    Label1->setFont(PixelFont(font(), 13));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    RichEdit2 = Place(new TLineView(central_), "RichEdit2", 0, 224, 640, 185);
+
+    BuildMenu();
+    BuildToolBar();
+    OpenDialog1 = MakeOpenDialog(this, "OpenDialog1", QStringLiteral("klb"),
+                                 {QStringLiteral("Базы знаний (*.klb)"), QStringLiteral("Все файлы (*.*)")});
+    OpenDialog2 = MakeOpenDialog(this, "OpenDialog2", QStringLiteral("dtb"),
+                                 {QStringLiteral("Факты (*.dtb)"), QStringLiteral("Все файлы (*.*)")});
+
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StopButton = new QPushButton(QStringLiteral("Прервать"), this);
+    StopButton->setObjectName(QStringLiteral("StopButton"));
+    StopButton->setToolTip(QStringLiteral("Процесс логического вывода будет прерван"));
+    connect(StopButton, &QPushButton::clicked, this, [this] { stop_ = true; });
+    statusBar()->addWidget(StatusLine, 1);
+    statusBar()->addPermanentWidget(StopButton);
+    statusBar()->hide();
+
+    FormCreate();
+}
+
+void TForm1::BuildMenu() {
+    auto action = [this](QMenu* menu, const char* name, const QString& text, void (TForm1::*handler)()) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (handler) connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    auto separator = [](QMenu* menu, const char* name) {
+        QAction* a = menu->addSeparator();
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    FileMenu = bar->addMenu(QStringLiteral("Файл"));
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    OpenF = action(FileMenu, "OpenF", QStringLiteral("Открыть базу знаний..."), &TForm1::OpenFClick);
+    Facts = action(FileMenu, "Facts", QStringLiteral("Открыть базу данных..."), &TForm1::OpenFactsClick);
+    N1 = separator(FileMenu, "N1");
+    N5 = action(FileMenu, "N5", QStringLiteral("Выход"), &TForm1::ExitOnClick);
+    N2 = bar->addMenu(QStringLiteral("Решение"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N4 = action(N2, "N4", QStringLiteral("Выбор цели"), &TForm1::Select_Goal);
+    LogOutput = action(N2, "LogOutput", QStringLiteral("Поиск решения"), &TForm1::Solution_Search);
+    LogOutputAgain = action(N2, "LogOutputAgain", QStringLiteral("Поиск следующего решения"), &TForm1::NextSolution);
+    N6 = action(N2, "N6", QStringLiteral("Трассировка решения"), &TForm1::N6Click);
+    ViewFact = action(N2, "ViewFact", QStringLiteral("Просмотр базы данных"), &TForm1::ViewFactClick);
+    DelFact = action(N2, "DelFact", QStringLiteral("Очистка базы данных"), &TForm1::DelOnClick);
+    N3 = bar->addMenu(QStringLiteral("Помощь"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N7 = action(N3, "N7", QStringLiteral("Вызов справки"), &TForm1::HelpOnClick);
+    N8 = separator(N3, "N8");
+    N9 = action(N3, "N9", QStringLiteral("О программе"), &TForm1::AboutOnClick);
+    N10 = bar->addAction(QStringLiteral("Выход"));
+    N10->setObjectName(QStringLiteral("N10"));
+    connect(N10, &QAction::triggered, this, &TForm1::N10Click);
+}
+
+void TForm1::BuildToolBar() {
+    ToolBar1 = new QToolBar(central_);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setGeometry(0, 0, 640, 29);
+    auto button = [this](const char* name, const QString& hint, const char* theme, QStyle::StandardPixmap fallback,
+                         void (TForm1::*handler)(), int width = 23) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setIcon(ToolIcon(theme, fallback));
+        b->setAutoRaise(true);
+        b->setFixedSize(width, 23);
+        connect(b, &QToolButton::clicked, this, handler);
+        ToolBar1->addWidget(b);
+        return b;
+    };
+    SpeedButton1 = button("SpeedButton1", QStringLiteral("Открыть БЗ"), "document-open", QStyle::SP_DialogOpenButton,
+                          &TForm1::OpenFClick);
+    // No action of its own yet: the same command as "Открыть базу данных...".
+    SpeedButton2 = button("SpeedButton2", QStringLiteral("Открыть базу фактов"), "folder-open",
+                          QStyle::SP_DirOpenIcon, &TForm1::OpenFactsClick);
+    ComboBox1 = new QComboBox(ToolBar1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setFixedWidth(145);
+    ComboBox1->setToolTip(QStringLiteral("Выбор цели"));
+    connect(ComboBox1, &QComboBox::editTextChanged, this, &TForm1::ComboBox1Change);
+    ToolBar1->addWidget(ComboBox1);
+    SpeedButton3 = button("SpeedButton3", QStringLiteral("Решение"), "media-playback-start", QStyle::SP_MediaPlay,
+                          &TForm1::Solution_Search, 24);
+    SpeedButton4 = button("SpeedButton4", QStringLiteral("Следующее решение"), "media-skip-forward",
+                          QStyle::SP_MediaSkipForward, &TForm1::NextSolution);
+    // The hint's fourth letter is a Latin "c", as the program always had it.
+    SpeedButton5 = button("SpeedButton5", QStringLiteral("Тра") + QLatin1Char('c') + QStringLiteral("сировка"), "document-properties",
+                          QStyle::SP_FileDialogDetailedView, &TForm1::N6Click);
+    SpeedButton8 = button("SpeedButton8", QStringLiteral("Факты"), "x-office-spreadsheet",
+                          QStyle::SP_FileDialogContentsView, &TForm1::ViewFactClick);
+    SpeedButton9 = button("SpeedButton9", QStringLiteral("Удалить факты"), "edit-delete", QStyle::SP_TrashIcon,
+                          &TForm1::DelOnClick);
+    SpeedButton6 = button("SpeedButton6", QStringLiteral("Помощь"), "help-contents", QStyle::SP_DialogHelpButton,
+                          &TForm1::HelpOnClick);
+    SpeedButton7 = button("SpeedButton7", QStringLiteral("Выход"), "application-exit", QStyle::SP_DialogCloseButton,
+                          &TForm1::ExitOnClick);
+    OpenF->setIcon(SpeedButton1->icon());
+    LogOutput->setIcon(SpeedButton3->icon());
+    LogOutputAgain->setIcon(SpeedButton4->icon());
+    N6->setIcon(SpeedButton5->icon());
+    ViewFact->setIcon(SpeedButton8->icon());
+    DelFact->setIcon(SpeedButton9->icon());
+    N7->setIcon(SpeedButton6->icon());
+    N5->setIcon(SpeedButton7->icon());
+}
+
+void TForm1::FormCreate() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ApplyLayout(screen ? screen->geometry().height() : 768);
+}
+
+void TForm1::ApplyLayout(int h) {
+    const Layout l = LayoutFor(h);
+    const int w = central_->width();
+    ToolBar1->setGeometry(0, 0, w, 29);
+    RichEdit1->setGeometry(0, 32, w, std::max(kMinPane, l.RichEdit1Height));
+    Label1->setGeometry(8, l.Label1Top, std::max(0, w - 16), 20);
+    RichEdit2->setGeometry(0, l.RichEdit2Top, w, std::max(kMinPane, l.RichEdit2Height));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == central_ && event->type() == QEvent::Resize) ApplyLayout(LayoutHeightFor(central_->height()));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::Run(const std::function<void()>& command) {
+    if (running_) return false;
+    running_ = true;
+    stop_ = false;
+    clock_.start();
+    sinceEvents_.start();
+    bool ok = false;
+    try {
+        // The facts a command changed are written when it ends (the engine's commands write
+        // their own); memory exhaustion is shown like any other failure of a command.
+        ok = common::CatchOutOfMemory(
+            [&] {
+                return RunCommand(windows_, [&] {
+                    command();
+                    state_.FactBase.FlushFacts();
+                });
+            },
+            [&](const std::string& message) { windows_.ShowError(message); });
+    } catch (const std::exception& e) {
+        // Not a run-time error of the system: still shown, and the program goes on.
+        windows_.ShowError("Внутренняя ошибка: "_cp + e.what());
+    }
+    EndBusy();
+    running_ = false;
+    if (closeRequested_) {
+        closeRequested_ = false;
+        close();
+    }
+    return ok;
+}
+
+void TForm1::OpenFClick() {
+    if (running_) return;
+    if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
+        std::string name;
+        const QString chosen = OpenDialog1->selectedFiles().constFirst();
+        if (!FromQt(chosen, name)) {
+            TMessageBox::Show(this, TMessageBox::Kind::Error,
+                              QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251").arg(chosen));
+            return;
+        }
+        state_.KBFileName = name;
+    }
+    if (state_.KBFileName.empty()) return;
+    LoadKnowledgeBase();
+}
+
+void TForm1::OpenChosenFile(const std::string& fileName) {
+    if (running_) return;
+    state_.KBFileName = fileName;
+    if (state_.KBFileName.empty()) return;
+    LoadKnowledgeBase();
+}
+
+void TForm1::LoadKnowledgeBase() {
+    Run([this] {
+        IShellUI& ui = windows_;
+        ui.ClearGoalItems();
+        ui.SetGoalText(std::string());
+        ui.SetGoalListEnabled(true);
+        RichEdit1->clear();
+        std::string bytes;
+        if (common::ReadFileBytes(state_.KBFileName, bytes)) {
+            QString text;
+            for (const std::string& line : common::DecodeTextLines(bytes, state_.KBFileName)) {
+                text += ToQt(line);
+                text += QLatin1Char('\n');
+            }
+            RichEdit1->setPlainText(text);
+        }
+        state_.GoalContexts.clear();
+        if (state_.FactBase.Context) state_.FactBase.Context->Goal.clear();
+        ui.SetGoalLabel("Цель: "_cp);
+        state_.HasLingvarSlots = false;
+        LoadKnowledgeFile(state_, state_.KBFileName);
+        ui.ClearSolutions();
+        if (state_.HasLingvarSlots) LoadLingvar(state_);
+    });
+    RichEdit1->setFocus();
+}
+
+void TForm1::OpenFactsClick() {
+    if (running_) return;
+    if (state_.KBFileName.empty()) {
+        TMessageBox::Show(this, TMessageBox::Kind::Warning, QStringLiteral("Сначала откройте базу знаний"));
+        return;
+    }
+    if (OpenDialog2->exec() != QDialog::Accepted || OpenDialog2->selectedFiles().isEmpty()) return;
+    std::string name;
+    const QString chosen = OpenDialog2->selectedFiles().constFirst();
+    if (!FromQt(chosen, name)) {
+        TMessageBox::Show(this, TMessageBox::Kind::Error,
+                          QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251").arg(chosen));
+        return;
+    }
+    // The loader reads facts only from a name with ".dtb"; any other would be read as something else.
+    if (!common::Contains(common::AnsiLowerCase(name), ".dtb")) {
+        TMessageBox::Show(this, TMessageBox::Kind::Warning,
+                          QStringLiteral("Файл %1 не является файлом фактов (.dtb)").arg(chosen));
+        return;
+    }
+    // The facts read join the current ones, which are then saved where they always are: the
+    // knowledge base's own fact file.
+    Run([this, name] {
+        LoadKnowledgeFile(state_, name);
+        state_.FactBase.SaveFacts();
+    });
+}
+void TForm1::ExitOnClick() { close(); }
+void TForm1::N10Click() { close(); }
+void TForm1::Select_Goal() { Run([this] { engine_.Select_Goal(); }); }
+void TForm1::Solution_Search() { Run([this] { engine_.Solution_Search(); }); }
+void TForm1::NextSolution() { Run([this] { engine_.NextSolution(); }); }
+
+void TForm1::N6Click() {
+    windows_.Form2->show();
+    windows_.Form2->raise();
+    windows_.Form2->activateWindow();
+}
+
+void TForm1::ViewFactClick() { windows_.Form5->Fill(); }
+
+void TForm1::DelOnClick() {
+    Run([this] {
+        engine_.ClearFactBase();
+        windows_.Form8->Loader().ClearParameters();
+    });
+}
+
+void TForm1::HelpOnClick() { windows_.Help->ShowContents(); }
+
+void TForm1::AboutOnClick() {
+    windows_.Form11->show();
+    windows_.Form11->raise();
+    windows_.Form11->activateWindow();
+}
+
+void TForm1::ComboBox1Change(const QString& text) {
+    if (ComboBox1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) return;
+    std::string goal;
+    if (!FromQt(text, goal)) return;
+    Run([this, goal] { engine_.ChooseGoal(goal); });
+}
+
+bool TForm1::SearchProgress(long long steps) {
+    if (!busy_ && clock_.isValid() && clock_.elapsed() >= kBusyAfterMs) {
+        busy_ = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        menuBar()->setEnabled(false);
+        ToolBar1->setEnabled(false);
+        // The search holds facts it is working with: the viewer may not delete them meanwhile.
+        windows_.Form5->setEnabled(false);
+        StopButton->setEnabled(true);
+        statusBar()->show();
+    }
+    if (busy_) {
+        StatusLine->setText(QStringLiteral("Идёт поиск решения: шагов вывода (правил и слотов) %1").arg(steps));
+        if (sinceEvents_.elapsed() >= kEventsEveryMs) {
+            sinceEvents_.restart();
+            QCoreApplication::processEvents();
+        }
+    }
+    return !stop_;
+}
+
+void TForm1::EndBusy() {
+    if (!busy_) return;
+    busy_ = false;
+    QApplication::restoreOverrideCursor();
+    menuBar()->setEnabled(true);
+    ToolBar1->setEnabled(true);
+    windows_.Form5->setEnabled(true);
+    statusBar()->hide();
+}
+
+void TForm1::PauseBusy() { EndBusy(); }
+
+void TForm1::ResumeBusy() {
+    if (running_) clock_.restart();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        // A search is on: it is stopped, and the window closes when the command has ended.
+        closeRequested_ = true;
+        stop_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace vornik::ui

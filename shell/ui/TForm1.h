@@ -1,0 +1,118 @@
+#pragma once
+// The main window: menu, tool bar, goal list, the knowledge base text and the solution pane.
+// It reasons about nothing: every command calls the loader or the engine through one runner,
+// which shows a run-time error in the error box, keeps commands from starting inside a running
+// one, and shows that a long search is working.
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "shell/engine/Engine.h"
+
+class QAction;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+namespace vornik::ui {
+
+class TLineView;
+class TShellWindows;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(ShellState& state, TEngine& engine, TShellWindows& windows);
+
+    // Tops and heights of the panes for a screen (or window) height h.
+    struct Layout {
+        int Label1Top, RichEdit2Top, RichEdit1Height, RichEdit2Height;
+    };
+    static Layout LayoutFor(int h);
+    // The window's height rule when it is resized: the panes fill what the window has.
+    static int LayoutHeightFor(int clientHeight) { return clientHeight + 78; }
+
+    // Controls under their component names.
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
+    QToolButton* SpeedButton8 = nullptr;
+    QToolButton* SpeedButton9 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPlainTextEdit* RichEdit1 = nullptr;
+    QLabel* Label1 = nullptr;
+    TLineView* RichEdit2 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* OpenDialog2 = nullptr;
+    QMenu* FileMenu = nullptr;
+    QMenu* N2 = nullptr;
+    QMenu* N3 = nullptr;
+    QAction *OpenF = nullptr, *Facts = nullptr, *N1 = nullptr, *N5 = nullptr;
+    QAction *N4 = nullptr, *LogOutput = nullptr, *LogOutputAgain = nullptr, *N6 = nullptr, *ViewFact = nullptr,
+            *DelFact = nullptr;
+    QAction *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr;
+    QLabel* StatusLine = nullptr;
+    QPushButton* StopButton = nullptr;
+
+    // Handlers of the menu items and tool bar buttons.
+    void OpenFClick();
+    void OpenFactsClick();
+    void ExitOnClick();
+    void Select_Goal();
+    void Solution_Search();
+    void NextSolution();
+    void N6Click();
+    void ViewFactClick();
+    void DelOnClick();
+    void HelpOnClick();
+    void AboutOnClick();
+    void N10Click();
+    void ComboBox1Change(const QString& text);
+
+    // `vornik FILE`: the file as if chosen in the open dialog (cp1251 name).
+    void OpenChosenFile(const std::string& fileName);
+    // Open steps after the choice: goal list, text, loader, ".lvd".
+    void LoadKnowledgeBase();
+
+    // The search's periodic call: after half a second a busy cursor, the steps so far and
+    // "Прервать"; false once that was pressed.
+    bool SearchProgress(long long steps);
+    // Around every dialog a search opens: the busy signs go while the user answers.
+    void PauseBusy();
+    void ResumeBusy();
+    bool Busy() const { return busy_; }
+    bool Running() const { return running_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void ApplyLayout(int h);
+    void BuildMenu();
+    void BuildToolBar();
+    // Runs one command; false when it failed or another command is running.
+    bool Run(const std::function<void()>& command);
+    void EndBusy();
+
+    ShellState& state_;
+    TEngine& engine_;
+    TShellWindows& windows_;
+    QWidget* central_ = nullptr;
+    bool running_ = false, busy_ = false, stop_ = false, closeRequested_ = false;
+    QElapsedTimer clock_, sinceEvents_;
+};
+
+}  // namespace vornik::ui

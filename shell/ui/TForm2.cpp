@@ -1,0 +1,39 @@
+#include "shell/ui/TForm2.h"
+
+#include "shell/ui/Icons.h"
+#include "shell/ui/LineView.h"
+#include "shell/ui/Printing.h"
+#include "shell/ui/Widgets.h"
+
+namespace vornik::ui {
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Трассировка"));
+    setWindowIcon(ProgramIcon());
+    setWindowFlags(Qt::Window);
+    resize(799, 579);
+    RichEdit1 = Place(new TLineView(this), "RichEdit1", 20, 20, 739, 464);
+    RichEdit1->SetWordWrap(true);
+    Button2 = MakeButton(this, "Button2", QStringLiteral("Печать"), 453, 502, 92, 31, true);
+    Button3 = MakeButton(this, "Button3", QStringLiteral("Очистить"), 561, 502, 90, 31, true);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("Отмена"), 670, 502, 92, 31, true);
+    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm2::Button3OnClick);
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    CentreOnScreen(this);
+}
+
+void TForm2::AddLine(std::string_view line) { RichEdit1->AddLine(line); }
+
+void TForm2::Button2Click() {
+    PrintLines(this, QStringLiteral("Трассировка"), RichEdit1->LineCount(),
+               [this](std::size_t i) { return RichEdit1->LineText(i); });
+}
+
+void TForm2::Button3OnClick() { RichEdit1->Clear(); }
+
+// Esc closes a dialog through reject(); both only hide the window, the lines stay.
+void TForm2::Button1Click() { hide(); }
+
+}  // namespace vornik::ui

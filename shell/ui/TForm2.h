@@ -1,0 +1,29 @@
+#pragma once
+// The trace window: the engine appends lines, this window only shows, prints and clears them.
+// It lives for the whole run and keeps its lines while hidden.
+#include <QDialog>
+#include <string_view>
+
+class QPushButton;
+
+namespace vornik::ui {
+
+class TLineView;
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    void AddLine(std::string_view cp1251) ;
+    TLineView* RichEdit1 = nullptr;
+    QPushButton* Button1 = nullptr;  // "Отмена"
+    QPushButton* Button2 = nullptr;  // "Печать"
+    QPushButton* Button3 = nullptr;  // "Очистить"
+
+    void Button2Click();
+    void Button3OnClick();
+    void Button1Click();
+};
+
+}  // namespace vornik::ui

@@ -1,0 +1,260 @@
+#include "shell/ui/TForm5.h"
+
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstdio>
+
+#include "common/cp1251.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "shell/ui/Icons.h"
+#include "shell/ui/MessageBox.h"
+#include "shell/ui/Printing.h"
+#include "shell/ui/QtText.h"
+#include "shell/ui/Widgets.h"
+
+using namespace common::literals;
+
+namespace vornik::ui {
+
+namespace {
+bool StartsWithFrame(const std::string& l) { return l.rfind("Frame=", 0) == 0; }
+
+// The frame name of a header line "Frame=NAME (date,time)".
+std::string HeaderName(const std::string& l) {
+    const std::size_t b = 6, e = l.find(" (", b);
+    return l.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+}  // namespace
+
+std::string RtfDocument(const std::vector<std::string>& lines) {
+    std::string out = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset204 Courier New;}}\r\n"
+                      "\\f0\\fs20\r\n";
+    char hex[8];
+    for (const std::string& line : lines) {
+        for (char ch : line) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (c == '\\' || c == '{' || c == '}') {
+                out += '\\';
+                out += ch;
+            } else if (c == '\t') {
+                out += "\\tab ";
+            } else if (c >= 0x80 || c < 0x20) {
+                std::snprintf(hex, sizeof hex, "\\'%02x", c);
+                out += hex;
+            } else {
+                out += ch;
+            }
+        }
+        out += "\\par\r\n";
+    }
+    out += "}\r\n";
+    return out;
+}
+
+TForm5::TForm5(ShellState& state, QWidget* parent) : QDialog(parent), state_(state) {
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("База данных"));
+    setWindowIcon(ProgramIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(790, 588);
+    TextListBox1 = Place(new QListWidget(this), "TextListBox1", 8, 8, 761, 473);
+    TextListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TextListBox1->setFont(PixelFont(font(), 13));
+    Button5 = MakeButton(this, "Button5", QStringLiteral("Сохранить в RTF"), 16, 504, 145, 33, true);
+    Button4 = MakeButton(this, "Button4", QStringLiteral("Печать"), 296, 504, 123, 33, true);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("Удалить"), 443, 502, 92, 31, true);
+    Button1->setEnabled(false);
+    Button2 = MakeButton(this, "Button2", QStringLiteral("Удалить все"), 551, 502, 103, 31, true);
+    Button3 = MakeButton(this, "Button3", QStringLiteral("Отмена"), 670, 502, 92, 31, true);
+    RichEdit1 = Place(new QPlainTextEdit(this), "RichEdit1", 0, 0, 10, 10);
+    RichEdit1->hide();
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранить в RTF"), QStringLiteral("."),
+                                  QStringLiteral(".rtf (*.rtf)"));
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setDefaultSuffix(QStringLiteral("rtf"));
+    connect(TextListBox1, &QListWidget::itemClicked, this, &TForm5::TextListBox1Click);
+    connect(TextListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!TextListBox1->selectedItems().isEmpty()) TextListBox1Click();
+    });
+    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm5::DelOnClick);
+    connect(Button3, &QPushButton::clicked, this, &TForm5::Button3OnClick);
+    connect(Button4, &QPushButton::clicked, this, &TForm5::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm5::Button5Click);
+    CentreOnScreen(this);
+}
+
+void TForm5::Fill() {
+    show();
+    raise();
+    activateWindow();
+    TextListBox1->clear();
+    const std::string shownEmpty =
+        state_.FactBase.Context && !state_.FactBase.Context->FrameStack.empty() ? state_.FactBase.Context->FrameStack.back()
+                                                                                 : std::string();
+    for (std::string line : state_.FactBase.ViewerLines()) {
+        // A frame without a name shows the frame being derived in its place.
+        if (line.rfind("Frame= (", 0) == 0) line = "Frame=" + shownEmpty + line.substr(6);
+        TextListBox1->addItem(ToQt(line));
+    }
+    FormActivate();
+}
+
+void TForm5::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TForm5::FormActivate() { Button1->setEnabled(false); }
+void TForm5::TextListBox1Click() { Button1->setEnabled(true); }
+
+int TForm5::FindFactFrame(const std::string& name) const {
+    const TFrameList& facts = state_.FactBase.Facts;
+    for (int i = 0; i < facts.Count(); ++i)
+        if (facts.Items(i)->Kind == fkFact && common::AnsiSameText(facts.Items(i)->Name, name)) return i;
+    return -1;
+}
+
+// One command of the viewer: what it changed in the facts is written when it ends; a
+// run-time error or memory exhaustion is shown and the viewer goes on.
+void TForm5::RunGuarded(const std::function<void()>& f) {
+    const auto show = [this](const std::string& message) {
+        TMessageBox::Show(this, TMessageBox::Kind::Error, ToQt(message));
+    };
+    common::CatchOutOfMemory(
+        [&] {
+            try {
+                f();
+                state_.FactBase.FlushFacts();
+                return true;
+            } catch (const common::RunTimeError& e) {
+                show(e.Message());
+                return false;
+            }
+        },
+        show);
+}
+
+void TForm5::Button1Click() {
+    const int i = TextListBox1->currentRow();
+    if (i < 0) return;
+    const std::string l = FromQtLossy(TextListBox1->item(i)->text());
+    TFrameList& facts = state_.FactBase.Facts;
+    RunGuarded([&] {
+        if (StartsWithFrame(l)) {
+            const int fi = FindFactFrame(HeaderName(l));
+            if (fi < 0) return;
+            const int items = facts.Items(fi)->Slots.Count() + 2;
+            for (int k = 0; k < items && i < TextListBox1->count(); ++k) delete TextListBox1->takeItem(i);
+            state_.ForgetCurrent();
+            facts.Delete(fi);
+            state_.FactBase.SaveFacts();
+            return;
+        }
+        if (!common::Contains(l, ':')) return;
+        int header = i - 1;
+        while (header >= 0 && !StartsWithFrame(FromQtLossy(TextListBox1->item(header)->text()))) --header;
+        if (header < 0) return;
+        const int fi = FindFactFrame(HeaderName(FromQtLossy(TextListBox1->item(header)->text())));
+        if (fi < 0) return;
+        TFrame* frame = facts.Items(fi);
+        std::string slotName = common::Trim(l.substr(0, l.find(':')));
+        if (common::Contains(slotName, '(')) slotName = common::Trim(slotName.substr(0, slotName.find('(')));
+        // The entry on the selected line: its place under the header, checked by name and value,
+        // so that of several entries of one slot the one shown is removed.
+        const std::size_t open = l.find(":(");
+        const std::size_t close = open == std::string::npos ? open : l.find(") ", open);
+        const std::string value = close == std::string::npos ? std::string() : l.substr(open + 2, close - open - 2);
+        auto fits = [&](const TSlot* s, bool byValue) {
+            if (!common::AnsiSameText(s->Name, slotName)) return false;
+            return !byValue || (s->Values.empty() ? value.empty() : s->Values.front() == value);
+        };
+        int si = -1;
+        const int atLine = i - header - 1;
+        if (atLine < frame->Slots.Count() && fits(frame->Slots.Items(atLine), true)) si = atLine;
+        for (int k = 0; si < 0 && k < frame->Slots.Count(); ++k)
+            if (fits(frame->Slots.Items(k), true)) si = k;
+        for (int k = 0; si < 0 && k < frame->Slots.Count(); ++k)
+            if (fits(frame->Slots.Items(k), false)) si = k;
+        if (si < 0) return;
+        state_.ForgetCurrent();
+        frame->Slots.Delete(si);
+        if (frame->Slots.Count() == 0) {
+            facts.Delete(fi);
+            delete TextListBox1->takeItem(i);
+            delete TextListBox1->takeItem(i);
+            delete TextListBox1->takeItem(i - 1);
+        } else {
+            delete TextListBox1->takeItem(i);
+        }
+        state_.FactBase.SaveFacts();
+    });
+}
+
+void TForm5::DelOnClick() {
+    TextListBox1->clear();
+    RunGuarded([&] {
+        state_.FactBase.ClearFacts();
+        if (state_.FactBase.Context) state_.FactBase.Context->RuleIndex = 0;
+    });
+}
+
+void TForm5::Button3OnClick() { hide(); }
+
+std::string TForm5::FactFile() const {
+    const std::string& kb = state_.KBFileName;
+    return (kb.size() >= 3 ? kb.substr(0, kb.size() - 3) : std::string()) + "dtb";
+}
+
+bool TForm5::LoadFactFile(std::vector<std::string>& lines) {
+    const std::string name = FactFile();
+    bool read = false;
+    bool flushed = false;
+    common::FileError error;
+    // The file is brought up to date with the facts before it is printed or exported.
+    RunGuarded([&] {
+        state_.FactBase.FlushFacts();
+        flushed = true;
+        read = common::ReadTextLines(name, lines, &error);
+    });
+    if (!flushed) return false;  // the failed save has been shown
+    if (!read) {
+        TMessageBox::Show(this, TMessageBox::Kind::Error, ToQt("Не удалось открыть файл "_cp + name + ": " + error.Reason));
+        return false;
+    }
+    QString text;
+    for (const std::string& l : lines) {
+        if (!text.isEmpty()) text += QLatin1Char('\n');
+        text += ToQt(l);
+    }
+    RichEdit1->setPlainText(text);
+    return true;
+}
+
+void TForm5::Button4Click() {
+    std::vector<std::string> lines;
+    if (!LoadFactFile(lines)) return;
+    PrintLines(this, QStringLiteral("База фактов"), lines.size(), [&lines](std::size_t i) { return ToQt(lines[i]); });
+}
+
+void TForm5::Button5Click() {
+    std::vector<std::string> lines;
+    if (!LoadFactFile(lines)) return;
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
+    std::string target;
+    if (!FromQt(SaveDialog1->selectedFiles().constFirst(), target)) {
+        TMessageBox::Show(this, TMessageBox::Kind::Error,
+                          QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251")
+                              .arg(SaveDialog1->selectedFiles().constFirst()));
+        return;
+    }
+    RunGuarded([&] { common::WriteFileSafely(target, RtfDocument(lines)); });
+}
+
+}  // namespace vornik::ui

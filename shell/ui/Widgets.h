@@ -1,0 +1,25 @@
+#pragma once
+// Small helpers the forms share: a control placed at its design position under its name.
+#include <QFont>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+namespace vornik::ui {
+
+template <class W>
+W* Place(W* w, const char* name, int left, int top, int width = -1, int height = -1) {
+    w->setObjectName(QString::fromLatin1(name));
+    if (width < 0) w->move(left, top);
+    else w->setGeometry(left, top, width, height);
+    return w;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height, bool bold);
+// A font of the given pixel height (the forms' design heights), bold or not.
+QFont PixelFont(const QFont& base, int pixels, bool bold = false);
+// Centres a top-level window on the screen it is on.
+void CentreOnScreen(QWidget* w);
+
+}  // namespace vornik::ui
