@@ -12,13 +12,14 @@
 #include "editor/ui/TForm7.h"
 #include "editor/ui/TForm9.h"
 
+// The icon lives in a static library: its resources are registered by hand, outside any namespace.
+static void InitResources() { Q_INIT_RESOURCE(brenmar); }
+
 namespace brenmar::ui {
 
 void QtEditorUI::ShowMessage(const std::string& text) { Boxes::Message(Parent, text); }
 void QtEditorUI::ShowWarning(const std::string& text) { Boxes::Warning(Parent, text); }
 void QtEditorUI::ShowError(const std::string& text) { Boxes::Error(Parent, text); }
-
-static void InitResources() { Q_INIT_RESOURCE(brenmar); }
 
 EditorWindows::EditorWindows(common::Locale locale) : State(UI, std::move(locale)) {
     InitResources();
