@@ -377,6 +377,10 @@ void TForm3::Button4Click() {
         at = line;
     }
     TextListBox1->setCurrentRow(at, QItemSelectionModel::ClearAndSelect);
+    // The new slot's line is the selected one, so its fields can be filled at once.
+    EnableSlotControls(true);
+    Edit3->clear();
+    FilenameEdit1->clear();
     ComboBox3->setEnabled(false);
 }
 
