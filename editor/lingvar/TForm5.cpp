@@ -18,6 +18,10 @@ TForm5::TForm5(EditorState& state, TFuzzy& fuzzy, QWidget* parent) : QDialog(par
     setObjectName("Form5");
     setWindowTitle(QStringLiteral("Лингвистические переменные"));
     setFixedSize(414, 280);
+    // The positions are those of a small dialog font; a larger one would run labels into fields.
+    QFont small(QStringLiteral("MS Sans Serif"));
+    small.setPixelSize(11);
+    setFont(small);
     auto label = [this](const char* name, const QString& text, int x, int y) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
