@@ -172,8 +172,14 @@ bool TForm1::LoadFromFile(const QString& path) {
     // The file is read and decoded before anything changes, so a file that cannot be read
     // leaves the text, the file name and Modified as they were.
     std::string bytes;
-    if (!common::ReadFileBytes(name, bytes) || QFileInfo(path).isDir())
-        throw common::RunTimeError("Не удалось прочитать файл "_cp + name);
+    const QFileInfo info(path);
+    if (info.isDir()) throw common::RunTimeError("Не удалось прочитать файл "_cp + name + ": это каталог"_cp);
+    if (!common::ReadFileBytes(name, bytes)) {
+        const std::string reason = !info.exists()     ? ": нет такого файла"_cp
+                                   : !info.isReadable() ? ": отказано в доступе"_cp
+                                                        : std::string();
+        throw common::RunTimeError("Не удалось прочитать файл "_cp + name + reason);
+    }
     const std::vector<std::string> lines = common::DecodeTextLines(bytes, name);
     QStringList text;
     for (const auto& l : lines) text << Q(l);
@@ -183,6 +189,7 @@ bool TForm1::LoadFromFile(const QString& path) {
     SetText(text.join(QChar('\n')));
     st.HasLingvarSlots = false;
     LoadBase(st, lines);
+    F.Form5->ModelReplaced();
     if (st.HasLingvarSlots) LoadLingv(st);
     return true;
 }
@@ -221,6 +228,7 @@ void TForm1::N16Click() {
     st.CurrentLingv.reset();
     st.CurrentTerm.reset();
     st.CurrentSlot.reset();
+    F.Form5->ModelReplaced();
     st.Modified = false;
 }
 
@@ -242,6 +250,7 @@ void TForm1::N19Click() {
     common::WriteFileSafely(st.KBFileName, common::JoinCrLf(lines));
     SaveLingv(st);
     LoadBase(st, lines);
+    F.Form5->ModelReplaced();
     if (st.HasLingvarSlots) LoadLingv(st);
     st.TextEdited = false;
 }

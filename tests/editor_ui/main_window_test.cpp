@@ -1,6 +1,7 @@
 // The main window: new, open, reload and save, the exits with their save prompt, and opening a
 // file that cannot be read.
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 
 #include "UiTestSupport.h"
 #include "editor/model/Model.h"
@@ -159,6 +160,41 @@ private slots:
         QCOMPARE(st().Frames[0]->Slots.at(0)->ValueCount, 2);
         QVERIFY(!st().TextEdited);
         QVERIFY(!st().Modified);  // reload leaves Modified as it was
+    }
+
+    void openWithChangesAsksFirst() {
+        st().Modified = true;
+        ModalScript script;
+        script.Then(Press("Button3"));  // "Отмена": no file dialog, nothing changes
+        Trigger(main(), "N2");
+        QVERIFY(script.Done());
+        QVERIFY(st().Modified);
+    }
+
+    void reloadThatCannotWriteKeepsTheEditedFlag() {
+        auto* text = Child<QPlainTextEdit>(main(), "RichEdit1");
+        text->show();
+        text->setFocus();
+        TypeText(text, QStringLiteral("TITLE=x"));
+        ModalScript script;
+        script.Then(AnswerFile(File("no/such/folder/r.klb")));
+        Trigger(main(), "N19");
+        QVERIFY(script.Done());
+        QVERIFY(boxes->Saw(QStringLiteral("error: Не удалось записать файл")));
+        QVERIFY(st().TextEdited);
+    }
+
+    void printWithoutAPrinterWritesAPdf() {
+        if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("a printer is installed here");
+        auto* text = Child<QPlainTextEdit>(main(), "RichEdit1");
+        text->setPlainText(QStringLiteral("TITLE=Печать"));
+        const QString pdf = File("base.pdf");
+        ModalScript script;
+        script.Then(AnswerFile(pdf));
+        Trigger(main(), "N4");
+        QVERIFY(script.Done());
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QVERIFY(boxes->Shown.isEmpty());
     }
 
     void exits_data() {
