@@ -65,21 +65,29 @@ public:
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            // A window no step was written for would wait for ever: it is closed and the test
-            // fails on what it then finds, instead of hanging.
-            if (modal && steps_.empty() && !running_ && ++idle_ > 400) {
-                qWarning("closing a modal window no step expected: %s", qPrintable(modal->objectName()));
-                if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-                idle_ = 0;
+            // A step still acting on this window is not interrupted; a window it opened itself
+            // (a nested modal) gets the next step.
+            if (!modal || busy_.contains(modal)) return;
+            if (steps_.empty()) {
+                // A window no step was written for would wait for ever: it is closed and the
+                // test fails on what it then finds, instead of hanging.
+                if (++idle_ > 400) {
+                    qWarning("closing a modal window no step expected: %s", qPrintable(modal->objectName()));
+                    if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+                    idle_ = 0;
+                }
                 return;
             }
-            if (!modal || steps_.empty() || running_) return;
             idle_ = 0;
-            running_ = true;
-            Step s = std::move(steps_.front());
+            auto s = std::make_shared<Step>(std::move(steps_.front()));
             steps_.pop_front();
-            s(modal);
-            running_ = false;
+            busy_.append(modal);
+            // Run outside the poll, which Qt does not re-enter while it runs: a step that opens
+            // a nested modal window must let the poll reach it.
+            QTimer::singleShot(0, modal, [this, s, modal] {
+                (*s)(modal);
+                busy_.removeOne(modal);
+            });
         });
         timer_.start();
     }
@@ -87,12 +95,12 @@ public:
         steps_.push_back(std::move(s));
         return *this;
     }
-    bool Done() const { return steps_.empty(); }
+    bool Done() const { return steps_.empty() && busy_.isEmpty(); }
 
 private:
     QTimer timer_;
     std::deque<Step> steps_;
-    bool running_ = false;
+    QList<QWidget*> busy_;
     int idle_ = 0;
 };
 

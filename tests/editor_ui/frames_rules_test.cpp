@@ -197,6 +197,52 @@ private slots:
         QCOMPARE(U(st().Frames[1]->Parent), QStringLiteral("Больной"));
     }
 
+    void linguisticSlotTakesItsEntriesFromTheVariablesTerms() {
+        auto v = std::make_shared<TLingv>();
+        v->Name = Cp("Температура");
+        for (const char* t : {"нормальная", "высокая"}) {
+            auto term = std::make_shared<tvalue>();
+            term->Name = Cp(t);
+            v->Terms.push_back(term);
+        }
+        st().Lingvars = {v};
+        st().Frames[1]->Slots = {Slot("Температура", {}, stLingvar)};
+        Edit(1);
+        ClickLine(editor(), "TextListBox1", 1);
+        auto* terms = Child<QComboBox>(editor(), "ComboBox4");
+        QVERIFY(terms->isVisible());
+        QVERIFY(!Child<QLineEdit>(editor(), "Edit1")->isVisible());
+        QCOMPARE(terms->currentText(), QStringLiteral("нормальная"));
+        terms->setCurrentIndex(1);
+        Click(editor(), "Button6");
+        QCOMPARE(Menu(*st().Frames[1]->Slots[0]), QStringList({"высокая"}));
+        QVERIFY(!Child<QComboBox>(editor(), "ComboBox1")->isEnabled());  // the type is fixed once it has entries
+    }
+
+    void builderFrameButtonEditsAFrameAndClosesWithoutStoring() {
+        st().Rules = {std::make_shared<TRule>()};
+        Trigger(w->F.Form1, "N14");
+        ModalScript script;
+        script.Then(Press("Button3"))        // "Фрейм" in the builder
+            .Then(Press("Button2"))          // chooser cancelled: the builder stays
+            .Then([](QWidget* d) {
+                QCOMPARE(d->objectName(), QStringLiteral("Form7"));
+                Click(d, "Button3");
+            })
+            .Then([](QWidget* d) {
+                Child<QComboBox>(d, "ComboBox1")->setCurrentIndex(1);
+                Click(d, "Button1");
+            })
+            .Then([](QWidget* d) {
+                QCOMPARE(d->objectName(), QStringLiteral("Form3"));
+                Click(d, "Button11");
+            });
+        Click(w->F.Form6, "Button5");
+        QVERIFY(script.Done());
+        QVERIFY(!w->F.Form7->isVisible());
+        QVERIFY(st().Rules[0]->Conditions.empty());
+    }
+
     void movingWithChangesAsksAndKeepsThemAndDeletingTheLastFrameCloses() {
         Edit(0);
         Type(editor(), "Edit2", QStringLiteral("Диагноз"));
