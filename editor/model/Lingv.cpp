@@ -42,6 +42,16 @@ private:
 
 }  // namespace
 
+std::vector<double> ScalePoints(double lower, double upper, long long count) {
+    std::vector<double> points{lower};
+    if (count > 1) {
+        const double step = (upper - lower) / static_cast<double>(count - 1);
+        for (long long i = 1; i <= count - 2; ++i) points.push_back(lower + static_cast<double>(i) * step);
+        points.push_back(upper);
+    }
+    return points;
+}
+
 std::string LingvFileName(const std::string& kbFileName) {
     const std::size_t keep = kbFileName.size() >= 3 ? kbFileName.size() - 3 : 0;
     return kbFileName.substr(0, keep) + "lvd";
@@ -72,13 +82,8 @@ void LoadLingvLines(EditorState& state, const std::vector<std::string>& lines) {
                                            std::to_string(kMaxPointsWithoutTerms - unbackedPoints));
             unbackedPoints += points;
         }
-        lingv->Points.push_back(lower);
-        if (points > 1) {
-            const double step = (upper - lower) / static_cast<double>(points - 1);
-            lingv->Step = step;
-            for (long long i = 1; i <= points - 2; ++i) lingv->Points.push_back(lower + static_cast<double>(i) * step);
-            lingv->Points.push_back(upper);
-        }
+        lingv->Points = ScalePoints(lower, upper, points);
+        if (points > 1) lingv->Step = (upper - lower) / static_cast<double>(points - 1);
         state.Lingvars.push_back(lingv);
         state.CurrentLingv = std::move(lingv);
     }

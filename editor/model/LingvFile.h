@@ -8,6 +8,11 @@
 
 namespace brenmar {
 
+// The scale both programs rebuild from a variable's ends and count of points: the ends as given,
+// the points between them lower + i * step with step = (upper - lower) / (count - 1); one point,
+// the lower end, when count is 1 or less.
+std::vector<double> ScalePoints(double lower, double upper, long long count);
+
 // KBFileName with its last three characters (the extension "klb") replaced by "lvd".
 std::string LingvFileName(const std::string& kbFileName);
 

@@ -1,5 +1,4 @@
-// The value menu is a fixed array: ValueCount entries from position 1 are the menu, the rest
-// is unused and never read.
+// The value menu holds exactly ValueCount entries, at most TSlot::MaxValues of them.
 #include "editor/model/Model.h"
 
 #include <utility>
@@ -16,16 +15,14 @@ bool InsertValue(IEditorUI& ui, TSlot& slot, int position, std::string text) {
         return false;
     }
     if (position < 1 || position > slot.ValueCount + 1) return false;
+    slot.values_.insert(slot.values_.begin() + (position - 1), std::move(text));
     ++slot.ValueCount;
-    for (int i = slot.ValueCount; i > position; --i) slot.Values(i) = std::move(slot.Values(i - 1));
-    slot.Values(position) = std::move(text);
     return true;
 }
 
 void DeleteValue(TSlot& slot, int position) {
     if (position < 1 || position > slot.ValueCount) return;
-    for (int i = position; i < slot.ValueCount; ++i) slot.Values(i) = std::move(slot.Values(i + 1));
-    slot.Values(slot.ValueCount).clear();
+    slot.values_.erase(slot.values_.begin() + (position - 1));
     --slot.ValueCount;
 }
 

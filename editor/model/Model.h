@@ -2,7 +2,6 @@
 // The editor's knowledge model and its program-wide state. Every object is held by shared
 // ownership, so a current-object reference keeps its object alive: none of them can ever lead
 // to a destroyed object, whatever list the object has left.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +16,10 @@ namespace brenmar {
 // The numbering is the one both programs share; the editor uses these kinds and types only.
 enum SlotType : std::uint8_t { stSymbolic = 0, stNumeric = 1, stLingvar = 2 };
 enum FrameKind : std::uint8_t { fkClass = 0, fkInstance = 1, fkTemplate = 3 };
+
+class TSlot;
+bool InsertValue(IEditorUI& ui, TSlot& slot, int position, std::string text);
+void DeleteValue(TSlot& slot, int position);
 
 template <class T>
 using Ref = std::shared_ptr<T>;
@@ -35,12 +38,16 @@ public:
     ::brenmar::SlotType SlotType = stSymbolic;
     std::uint8_t Certainty = 0;  // the reader sets 100; never shown or written
 
-    // Menu entry at a 1-based position; positions above ValueCount are not part of the menu.
+    // Menu entry at a 1-based position from 1 to ValueCount.
     const std::string& Values(int position) const { return values_.at(static_cast<std::size_t>(position - 1)); }
     std::string& Values(int position) { return values_.at(static_cast<std::size_t>(position - 1)); }
 
 private:
-    std::array<std::string, MaxValues> values_;
+    friend bool InsertValue(IEditorUI&, TSlot&, int, std::string);
+    friend void DeleteValue(TSlot&, int);
+    // Holds exactly ValueCount entries: the limit is MaxValues entries, not MaxValues strings
+    // kept in every slot.
+    std::vector<std::string> values_;
 };
 
 class TFrame {

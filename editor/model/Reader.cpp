@@ -2,6 +2,8 @@
 // form; the first test that matches decides the line, and no line stops the reading.
 #include "editor/model/Reader.h"
 
+#include <algorithm>
+
 #include "common/cp1251.h"
 #include "common/text.h"
 
@@ -30,15 +32,24 @@ std::string TrimBlanksAndTabs(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-// Removes the characters from the first open through the first close; nothing when the closer
-// is missing or stands before the opener.
-void CutGroup(std::string& s, char open, char close) {
-    std::size_t o = Pos(open, s), c = Pos(close, s);
-    if (o != 0 && c > o) s.erase(o - 1, c - o + 1);
+// The text of the group that opens at the first open character and closes at the first close
+// character after it (or at the end of the line), and the line with that group replaced by a
+// blank. A closer standing before the opener does not close it, and the blank keeps the pieces
+// on either side from joining into a keyword, so the line the writer makes reads the same.
+std::string TakeGroup(std::string& s, char open, char close) {
+    const std::size_t o = s.find(open);
+    const std::size_t c = s.find(close, o + 1);
+    const std::size_t end = c == std::string::npos ? s.size() : c;
+    std::string text = TrimBlanksAndTabs(std::string_view(s).substr(o + 1, end - o - 1));
+    s.replace(o, (c == std::string::npos ? s.size() : c + 1) - o, " ");
+    return text;
 }
 
-// Drops the text up to and including the first ';'.
-void CutThroughSemicolon(std::string& s) { s.erase(0, Pos(';', s)); }
+void AppendGroupText(std::string& to, const std::string& text) {
+    if (text.empty()) return;
+    if (!to.empty()) to += ' ';
+    to += text;
+}
 
 void ReadSlotType(EditorState& state, TSlot& slot, const std::string& word) {
     if (word == "символьный"_cpv) slot.SlotType = stSymbolic;
@@ -49,18 +60,33 @@ void ReadSlotType(EditorState& state, TSlot& slot, const std::string& word) {
     }
 }
 
-void ReadValuePart(EditorState& state, TSlot& slot, std::string tail, Width w) {
-    if (!Contains(tail, ';')) {
-        slot.Value = Field(w, static_cast<long long>(Pos('(', tail)) + 1, ")", tail);
+// The value part of a slot line: the text from its first "(" up to the first ")" after it, or,
+// when a ";" follows that "(", the menu entries between the semicolons, the last one ending at
+// the first ")" after it. Each piece is searched after the one before, so no entry holds a ";"
+// and what the writer makes of the slot reads back the same.
+void ReadValuePart(EditorState& state, TSlot& slot, std::string_view tail) {
+    const std::size_t open = tail.find('(');
+    const std::size_t from = open == std::string_view::npos ? 0 : open + 1;
+    auto upToClose = [&](std::size_t at) {
+        const std::size_t close = tail.find(')', at);
+        return TrimBlanksAndTabs(tail.substr(at, close == std::string_view::npos ? tail.npos : close - at));
+    };
+    std::size_t semi = tail.find(';', from);
+    if (semi == std::string_view::npos) {
+        slot.Value = upToClose(from);
         return;
     }
-    InsertValue(state.UI, slot, slot.ValueCount + 1, Field(w, static_cast<long long>(Pos('(', tail)) + 1, ";", tail));
-    CutThroughSemicolon(tail);
-    while (Contains(tail, ';')) {
-        InsertValue(state.UI, slot, slot.ValueCount + 1, Field(w, 1, ";", tail));
-        CutThroughSemicolon(tail);
+    std::size_t at = from;
+    for (; semi != std::string_view::npos; at = semi + 1, semi = tail.find(';', at))
+        InsertValue(state.UI, slot, slot.ValueCount + 1, TrimBlanksAndTabs(tail.substr(at, semi - at)));
+    const bool full = slot.ValueCount >= TSlot::MaxValues;
+    InsertValue(state.UI, slot, slot.ValueCount + 1, upToClose(at));
+    // Entries past the limit are dropped; the one kept last is then the menu's last entry and
+    // ends, as a last entry does, before its first ")".
+    if (full) {
+        std::string& last = slot.Values(slot.ValueCount);
+        last = TrimBlanksAndTabs(std::string_view(last).substr(0, last.find(')')));
     }
-    InsertValue(state.UI, slot, slot.ValueCount + 1, Field(w, 1, ")", tail));
 }
 
 void ReadSlotLine(EditorState& state, const std::string& line) {
@@ -71,14 +97,10 @@ void ReadSlotLine(EditorState& state, const std::string& line) {
 
     const Width w = WidthOf(line);
     std::string s = line;
-    if (Contains(s, '[')) {
-        slot->Question = Field(w, static_cast<long long>(Pos('[', s)) + 1, "]", s);
-        CutGroup(s, '[', ']');
-    }
-    if (Contains(s, '{')) {
-        slot->CommentFile = Field(w, static_cast<long long>(Pos('{', s)) + 1, "}", s);
-        CutGroup(s, '{', '}');
-    }
+    // Every question group goes into the question and every comment-file group into the comment
+    // file, so no name keeps a bracket that would open a group when the slot is written.
+    while (Contains(s, '[')) AppendGroupText(slot->Question, TakeGroup(s, '[', ']'));
+    while (Contains(s, '{')) AppendGroupText(slot->CommentFile, TakeGroup(s, '{', '}'));
     const bool colon = Contains(s, ':'), bracket = Contains(s, '(');
     if (!colon && !bracket) {
         slot->Name = Field(w, 1, kEndOfLine, s);
@@ -96,14 +118,16 @@ void ReadSlotLine(EditorState& state, const std::string& line) {
             slot->Name = Field(w, 1, "(", head);
             ReadSlotType(state, *slot, Field(w, static_cast<long long>(Pos('(', head)) + 1, ")", head));
         }
-        ReadValuePart(state, *slot, std::move(tail), w);
+        ReadValuePart(state, *slot, tail);
     }
 }
 
 void StartFrame(EditorState& state, const std::string& line) {
     auto frame = std::make_shared<TFrame>();
-    if (Contains(line, '(')) {
-        std::string word = GetField(static_cast<long long>(Pos('(', line)) + 1, ")", line);
+    // The kind group stands before the "=" that starts the name, so a name may hold brackets.
+    const std::string head = line.substr(0, line.find('='));
+    if (Contains(head, '(')) {
+        std::string word = GetField(static_cast<long long>(Pos('(', head)) + 1, ")", head);
         if (word == "экземпляр"_cpv) frame->Kind = fkInstance;
         else if (word == "шаблон"_cpv) frame->Kind = fkTemplate;
     }
@@ -111,12 +135,24 @@ void StartFrame(EditorState& state, const std::string& line) {
     state.CurrentFrame = std::move(frame);
 }
 
+// The relation runs to the first "(", the subject from there to the first ";" after it, the
+// value from that ";" to the last ")" after it and the certainty follows that ")", as the shell
+// reads them; a value may hold brackets of its own. A missing delimiter runs its piece to the end.
 void ReadRuleLine(EditorState& state, const std::string& line, bool conclusion) {
     auto item = std::make_shared<TIf>();
-    item->SetRelation(common::AsciiUpperCase(GetField(1, "(", line)));
-    item->Subject = GetField(static_cast<long long>(Pos('(', line)) + 1, ";", line);
-    item->Value = GetField(static_cast<long long>(Pos(';', line)) + 1, ")", line);
-    std::string certainty = GetField(static_cast<long long>(Pos(')', line)) + 1, kEndOfLine, line);
+    const std::string_view l(line);
+    const std::size_t open = l.find('(');
+    const std::size_t subjectFrom = open == std::string_view::npos ? 0 : open + 1;
+    const std::size_t semi = l.find(';', subjectFrom);
+    const std::size_t valueFrom = semi == std::string_view::npos ? 0 : semi + 1;
+    std::size_t close = l.rfind(')');
+    if (close != std::string_view::npos && close < valueFrom) close = std::string_view::npos;
+    // Cut to its width first and trimmed again, so a blank at the cut is not kept.
+    item->SetRelation(TrimBlanksAndTabs(
+        common::AsciiUpperCase(TrimBlanksAndTabs(l.substr(0, open))).substr(0, TIf::MaxRelation)));
+    item->Subject = TrimBlanksAndTabs(l.substr(subjectFrom, semi == std::string_view::npos ? l.npos : semi - subjectFrom));
+    item->Value = TrimBlanksAndTabs(l.substr(valueFrom, close == std::string_view::npos ? l.npos : close - valueFrom));
+    const std::string certainty = close == std::string_view::npos ? std::string() : TrimBlanksAndTabs(l.substr(close + 1));
     if (!certainty.empty()) item->Certainty = LowByteOfNumber(certainty, item->Certainty);
     (conclusion ? state.CurrentRule->Conclusions : state.CurrentRule->Conditions).push_back(std::move(item));
 }
@@ -173,7 +209,8 @@ void LoadBase(EditorState& state, const std::vector<std::string>& lines) {
     bool inFrame = false, inConclusions = false;
 
     for (const std::string& line : lines) {
-        if (line.empty()) continue;
+        // A line of blanks and control characters only is an empty line, not a slot or an item.
+        if (std::all_of(line.begin(), line.end(), common::IsBlankOrControl)) continue;
         const std::string u = common::AsciiUpperCase(line);
         if (Contains(u, "TITLE")) {
             state.KBTitle = GetField(static_cast<long long>(Pos('=', line)) + 1, kEndOfLine, line);

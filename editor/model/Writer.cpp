@@ -63,8 +63,11 @@ struct Lines {
     void Rule(const TRule& rule, long long k) {
         out.emplace_back();
         out.push_back("Rule " + std::to_string(k));
+        // A condition's certainty is the least the shell accepts for it: written unless it is
+        // the default 100, so files without such certainties keep their bytes.
         for (const auto& c : rule.Conditions)
-            out.push_back("  " + c->Relation() + "(" + c->Subject + "; " + c->Value + ")");
+            out.push_back("  " + c->Relation() + "(" + c->Subject + "; " + c->Value + ")" +
+                          (c->Certainty == 100 ? std::string() : " " + std::to_string(static_cast<unsigned>(c->Certainty))));
         out.emplace_back("Do");
         for (const auto& c : rule.Conclusions)
             out.push_back("  " + c->Relation() + "(" + c->Subject + "; " + c->Value + ") " +

@@ -174,7 +174,8 @@ protected:
         brenmar::LoadLingvLines(editor, LingvarSource());
         // A rule as the builder makes it: operation codes in mixed case, certainties at both ends.
         auto rule = std::make_shared<brenmar::TRule>();
-        rule->Conditions = {Item("=", "Лекарство.Название"_cp, "Аспирин"_cp, 100)};
+        rule->Conditions = {Item("=", "Лекарство.Название"_cp, "Аспирин"_cp, 100),
+                            Item("EQ", "Больной.Пол"_cp, "#(Больной.Возраст+2)*2"_cp, 60)};
         rule->Conclusions = {Item("Go", "Правило"_cp, "1", 0), Item("Dl", "Больной.Кашель"_cp, "Да"_cp, 255)};
         editor.Rules.push_back(rule);
         ASSERT_TRUE(editorUI.Boxes.empty());
@@ -221,7 +222,7 @@ TEST_F(AgreementTest, ShellReadsTheSameRules) {
         ASSERT_EQ(static_cast<std::size_t>(s.Conditions.Count()), e.Conditions.size());
         for (std::size_t i = 0; i < e.Conditions.size(); ++i) {
             const vornik::TIf& c = *s.Conditions[static_cast<int>(i)];
-            ExpectSameItem(*e.Conditions[i], c, c.Relation, 100);  // conditions carry no certainty
+            ExpectSameItem(*e.Conditions[i], c, c.Relation, e.Conditions[i]->Certainty);
         }
         ASSERT_EQ(static_cast<std::size_t>(s.Conclusions.Count()), e.Conclusions.size());
         for (std::size_t i = 0; i < e.Conclusions.size(); ++i) {
@@ -280,6 +281,59 @@ TEST_F(AgreementTest, WrittenFilesReadAndWrittenAgainAreTheSameBytes) {
     brenmar::SaveBase(third, (dir / "third.klb").string());
     EXPECT_EQ(Bytes((dir / "third.klb").string()), expected);
     EXPECT_EQ(Bytes((dir / "third.lvd").string()), lvdBytes);
+}
+
+}  // namespace
+
+namespace {
+
+// The project's own example read and saved by the editor: the shell reads the same rules from
+// the saved file as from the original, condition certainties and bracketed values included.
+TEST(ExampleAgreementTest, SavedExampleGivesTheShellTheSameRules) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("agreement_example_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string original = std::string(VORNIK_SOURCE_DIR) + "/examples/diagnosis.klb";
+    const std::string saved = (dir / "diagnosis.klb").string();
+
+    brenmar::RecordingEditorUI editorUI;
+    brenmar::EditorState editor(editorUI);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(common::ReadTextLines(original, lines)) << original;
+    editor.KBFileName = original;
+    brenmar::LoadBase(editor, lines);
+    brenmar::LoadLingv(editor);
+    brenmar::SaveBase(editor, saved);
+
+    auto load = [](const std::string& file, vornik::RecordingUI& ui, vornik::ShellState& shell) {
+        shell.KBFileName = file;
+        vornik::LoadKnowledgeFile(shell, file);
+        EXPECT_EQ(ui.Boxes, std::vector<std::string>{}) << file;
+    };
+    common::FixedClock clock{common::DateTime{2024, 3, 1, 12, 0, 0}};
+    vornik::RecordingUI uiA, uiB;
+    vornik::ShellState a{uiA, clock}, b{uiB, clock};
+    load(original, uiA, a);
+    load(saved, uiB, b);
+    ASSERT_EQ(a.KnowledgeBase.Rules.Count(), b.KnowledgeBase.Rules.Count());
+    bool someCertainty = false;
+    for (int k = 0; k < a.KnowledgeBase.Rules.Count(); ++k) {
+        const vornik::TRule& ra = *a.KnowledgeBase.Rules[k];
+        const vornik::TRule& rb = *b.KnowledgeBase.Rules[k];
+        ASSERT_EQ(ra.Conditions.Count(), rb.Conditions.Count()) << "rule " << k + 1;
+        for (int i = 0; i < ra.Conditions.Count(); ++i) {
+            EXPECT_EQ(ra.Conditions[i]->Certainty, rb.Conditions[i]->Certainty) << "rule " << k + 1;
+            EXPECT_EQ(ra.Conditions[i]->Value, rb.Conditions[i]->Value) << "rule " << k + 1;
+            someCertainty = someCertainty || ra.Conditions[i]->Certainty != 100;
+        }
+        ASSERT_EQ(ra.Conclusions.Count(), rb.Conclusions.Count()) << "rule " << k + 1;
+        for (int i = 0; i < ra.Conclusions.Count(); ++i) {
+            EXPECT_EQ(ra.Conclusions[i]->Value, rb.Conclusions[i]->Value) << "rule " << k + 1;
+            EXPECT_EQ(ra.Conclusions[i]->Certainty, rb.Conclusions[i]->Certainty) << "rule " << k + 1;
+        }
+    }
+    EXPECT_TRUE(someCertainty) << "the example has conditions with a certainty of their own";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

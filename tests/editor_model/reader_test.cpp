@@ -158,8 +158,16 @@ TEST_F(ReaderTest, SlotLinesByWhatTheyHold) {
         {"  Выбор: (a; b)"_cp, "Выбор"_cp, "", "", stSymbolic, "", {"a", "b"}},
         {"  Выбор(численный): a; b)"_cp, "Выбор"_cp, "", "", stNumeric, "", {"a", "b"}},
         {"  Выбор: (a; (b); c"_cp, "Выбор"_cp, "", "", stSymbolic, "", {"a", "(b)", "c"}},
-        {"  Вопрос [без конца: (a; b)"_cp, "Вопрос [без конца"_cp, "без конца: (a; b)"_cp, "", stSymbolic, "",
-         {"a", "b"}},
+        // A group without its closer runs to the end of the line and takes it all.
+        {"  Вопрос [без конца: (a; b)"_cp, "Вопрос"_cp, "без конца: (a; b)"_cp, "", stSymbolic, "", {}},
+        // A closer before the opener does not close it; further groups join the first.
+        {"  В] [один] x [два]: (1)"_cp, "В]   x"_cp, "один два"_cp, "", stSymbolic, "1", {}},
+        {"  Ф {a.txt} {b}: (1)"_cp, "Ф"_cp, "", "a.txt b", stSymbolic, "1", {}},
+        {"  EN[q]DF: (1)", "EN DF", "q", "", stSymbolic, "1", {}},  // the cut group leaves a blank
+        // Each piece of the value part is searched after the one before.
+        {"  З: x)y(z)w"_cp, "З"_cp, "", "", stSymbolic, "z", {}},
+        {"  З: a; (b; c)"_cp, "З"_cp, "", "", stSymbolic, "", {"b", "c"}},
+        {"  З: (a)x; b)c)"_cp, "З"_cp, "", "", stSymbolic, "", {"a)x", "b"}},
         {"  Файл {k.txt}: (x)"_cp, "Файл"_cp, "", "k.txt", stSymbolic, "x", {}},
         {"  В [вопрос: (1)] {ф: (2)}: (3)"_cp, "В"_cp, "вопрос: (1)"_cp, "ф: (2)"_cp, stSymbolic, "3", {}},
     };
@@ -253,7 +261,13 @@ TEST_F(ReaderTest, ConditionAndConclusionFields) {
         {"  in(Кашель; да) 0"_cp, "IN", "Кашель"_cp, "да"_cp, 0},
         {"  Ms(; Привет)"_cp, "MS", "", "Привет"_cp, 100},
         {"  verylongrelation(a; b)", "VERYLON", "a", "b", 100},
-        {"  eq(x.y; (a+b)*2)", "EQ", "x.y", "(a+b", 100},  // cut at the first ")"
+        // The value runs to the last ")", and the certainty stands after it.
+        {"  eq(x.y; (a+b)*2)", "EQ", "x.y", "(a+b)*2", 100},
+        {"  GT(Б.Вес; #(Б.А+2)*2)"_cp, "GT", "Б.Вес"_cp, "#(Б.А+2)*2"_cp, 100},
+        {"  =(Б.Вес; #(Б.А+2)*2) 90"_cp, "=", "Б.Вес"_cp, "#(Б.А+2)*2"_cp, 90},
+        {"  EQ(Б.А) ; 5"_cp, "EQ", "Б.А)"_cp, "5", 100},  // no ")" after the ";": to the end
+        {"  a;b(c; d) 7", "A;B", "c", "d", 7},          // the ";" that counts follows the "("
+        {"  5abc", "5ABC", "5abc", "5abc", 100},          // no ")": no certainty
         {"  noBrackets", "NOBRACK", "noBrackets", "noBrackets", 100},
         {"  ex(Файл; c:\\a.txt) 75"_cp, "EX", "Файл"_cp, "c:\\a.txt", 75},
     };
@@ -319,7 +333,11 @@ TEST_F(ReaderTest, ReadingAgainStartsFromAnEmptyModel) {
 
 TEST_F(ReaderTest, EmptyLinesAreSkippedAndLongLinesReadWhole) {
     const std::string longValue(300, 'v');
-    Load({"", "Frame=F", "", "  Long: (" + longValue + "; x)", "EndF", "", "TITLE=" + std::string(280, 't')});
+    Load({"", "Frame=F", "  \t \x01", "  Long: (" + longValue + "; x)", "EndF", "   ", "Rule 1", "\x1f ",
+          "Do", " \t", "EndR", "\t", "TITLE=" + std::string(280, 't')});
+    ASSERT_EQ(state.Rules.size(), 1u);  // blank and control-character lines make no items
+    EXPECT_TRUE(state.Rules[0]->Conditions.empty());
+    EXPECT_TRUE(state.Rules[0]->Conclusions.empty());
     const TSlot& s = OnlySlot();
     ASSERT_EQ(s.ValueCount, 2);
     EXPECT_EQ(s.Values(1), longValue);

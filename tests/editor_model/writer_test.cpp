@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "EditorTestSupport.h"
+#include "ModelText.h"
 #include "common/cp1251.h"
 #include "common/error.h"
 #include "common/files.h"
@@ -133,18 +134,18 @@ TEST_F(WriterTest, FrameHeadersAndSlotLines) {
                              "Source(шаблон)=Ист"_cp, "  Parent: ", "  Файл: (один)"_cp, "EndS"}));
 }
 
-TEST_F(WriterTest, RulesAreRenumberedAndOnlyConclusionsCarryACertainty) {
+TEST_F(WriterTest, RulesAreRenumberedAndConditionsCarryACertaintyBelowOrAbove100) {
     for (int number : {7, 3}) {
         auto rule = std::make_shared<TRule>();
         rule->Number = static_cast<std::uint8_t>(number);
-        rule->Conditions = {Item("<>", "a", "b", 40)};
+        rule->Conditions = {Item("<>", "a", "b", 40), Item("EQ", "e", "f", 100)};
         rule->Conclusions = {Item("Go", "", "x", 0), Item("=", "c", "d", 255)};
         state.Rules.push_back(rule);
     }
     state.Rules.push_back(std::make_shared<TRule>());
     EXPECT_EQ(Written(), (std::vector<std::string>{"TITLE=", "COMPANY=", "",
-                                                  "Rule 1", "  <>(a; b)", "Do", "  Go(; x) 0", "  =(c; d) 255", "EndR", "",
-                                                  "Rule 2", "  <>(a; b)", "Do", "  Go(; x) 0", "  =(c; d) 255", "EndR", "",
+                                                  "Rule 1", "  <>(a; b) 40", "  EQ(e; f)", "Do", "  Go(; x) 0", "  =(c; d) 255", "EndR", "",
+                                                  "Rule 2", "  <>(a; b) 40", "  EQ(e; f)", "Do", "  Go(; x) 0", "  =(c; d) 255", "EndR", "",
                                                   "Rule 3", "Do", "EndR"}));
 }
 
@@ -179,6 +180,39 @@ TEST_F(WriterTest, CommentsWhosePositionIsGoneAreKeptAtTheEnd) {
     EXPECT_EQ(Written(), (std::vector<std::string>{"TITLE=", "COMPANY=", "", "Frame=A", "  Parent: ", "EndF", "// one",
                                                   "", "Rule 1", "Do", "EndR", "// gone frame", "// rule one",
                                                   "// gone rule"}));
+}
+
+std::string Many(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "v" + std::to_string(i) + "; ";
+    return s;
+}
+
+// Whatever the reader makes of a text, reading what the writer wrote gives the same model, and
+// writing that gives the same text: nothing drifts from one save to the next.
+TEST(RoundTripTest, ReadingWhatTheWriterWroteGivesTheSameModel) {
+    const std::vector<std::vector<std::string>> texts = {
+        ExampleLines(),
+        {"Rule 1", "  EQ(Б.А) ; 5"_cp, "  GT(Б.Вес; #(Б.А+2)*2) 40"_cp, "Do", "  =(Б.Вес; #(Б.А+2)*2) 90"_cp, "EndR"},
+        {"Rule 1", "  a;b(c; d)", "  noBrackets", "  5abc", "  ((;))", "  x(y", "  EQ(a; b)) 300", "Do", "  (; )", "EndR"},
+        {"Frame=F", "  Вопрос [без конца: (a; b)"_cp, "  В] [один] x [два]: (1)"_cp, "  EN[q]DF: (1)", "  З: x)y(z)w"_cp,
+         "  З: a; (b; c)"_cp, "  З: (a)x; b)c)"_cp, "  n {a[b}: ()", "  n [x{y] : ()", "  a;b", "  [q]", "  n)",
+         "  Уровень (лп", "  : (x)", "  Имя: да"_cp, "EndF"},
+        {"Frame(экземпляр)", "EndF", "Frame=A(шаблон", "EndF", "Frame=Кто (экземпляр)"_cp, "EndF", "// c", "Rule 1",
+         "EndR", "EndR", "// d", "TITLE", "Company=a=b"},
+        // A kind word after the "=" is part of the name; a relation cut at a blank loses it.
+        {"Frame=(экземпляр)=A"_cp, "EndF", "Rule 1", "  y]b z{  (; y]b z{ :)", "Do", "EndR"},
+        {"Frame=M", "  M: (" + Many(60) + "x)y; z)", "EndF"},  // the 50th entry kept ends the menu
+    };
+    for (const auto& lines : texts) {
+        RecordingEditorUI ui;
+        EditorState first(ui), second(ui);
+        LoadBase(first, lines);
+        const std::string written = KnowledgeBaseText(first);
+        LoadBase(second, common::DecodeTextLines(written, "x.klb"));
+        EXPECT_EQ(testing::ModelText(second), testing::ModelText(first)) << written;
+        EXPECT_EQ(KnowledgeBaseText(second), written);
+    }
 }
 
 TEST_F(EditorTest, NextCommentTakesOnlyTheEntryAtTheCursor) {

@@ -1,0 +1,133 @@
+#include "editor/lingvar/TForm5.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "common/numbers.h"
+#include "editor/lingvar/TFuzzy.h"
+#include "editor/ui/Boxes.h"
+
+namespace brenmar::lingvar {
+
+using ui::Q;
+using ui::RunCommand;
+
+TForm5::TForm5(EditorState& state, TFuzzy& fuzzy, QWidget* parent) : QDialog(parent), St(state), Fuzzy(fuzzy) {
+    setObjectName("Form5");
+    setWindowTitle(QStringLiteral("Лингвистические переменные"));
+    setFixedSize(414, 280);
+    // The positions are those of a small dialog font; a larger one would run labels into fields.
+    QFont small(QStringLiteral("MS Sans Serif"));
+    small.setPixelSize(11);
+    setFont(small);
+    auto label = [this](const char* name, const QString& text, int x, int y) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->move(x, y);
+        l->adjustSize();
+        return l;
+    };
+    auto edit = [this](const char* name, int x, int y, int w, int h) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setGeometry(x, y, w, h);
+        return e;
+    };
+    auto button = [this](const char* name, const QString& text, int x, int y, int w, int h) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setGeometry(x, y, w, h);
+        b->setAutoDefault(false);
+        return b;
+    };
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setGeometry(0, 8, 217, 265);
+    label("Label1", QStringLiteral("Символьные значения :"), 232, 8);
+    ListBox2 = new QListWidget(this);
+    ListBox2->setObjectName("ListBox2");
+    ListBox2->setGeometry(232, 24, 177, 97);
+    label("Label4", QStringLiteral("Диапазон численных значений :"), 224, 128);
+    label("Label2", QStringLiteral("От"), 224, 148);
+    Edit1 = edit("Edit1", 240, 144, 57, 24);
+    label("Label3", QStringLiteral("до"), 304, 148);
+    Edit2 = edit("Edit2", 328, 144, 73, 24);
+    label("Label5", QStringLiteral("Кол-во значений :"), 224, 172);
+    Edit3 = edit("Edit3", 328, 168, 73, 24);
+    Button3 = button("Button3", QStringLiteral("Новая"), 232, 200, 75, 25);
+    Button2 = button("Button2", QStringLiteral("Редактировать"), 312, 200, 99, 25);
+    Button1 = button("Button1", QStringLiteral("Закрыть"), 336, 240, 75, 25);
+
+    auto cmd = [this](void (TForm5::*fn)()) { return [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); }; };
+    connect(ListBox1, &QListWidget::itemClicked, this, cmd(&TForm5::ListBox1Click));
+    connect(ListBox2, &QListWidget::itemClicked, this, cmd(&TForm5::ListBox2Click));
+    connect(Button1, &QPushButton::clicked, this, cmd(&TForm5::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, cmd(&TForm5::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, cmd(&TForm5::Button3Click));
+}
+
+void TForm5::showEvent(QShowEvent* e) {
+    FormActivate();
+    QDialog::showEvent(e);
+}
+
+void TForm5::FormActivate() {
+    // The selected line stays selected when it is still there.
+    const int row = ListBox1->currentRow();
+    ListBox1->clear();
+    for (const auto& v : St.Lingvars) ListBox1->addItem(Q(v->Name));
+    if (SelectedLingv && row >= 0 && row < ListBox1->count() && St.Lingvars[static_cast<std::size_t>(row)] == SelectedLingv)
+        ListBox1->setCurrentRow(row);
+    else
+        ListBox1->setCurrentRow(-1);
+}
+
+void TForm5::ModelReplaced() {
+    SelectedLingv.reset();
+    ListBox2->clear();
+    ListBox1->setCurrentRow(-1);
+    FormActivate();
+}
+
+void TForm5::ListBox1Click() {
+    const int row = ListBox1->currentRow();
+    if (row < 0 || row >= static_cast<int>(St.Lingvars.size())) return;
+    SelectedLingv = St.Lingvars[static_cast<std::size_t>(row)];
+    ListBox2->clear();
+    for (const auto& t : SelectedLingv->Terms) ListBox2->addItem(Q(t->Name));
+}
+
+void TForm5::ListBox2Click() {
+    if (!SelectedLingv || SelectedLingv->Points.empty()) return;
+    Edit1->setText(Q(common::FloatToStr(SelectedLingv->Points.front(), St.Locale)));
+    Edit2->setText(Q(common::FloatToStr(SelectedLingv->Points.back(), St.Locale)));
+    Edit3->setText(QString::number(SelectedLingv->Points.size()));
+}
+
+void TForm5::Button3Click() {
+    auto v = std::make_shared<TLingv>();
+    St.Lingvars.push_back(v);
+    St.CurrentLingv = v;
+    auto t = std::make_shared<tvalue>();
+    v->Terms.push_back(t);
+    St.CurrentTerm = t;
+    St.CurrentTermNumber = 1;
+    Fuzzy.ClearNames();
+    Fuzzy.Open();
+}
+
+void TForm5::Button2Click() {
+    const int term = ListBox2->currentRow();
+    St.CurrentTermNumber = term >= 0 ? term + 1 : 1;
+    const int row = ListBox1->currentRow();
+    if (row >= 0 && row < static_cast<int>(St.Lingvars.size())) St.CurrentLingv = St.Lingvars[static_cast<std::size_t>(row)];
+    if (!St.CurrentLingv) return;
+    Fuzzy.Fill();
+    Fuzzy.Open();
+}
+
+void TForm5::Button1Click() { hide(); }
+
+}  // namespace brenmar::lingvar

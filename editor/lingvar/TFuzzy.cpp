@@ -1,0 +1,349 @@
+#include "editor/lingvar/TFuzzy.h"
+
+#include <algorithm>
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "common/cp1251.h"
+#include "common/error.h"
+#include "common/numbers.h"
+#include "editor/model/LingvFile.h"
+#include "editor/ui/Boxes.h"
+
+namespace brenmar::lingvar {
+
+using namespace common::literals;
+using ui::Boxes;
+using ui::Cp;
+using ui::Q;
+using ui::RunCommand;
+
+namespace {
+
+constexpr int H = PaintBox::Height;
+
+// Columns between the sampled points: the drawing spans 360 columns from column 3. More points
+// than columns still get a column each, so no two points share one.
+int ColumnStep(long long points) { return points > 0 ? std::max(1, static_cast<int>(360 / points)) : 1; }
+
+}  // namespace
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent), Image(Width, Height, QImage::Format_RGB32) {
+    setObjectName("PaintBox1");
+    setFixedSize(Width, Height);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    Image.fill(Qt::white);
+}
+
+void PaintBox::Dot(int x, int y) {
+    QPainter p(&Image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(255, 0, 0), 3));
+    p.drawEllipse(QRect(x, y, 3, 3));
+    update();
+}
+
+void PaintBox::Clear() {
+    Image.fill(Qt::white);
+    update();
+}
+
+bool PaintBox::IsRed(int x, int y) const {
+    return x >= 0 && y >= 0 && x < Image.width() && y < Image.height() && Image.pixel(x, y) == qRgb(255, 0, 0);
+}
+
+void PaintBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, Image);
+}
+
+void PaintBox::mouseMoveEvent(QMouseEvent* e) {
+    if (DrawingMode) Dot(e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void PaintBox::contextMenuEvent(QContextMenuEvent* e) {
+    if (PopupMenu1) PopupMenu1->popup(e->globalPos());
+}
+
+TFuzzy::TFuzzy(EditorState& state, QWidget* parent) : QDialog(parent), St(state) {
+    setObjectName("Fuzzy");
+    setWindowTitle(QStringLiteral("Редактирование лингвистической переменной"));
+    setFixedSize(698, 421);
+    auto label = [this](const char* name, const QString& text, int x, int y) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->move(x, y);
+        l->adjustSize();
+        return l;
+    };
+    auto edit = [this](const char* name, int x, int y, int w, int h) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setGeometry(x, y, w, h);
+        return e;
+    };
+    auto button = [this](const char* name, const QString& text, int x, int y, int w, int h, const QString& hint) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setGeometry(x, y, w, h);
+        b->setAutoDefault(false);
+        if (!hint.isEmpty()) b->setToolTip(hint);
+        return b;
+    };
+    label("Label1", QStringLiteral("Наименование переменной"), 20, 10);
+    NameFV = edit("NameFV", 20, 39, 158, 24);
+    label("Label4", QStringLiteral("Значение переменной"), 217, 2);
+    Edit1 = edit("Edit1", 197, 39, 267, 24);
+    Edit1->setToolTip(QStringLiteral("Символьное значение линвистической переменной"));
+    Button5 = button("Button5", QStringLiteral("<"), 374, 10, 31, 31, QStringLiteral("Перебор значений переменной"));
+    Button6 = button("Button6", QStringLiteral(">"), 414, 10, 30, 31, QStringLiteral("Перебор значений переменной"));
+    Label9 = label("Label9", QStringLiteral("0"), 457, 16);
+    QFont big = Label9->font();
+    big.setPixelSize(19);
+    Label9->setFont(big);
+    Label9->resize(30, 24);
+    label("Label7", QStringLiteral("Шкала переменной"), 492, 0);
+    label("Label3", QStringLiteral("Кол-во точек"), 489, 24);
+    Edit4 = edit("Edit4", 585, 20, 56, 24);
+    label("Label5", QStringLiteral("Min"), 502, 53);
+    Edit2 = edit("Edit2", 551, 49, 90, 24);
+    label("Label6", QStringLiteral("Max"), 502, 83);
+    Edit3 = edit("Edit3", 553, 79, 88, 24);
+    PaintBox1 = new PaintBox(this);
+    PaintBox1->move(10, 69);
+    PaintBox1->setToolTip(QStringLiteral("Для управления рисованием функции\nпринадлежности используйте правую кнопку мыши"));
+    label("Label2", QStringLiteral("Функция принадлежности"), 482, 108);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setGeometry(482, 128, 169, 178);
+    Button7 = button("Button7", QStringLiteral("Начать формирование нового значения"), 10, 276, 287, 30,
+                     QStringLiteral("Формируется новое символьной значение"));
+    Button3 = button("Button3", QStringLiteral("Очистить значение"), 320, 276, 154, 30,
+                     QStringLiteral("Аннулирует все значения функции принадлежности\nи очищает рисунок"));
+    Button1 = button("Button1", QStringLiteral("Формирование описание значения"), 10, 315, 257, 31,
+                     QStringLiteral("Формирование значений функции принадлежности"));
+    Button4 = button("Button4", QStringLiteral("Удалить все значения"), 305, 315, 169, 31,
+                     QStringLiteral("Удаляются все значения переменной"));
+    Button2 = button("Button2", QStringLiteral("Выход"), 581, 315, 84, 31, QString());
+    label("Label8", QStringLiteral("Включение и выключение режима рисования с помощью правой кнопки мыши"), 49, 354);
+
+    auto* menu = new QMenu(this);
+    menu->setObjectName("PopupMenu1");
+    PaintBox1->PopupMenu1 = menu;
+    auto menuItem = [&](const char* name, const QString& caption, void (TFuzzy::*fn)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); });
+    };
+    menuItem("N1", QStringLiteral("Рисовать"), &TFuzzy::N1Click);
+    menuItem("N2", QStringLiteral("Отключить рисование"), &TFuzzy::N2Click);
+    menuItem("N3", QStringLiteral("Очистить"), &TFuzzy::N3Click);
+    menuItem("N4", QStringLiteral("О программе"), &TFuzzy::N4Click);
+
+    auto cmd = [this](void (TFuzzy::*fn)()) { return [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); }; };
+    connect(Button1, &QPushButton::clicked, this, cmd(&TFuzzy::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, cmd(&TFuzzy::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, cmd(&TFuzzy::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, cmd(&TFuzzy::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, cmd(&TFuzzy::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, cmd(&TFuzzy::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, cmd(&TFuzzy::Button7Click));
+    connect(NameFV, &QLineEdit::textChanged, this, [this] {
+        if (St.CurrentLingv) St.CurrentLingv->Name = Cp(NameFV->text());
+    });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] {
+        if (St.CurrentTerm) St.CurrentTerm->Name = Cp(Edit1->text());
+    });
+}
+
+Ref<tvalue> TFuzzy::TermAt(int number) const {
+    if (!St.CurrentLingv || number < 1 || number > static_cast<int>(St.CurrentLingv->Terms.size())) return nullptr;
+    return St.CurrentLingv->Terms[static_cast<std::size_t>(number - 1)];
+}
+
+void TFuzzy::ClearNames() {
+    NameFV->clear();
+    Edit1->clear();
+}
+
+void TFuzzy::Fill() {
+    const TLingv& v = *St.CurrentLingv;
+    NameFV->setText(Q(v.Name));
+    if (!v.Points.empty()) {
+        Edit2->setText(Q(common::FloatToStr(v.Points.front(), St.Locale)));
+        Edit3->setText(Q(common::FloatToStr(v.Points.back(), St.Locale)));
+        Edit4->setText(QString::number(v.Points.size()));
+    }
+    St.CurrentTerm = v.Terms.empty() ? nullptr : v.Terms.front();
+    Edit1->setText(St.CurrentTerm ? Q(St.CurrentTerm->Name) : QString());
+    ListBox1->clear();
+    if (St.CurrentTerm)
+        for (double g : St.CurrentTerm->Grades) ListBox1->addItem(Q(common::FloatToStr(g, St.Locale)));
+}
+
+void TFuzzy::Open() {
+    show();
+    raise();
+    activateWindow();
+    // Activation runs when the list window opens the editor, not on every change of focus, so
+    // a drawing survives a visit to another window.
+    FormActivate();
+}
+
+void TFuzzy::FormActivate() {
+    PaintBox1->DrawingMode = false;
+    if (Ref<tvalue> t = TermAt(St.CurrentTermNumber)) St.CurrentTerm = t;
+    Edit1->setText(St.CurrentTerm ? Q(St.CurrentTerm->Name) : QString());
+    Label9->setText(QString::number(St.CurrentTermNumber));
+    PaintBox1->Clear();
+    ShowTerm();
+}
+
+void TFuzzy::ShowTerm() {
+    ListBox1->clear();
+    if (!St.CurrentTerm) return;
+    const auto& g = St.CurrentTerm->Grades;
+    const int dx = ColumnStep(static_cast<long long>(g.size()));
+    for (std::size_t k = 0; k < g.size(); ++k) {
+        ListBox1->addItem(Q(common::FloatToStr(g[k], St.Locale)));
+        PaintBox1->Dot(3 + static_cast<int>(k) * dx, H - static_cast<int>(common::RoundHalfEven(H * g[k] / 100.0)));
+    }
+}
+
+void TFuzzy::SwitchToTerm() {
+    Label9->setText(QString::number(St.CurrentTermNumber));
+    St.CurrentTerm = TermAt(St.CurrentTermNumber);
+    Edit1->setText(St.CurrentTerm ? Q(St.CurrentTerm->Name) : QString());
+    PaintBox1->Clear();
+    ShowTerm();
+}
+
+void TFuzzy::Button5Click() {
+    if (St.CurrentTermNumber <= 1) return;
+    --St.CurrentTermNumber;
+    SwitchToTerm();
+}
+
+void TFuzzy::Button6Click() {
+    if (!St.CurrentLingv || St.CurrentTermNumber >= static_cast<int>(St.CurrentLingv->Terms.size())) return;
+    ++St.CurrentTermNumber;
+    SwitchToTerm();
+}
+
+void TFuzzy::N1Click() { PaintBox1->DrawingMode = true; }
+void TFuzzy::N2Click() { PaintBox1->DrawingMode = false; }
+void TFuzzy::N3Click() { PaintBox1->Clear(); }
+void TFuzzy::N4Click() {
+    if (AboutBox) {
+        AboutBox->show();
+        AboutBox->raise();
+    }
+}
+
+void TFuzzy::Button7Click() {
+    if (NameFV->text().isEmpty() || Edit1->text().isEmpty()) {
+        Boxes::Error(this, "Не все параметры введены"_cp);
+        return;
+    }
+    if (!St.CurrentLingv) return;
+    auto t = std::make_shared<tvalue>();
+    t->Name = Cp(Edit1->text());
+    St.CurrentLingv->Terms.push_back(t);
+    St.CurrentTerm = t;
+    St.CurrentTermNumber = static_cast<int>(St.CurrentLingv->Terms.size());
+    Label9->setText(QString::number(St.CurrentTermNumber));
+}
+
+void TFuzzy::Button3Click() {
+    PaintBox1->Clear();
+    if (St.CurrentTerm) St.CurrentTerm->Grades.clear();
+    ListBox1->clear();
+}
+
+void TFuzzy::Button4Click() {
+    if (!St.CurrentLingv) return;
+    St.CurrentLingv->Terms.clear();
+    ListBox1->clear();
+    auto t = std::make_shared<tvalue>();
+    St.CurrentLingv->Terms.push_back(t);
+    St.CurrentTerm = t;
+    Edit1->clear();
+    St.CurrentTermNumber = 1;
+    Label9->setText(QStringLiteral("1"));
+}
+
+void TFuzzy::Button2Click() { hide(); }
+
+void TFuzzy::Button1Click() {
+    if (Edit2->text().isEmpty() || Edit3->text().isEmpty() || Edit4->text().isEmpty()) {
+        Boxes::Error(this, "Не все параметры введены"_cp);
+        return;
+    }
+    ListBox1->clear();
+    const common::Locale& loc = St.Locale;
+    const long long n = common::StrToInt(Cp(Edit4->text()));
+    // The ends as the ".lvd" file will hold them, so the points built here are the points both
+    // programs rebuild from the saved file.
+    const double lower = common::StrToFloat(common::FloatToStr(common::StrToFloat(Cp(Edit2->text()), loc), loc), loc);
+    const double upper = common::StrToFloat(common::FloatToStr(common::StrToFloat(Cp(Edit3->text()), loc), loc), loc);
+    if (n <= 0 || !(upper > lower) || n > 1000000) {
+        Boxes::Error(this, "Неверны параметры"_cp);
+        return;
+    }
+    if (!St.CurrentLingv || !St.CurrentTerm) return;
+    TLingv& v = *St.CurrentLingv;
+    const std::vector<double> scale = ScalePoints(lower, upper, n);
+    // A scale already holding other terms' grades is kept: changing it would leave those terms
+    // with grades for other points. Without such terms, the boxes give the scale.
+    const bool othersGraded = std::any_of(v.Terms.begin(), v.Terms.end(), [&](const Ref<tvalue>& t) {
+        return t != St.CurrentTerm && !t->Grades.empty();
+    });
+    if (!othersGraded || v.Points.empty()) {
+        v.Points = scale;
+        v.Step = n > 1 ? (upper - lower) / static_cast<double>(n - 1) : 0;
+    } else if (v.Points != scale) {
+        Boxes::Error(this, "Шкала переменной уже задана: "_cp + std::to_string(v.Points.size()) + " точек от "_cp +
+                               common::FloatToStr(v.Points.front(), loc) + " до "_cp +
+                               common::FloatToStr(v.Points.back(), loc) +
+                               ". Другую шкалу можно задать после удаления всех значений переменной"_cp);
+        return;
+    }
+    std::vector<double>& grades = St.CurrentTerm->Grades;
+    grades.resize(static_cast<std::size_t>(n), 0.0);
+    const int dx = ColumnStep(n);
+    int x = 3;
+    for (long long i = 0; i < n; ++i) {
+        int found = -1;
+        for (int tries = 0; tries < 3 && found < 0; ++tries) {
+            for (int y = 1; y < H; ++y) {
+                if (PaintBox1->IsRed(x, y)) {
+                    found = y;
+                    break;
+                }
+            }
+            if (found < 0 && tries < 2) ++x;
+        }
+        if (found >= 0) {
+            const double grade = static_cast<double>(common::RoundHalfEven(static_cast<double>((H - found) * 100) / H));
+            grades[static_cast<std::size_t>(i)] = grade;
+            ListBox1->addItem(Q(common::FloatToStr(grade, loc)));
+        } else {
+            // Nothing drawn over this point: its membership is 0, so the term keeps one grade
+            // for every point of the scale.
+            grades[static_cast<std::size_t>(i)] = 0.0;
+            ListBox1->addItem(QStringLiteral("******"));
+        }
+        x += dx;
+    }
+    ListBox1->update();
+}
+
+}  // namespace brenmar::lingvar

@@ -1,0 +1,44 @@
+#include "editor/ui/Forms.h"
+
+#include "editor/lingvar/TForm5.h"
+#include "editor/lingvar/TFuzzy.h"
+#include "editor/ui/Boxes.h"
+#include "editor/ui/TForm1.h"
+#include "editor/ui/TForm11.h"
+#include "editor/ui/TForm2.h"
+#include "editor/ui/TForm3.h"
+#include "editor/ui/TForm4.h"
+#include "editor/ui/TForm6.h"
+#include "editor/ui/TForm7.h"
+#include "editor/ui/TForm9.h"
+
+// The icon lives in a static library: its resources are registered by hand, outside any namespace.
+static void InitResources() { Q_INIT_RESOURCE(brenmar); }
+
+namespace brenmar::ui {
+
+void QtEditorUI::ShowMessage(const std::string& text) { Boxes::Message(Parent, text); }
+void QtEditorUI::ShowWarning(const std::string& text) { Boxes::Warning(Parent, text); }
+void QtEditorUI::ShowError(const std::string& text) { Boxes::Error(Parent, text); }
+
+EditorWindows::EditorWindows(common::Locale locale) : State(UI, std::move(locale)) {
+    InitResources();
+    F.St = &State;
+    F.Form1 = new TForm1(F);
+    UI.Parent = F.Form1;
+    F.Form2 = new TForm2(F, F.Form1);
+    F.Form3 = new TForm3(F, F.Form1);
+    F.Form4 = new TForm4(F, F.Form1);
+    F.Fuzzy = new lingvar::TFuzzy(State, F.Form1);
+    F.Form5 = new lingvar::TForm5(State, *F.Fuzzy, F.Form1);
+    F.Form11 = new TForm11(F.Form1);
+    F.Form6 = new TForm6(F, F.Form1);
+    F.Form7 = new TForm7(F, F.Form1);
+    F.Fuzzy->AboutBox = F.Form11;
+    F.Form9 = new TForm9(F, F.Form1);
+    State.Modified = false;
+}
+
+EditorWindows::~EditorWindows() { delete F.Form1; }
+
+}  // namespace brenmar::ui

@@ -1,0 +1,124 @@
+#include "editor/ui/TForm2.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/cp1251.h"
+#include "editor/ui/Boxes.h"
+#include "editor/ui/Forms.h"
+
+namespace brenmar::ui {
+
+using namespace common::literals;
+
+TForm2::TForm2(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
+    setObjectName("Form2");
+    setWindowTitle(QStringLiteral("Выбор фрейма"));
+    Label1 = new QLabel(QStringLiteral("Выбор существующего фрейма"), this);
+    Label1->setObjectName("Label1");
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setMinimumWidth(260);
+    Button3 = new QPushButton(QStringLiteral("Новый фрейм"), this);
+    Button3->setObjectName("Button3");
+    Label2 = new QLabel(QStringLiteral("Имя нового фрейма"), this);
+    Label2->setObjectName("Label2");
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Button1 = new QPushButton(QStringLiteral("ОК"), this);
+    Button1->setObjectName("Button1");
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button2->setObjectName("Button2");
+    auto* lay = new QGridLayout(this);
+    lay->addWidget(Label1, 0, 0, 1, 2);
+    lay->addWidget(ComboBox1, 1, 0, 1, 2);
+    lay->addWidget(Button3, 2, 0, 1, 2);
+    lay->addWidget(Label2, 3, 0, 1, 2);
+    lay->addWidget(Edit1, 4, 0, 1, 2);
+    lay->addWidget(Button1, 5, 0);
+    lay->addWidget(Button2, 5, 1);
+
+    connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { Button1->setEnabled(true); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { Button1->setEnabled(true); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { Button1->setEnabled(true); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { RunCommand(this, [this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+bool TForm2::Choose() {
+    exec();
+    return FrameChosen;
+}
+
+void TForm2::showEvent(QShowEvent* e) {
+    FormActivate();
+    QDialog::showEvent(e);
+}
+
+void TForm2::FormActivate() {
+    const QSignalBlocker block(ComboBox1);
+    ComboBox1->clear();
+    for (const auto& f : F.St->Frames) ComboBox1->addItem(Q(f->Name));
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QString());
+    ComboBox1->show();
+    Label1->show();
+    Button3->show();
+    Edit1->hide();
+    Label2->hide();
+    Button1->setEnabled(false);
+}
+
+void TForm2::Button3Click() {
+    Edit1->show();
+    Label2->show();
+    Button3->hide();
+    Label1->hide();
+    ComboBox1->hide();
+    Edit1->setFocus();
+}
+
+void TForm2::Button1Click() {
+    EditorState& st = *F.St;
+    if (Edit1->isVisible()) {
+        const std::string name = Cp(Edit1->text());
+        const std::string upper = common::AnsiUpperCase(name);
+        for (const auto& f : st.Frames) {
+            if (common::AnsiUpperCase(f->Name) == upper) {
+                Boxes::Message(this, "Фрейм с таким именем уже есть. Выберите другое имя"_cp);
+                return;
+            }
+        }
+        auto frame = std::make_shared<TFrame>();
+        frame->Name = name;
+        st.Frames.push_back(frame);
+        st.CurrentFrame = frame;
+        st.CurrentFrameIndex = static_cast<int>(st.Frames.size()) - 1;
+        FrameChosen = true;
+        accept();
+        return;
+    }
+    // A typed text chooses the frame of that name; a text that names none chooses nothing.
+    int index = ComboBox1->currentIndex();
+    if (index < 0 || ComboBox1->itemText(index) != ComboBox1->currentText())
+        index = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchFixedString);
+    if (index < 0 || index >= static_cast<int>(st.Frames.size())) return;
+    st.CurrentFrame = st.Frames[static_cast<std::size_t>(index)];
+    st.CurrentFrameIndex = index;
+    FrameChosen = true;
+    accept();
+}
+
+void TForm2::Button2Click() {
+    FrameChosen = false;
+    reject();
+}
+
+}  // namespace brenmar::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The frame chooser: picks a frame of Frames or makes a new one with a name no frame has
+// (compared ignoring case, Cyrillic included). Its results are FrameChosen, CurrentFrame and
+// CurrentFrameIndex.
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace brenmar::ui {
+
+struct Forms;
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(Forms& forms, QWidget* parent = nullptr);
+    bool FrameChosen = false;
+    // Shows the chooser modally; true when a frame was chosen or made.
+    bool Choose();
+
+    void FormActivate();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    Forms& F;
+    QLabel* Label1;
+    QComboBox* ComboBox1;
+    QPushButton* Button3;
+    QLabel* Label2;
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+};
+
+}  // namespace brenmar::ui

@@ -1,0 +1,232 @@
+#include "editor/ui/TForm6.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "editor/ui/Boxes.h"
+#include "editor/ui/Forms.h"
+#include "editor/ui/TForm7.h"
+
+namespace brenmar::ui {
+
+namespace {
+
+std::string ItemLine(const TIf& item) {
+    const std::string relation = item.Relation() == "EQ" ? " = " : " " + item.Relation() + " ";
+    return item.Subject + relation + item.Value + ", " + std::to_string(static_cast<unsigned>(item.Certainty));
+}
+
+}  // namespace
+
+TForm6::TForm6(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
+    setObjectName("Form6");
+    setWindowTitle(QStringLiteral("Правила-продукции"));
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto label = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        return l;
+    };
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setReadOnly(true);
+    Edit1->setFixedWidth(60);
+    Button1 = button("Button1", QStringLiteral("<"));
+    Button2 = button("Button2", QStringLiteral(">"));
+    for (QPushButton* b : {Button1, Button2}) {
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        b->setFixedWidth(32);
+    }
+    Button9 = button("Button9", QStringLiteral("Удалить правило"));
+    Button8 = button("Button8", QStringLiteral("Добавить новое правило"));
+    TextListBox1 = new QListWidget(this);
+    TextListBox1->setObjectName("TextListBox1");
+    TextListBox2 = new QListWidget(this);
+    TextListBox2->setObjectName("TextListBox2");
+    Button4 = button("Button4", QStringLiteral("Удалить"));
+    Button5 = button("Button5", QStringLiteral("Добавить"));
+    Button6 = button("Button6", QStringLiteral("Удалить"));
+    Button7 = button("Button7", QStringLiteral("Добавить"));
+    Button3 = button("Button3", QStringLiteral("Закрыть"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(label("Label1", QStringLiteral("Правило №")));
+    top->addWidget(Edit1);
+    top->addWidget(Button1);
+    top->addWidget(Button2);
+    top->addStretch();
+    top->addWidget(Button9);
+    top->addWidget(Button8);
+    auto* g = new QGridLayout(this);
+    g->addLayout(top, 0, 0, 1, 2);
+    g->addWidget(label("Label3", QStringLiteral("ЕСЛИ")), 1, 0);
+    g->addWidget(TextListBox1, 2, 0, 1, 2);
+    auto* condButtons = new QHBoxLayout;
+    condButtons->addStretch();
+    condButtons->addWidget(Button4);
+    condButtons->addWidget(Button5);
+    g->addLayout(condButtons, 3, 0, 1, 2);
+    g->addWidget(label("Label2", QStringLiteral("ТО")), 4, 0);
+    g->addWidget(TextListBox2, 5, 0, 1, 2);
+    auto* conclButtons = new QHBoxLayout;
+    conclButtons->addStretch();
+    conclButtons->addWidget(Button6);
+    conclButtons->addWidget(Button7);
+    g->addLayout(conclButtons, 6, 0, 1, 2);
+    g->addWidget(Button3, 7, 1, Qt::AlignRight);
+    resize(620, 460);
+
+    auto cmd = [this](auto fn) { return [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); }; };
+    connect(Button1, &QPushButton::clicked, this, cmd(&TForm6::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, cmd(&TForm6::Button2Click));
+    connect(Button4, &QPushButton::clicked, this, cmd(&TForm6::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, cmd(&TForm6::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, cmd(&TForm6::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, cmd(&TForm6::Button7Click));
+    connect(Button8, &QPushButton::clicked, this, cmd(&TForm6::Button8Click));
+    connect(Button9, &QPushButton::clicked, this, cmd(&TForm6::Button9Click));
+    connect(Button3, &QPushButton::clicked, this, &QDialog::close);
+    connect(TextListBox1, &QListWidget::itemClicked, this, cmd(&TForm6::TextListBox1Click));
+    connect(TextListBox2, &QListWidget::itemClicked, this, cmd(&TForm6::TextListBox2Click));
+    connect(TextListBox1, &QListWidget::itemDoubleClicked, this, cmd(&TForm6::TextListBox1DblClick));
+    connect(TextListBox2, &QListWidget::itemDoubleClicked, this, cmd(&TForm6::TextListBox2DblClick));
+}
+
+void TForm6::showEvent(QShowEvent* e) {
+    FormActivate();
+    QDialog::showEvent(e);
+}
+
+void TForm6::FormActivate() {
+    ShowRule(F.St->CurrentRuleNumber);
+    Button8->setFocus();
+}
+
+void TForm6::ShowRule(int number) {
+    EditorState& st = *F.St;
+    TextListBox1->clear();
+    TextListBox2->clear();
+    if (number <= 0 || number > static_cast<int>(st.Rules.size())) {
+        // No rule to show: the number field keeps its text.
+        Button1->setEnabled(false);
+        Button2->setEnabled(false);
+        return;
+    }
+    Edit1->setText(QString::number(number));
+    Button1->setEnabled(number != 1);
+    Button2->setEnabled(number != static_cast<int>(st.Rules.size()));
+    const TRule& rule = *st.Rules[static_cast<std::size_t>(number - 1)];
+    for (const auto& c : rule.Conditions) TextListBox1->addItem(Q(ItemLine(*c)));
+    for (const auto& c : rule.Conclusions) TextListBox2->addItem(Q(ItemLine(*c)));
+}
+
+void TForm6::Button2Click() {
+    EditorState& st = *F.St;
+    if (st.CurrentRuleNumber >= static_cast<int>(st.Rules.size())) return;
+    ++st.CurrentRuleNumber;
+    Button1->setEnabled(true);
+    ShowRule(st.CurrentRuleNumber);
+}
+
+void TForm6::Button1Click() {
+    EditorState& st = *F.St;
+    if (st.CurrentRuleNumber <= 1) return;
+    --st.CurrentRuleNumber;
+    Button2->setEnabled(true);
+    ShowRule(st.CurrentRuleNumber);
+}
+
+void TForm6::Button8Click() {
+    EditorState& st = *F.St;
+    auto rule = std::make_shared<TRule>();
+    st.Rules.push_back(rule);
+    st.CurrentRule = rule;
+    st.CurrentRuleNumber = static_cast<int>(st.Rules.size());
+    rule->Number = static_cast<std::uint8_t>(st.CurrentRuleNumber);
+    ShowRule(st.CurrentRuleNumber);
+}
+
+void TForm6::Button9Click() {
+    EditorState& st = *F.St;
+    if (st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
+    st.Rules.erase(st.Rules.begin() + (st.CurrentRuleNumber - 1));
+    if (st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) {
+        --st.CurrentRuleNumber;
+        Button2->setEnabled(false);
+    }
+    ShowRule(st.CurrentRuleNumber);
+}
+
+void TForm6::Select(QListWidget* list, bool conditions) {
+    EditorState& st = *F.St;
+    const int row = list->currentRow();
+    if (row < 0 || st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
+    st.CurrentRule = st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)];
+    const auto& items = conditions ? st.CurrentRule->Conditions : st.CurrentRule->Conclusions;
+    if (row < static_cast<int>(items.size())) st.CurrentCondition = items[static_cast<std::size_t>(row)];
+}
+
+void TForm6::TextListBox1Click() { Select(TextListBox1, true); }
+void TForm6::TextListBox2Click() { Select(TextListBox2, false); }
+
+void TForm6::RunBuilder() {
+    F.Form7->BuilderAccepted = false;
+    F.Form7->exec();
+    if (F.Form7->BuilderAccepted) ShowRule(F.St->CurrentRuleNumber);
+}
+
+void TForm6::Button5Click() {
+    F.Form7->BuilderForCondition = true;
+    F.Form7->BuilderNewItem = true;
+    F.Form7->SetFields("", "EQ", "", "100");
+    RunBuilder();
+}
+
+void TForm6::Button7Click() {
+    F.Form7->BuilderForCondition = false;
+    F.Form7->BuilderNewItem = true;
+    RunBuilder();
+}
+
+void TForm6::EditSelected(bool conditions) {
+    QListWidget* list = conditions ? TextListBox1 : TextListBox2;
+    if (list->currentRow() < 0) return;
+    Select(list, conditions);
+    const TIf& c = *F.St->CurrentCondition;
+    F.Form7->BuilderForCondition = conditions;
+    F.Form7->BuilderNewItem = false;
+    F.Form7->SetFields(c.Subject, c.Relation(), c.Value, std::to_string(static_cast<unsigned>(c.Certainty)));
+    RunBuilder();
+}
+
+void TForm6::TextListBox1DblClick() { EditSelected(true); }
+void TForm6::TextListBox2DblClick() { EditSelected(false); }
+
+void TForm6::DeleteSelected(QListWidget* list, bool conditions) {
+    const auto sel = list->selectedItems();
+    if (sel.isEmpty()) return;
+    const int row = list->row(sel.front());
+    EditorState& st = *F.St;
+    if (st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
+    auto& items = conditions ? st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)]->Conditions
+                             : st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)]->Conclusions;
+    delete list->takeItem(row);
+    list->clearSelection();
+    if (row < static_cast<int>(items.size())) items.erase(items.begin() + row);
+}
+
+void TForm6::Button4Click() { DeleteSelected(TextListBox1, true); }
+void TForm6::Button6Click() { DeleteSelected(TextListBox2, false); }
+
+}  // namespace brenmar::ui

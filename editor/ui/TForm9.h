@@ -1,0 +1,22 @@
+#pragma once
+// The save prompt: "Да" and "Нет" set SaveAnswer, "Отмена" means do not go on.
+#include <QDialog>
+
+namespace brenmar::ui {
+
+struct Forms;
+
+class TForm9 : public QDialog {
+    Q_OBJECT
+public:
+    enum Answer { Yes, No, Cancel };
+    explicit TForm9(Forms& forms, QWidget* parent = nullptr);
+    // Shows the prompt modally and returns the answer; closing it otherwise is "Отмена".
+    Answer Ask();
+
+private:
+    Forms& F;
+    Answer answer_ = Cancel;
+};
+
+}  // namespace brenmar::ui
