@@ -25,6 +25,8 @@ foreach(program vornik brenmar)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     list(APPEND _pkg_programs ${program})
+    # Where the build tree's program is, for scripts/package-test to compare the installed one with.
+    file(GENERATE OUTPUT ${_pkg_bin}/${program}.path CONTENT "$<TARGET_FILE:${program}>\n")
   endif()
 endforeach()
 
