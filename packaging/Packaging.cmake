@@ -9,7 +9,8 @@ set(VORNIK_PACKAGE_VERSION "0.1.0")
 set(VORNIK_PACKAGE_MAINTAINER "Vornik developers <vornik-dev@example.org>" CACHE STRING
     "Maintainer field of the Debian package (name and mail address)")
 
-# Debian wants directories 0755 whatever the umask of the machine that builds the package.
+# Debian wants directories 0755: the ones these rules create get it whatever the umask (rules of
+# other folders follow the umask; scripts/package-test packs with umask 022).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
