@@ -353,7 +353,8 @@ void TForm1::N17Click() {
 
 QStringList TForm1::HelpFileCandidates() {
     const QString dir = QCoreApplication::applicationDirPath();
-    return {dir + "/help/vornik.html", dir + "/../share/vornik/help/vornik.html"};
+    // As installed beside the program, else in the source tree of a build.
+    return {dir + "/../share/vornik/help/Vornik.html", QStringLiteral(VORNIK_HELP_DIR "/Vornik.html")};
 }
 
 void TForm1::N18Click() {

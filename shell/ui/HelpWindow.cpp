@@ -29,7 +29,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent) {
 
 QString THelpWindow::HelpFile() {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {dir + QStringLiteral("/../share/vornik/Vornik.html"),
+    for (const QString& candidate : {dir + QStringLiteral("/../share/vornik/help/Vornik.html"),
                                      QStringLiteral(VORNIK_HELP_DIR "/Vornik.html")})
         if (QFileInfo::exists(candidate)) return QFileInfo(candidate).absoluteFilePath();
     return QString();

@@ -2,6 +2,7 @@
 // file that cannot be read.
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QTextBrowser>
 
 #include "UiTestSupport.h"
 #include "editor/model/Model.h"
@@ -258,9 +259,12 @@ private slots:
     }
 
     void helpNamesTheMissingDocumentAndAboutOpens() {
+        // The build finds the shared help document in the source tree.
         Trigger(main(), "N18");
-        const QString expected = QDir::cleanPath(ui::TForm1::HelpFileCandidates().front());
-        if (!QFile::exists(expected)) QVERIFY(boxes->Saw(QStringLiteral("warning: Не найден файл справки ") + expected));
+        auto* help = main()->findChild<QTextBrowser*>(QStringLiteral("HelpWindow"));
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QVERIFY(help->toPlainText().contains(QStringLiteral("оболочка экспертных систем")));
         Trigger(main(), "N17");
         QVERIFY(w->F.Form11->isVisible());
     }
