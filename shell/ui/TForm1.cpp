@@ -277,6 +277,13 @@ void TForm1::OpenChosenFile(const std::string& fileName) {
 void TForm1::LoadKnowledgeBase() {
     Run([this] {
         IShellUI& ui = windows_;
+        // A name that is there but cannot be read (a folder, a device, no permission) is said
+        // with its reason and changes nothing; a missing one is the loader's to report.
+        common::FileError unreadable;
+        if (!common::CanReadFile(state_.KBFileName, &unreadable) && !unreadable.Missing()) {
+            ui.ShowWarning(common::ReadFailureMessage(state_.KBFileName, unreadable));
+            return;
+        }
         ui.ClearGoalItems();
         ui.SetGoalText(std::string());
         ui.SetGoalListEnabled(true);

@@ -2,6 +2,7 @@
 // base of one goal and of several, the goal list's rules, the open dialog, a whole consultation
 // through the real dialogs (also showing that modal dialogs and repaints work inside a search),
 // the trace window, the busy signs of a long search and its "Прервать".
+#include <QDir>
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -92,6 +93,7 @@ private slots:
     void threeExitsCloseTheWindow();
     void longSearchShowsItWorksAndStops();
     void runTimeErrorIsShownAndTheProgramGoesOn();
+    void unreadableFileIsSaidAndChangesNothing();
 };
 
 void MainWindowTest::layoutDependsOnTheHeightOnly() {
@@ -517,6 +519,24 @@ void MainWindowTest::runTimeErrorIsShownAndTheProgramGoesOn() {
     s.shell->Engine.MaxInferenceSteps = TEngine::DefaultMaxInferenceSteps;
     f->LogOutput->trigger();
     QVERIFY(Lines(f->RichEdit2).contains(QStringLiteral("цель.г = x с уверенностью 100 %")));
+}
+
+void MainWindowTest::unreadableFileIsSaidAndChangesNothing() {
+    Shell s;
+    TForm1* f = s.shell->UI.Form1;
+    s.CopyExample(QStringLiteral("diagnosis.lvd"));
+    f->OpenChosenFile(Cp(s.CopyExample(QStringLiteral("diagnosis.klb"))));
+    QCOMPARE(TMessageBox::History(), QStringList{});
+    const int goals = f->ComboBox1->count();
+    QVERIFY(goals > 1);
+    const QString folder = s.Path(QStringLiteral("folder.klb"));
+    QVERIFY(QDir().mkpath(folder));
+    TMessageBox::AnswerNext(1);
+    f->OpenChosenFile(Cp(folder));
+    QCOMPARE(TMessageBox::History().size(), 1);
+    QCOMPARE(TMessageBox::History().value(0),
+             QStringLiteral("warning: Не удалось прочитать файл %1: Это каталог").arg(folder));
+    QCOMPARE(f->ComboBox1->count(), goals);
 }
 
 QTEST_MAIN(MainWindowTest)
