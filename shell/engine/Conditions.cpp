@@ -55,6 +55,7 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
         }
         std::string f, s;
         Frame_Slot(condition.Subject, f, s);
+        explain_.ResetFound();
         found = DeriveSlotValue(f, s, "", cert, foundSlot);
         if (found.empty()) found = DeriveInOuterFrames(s, value, cert, foundSlot);
         std::string& rel = condition.Relation;
@@ -98,6 +99,7 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
     const std::string line = shownFrame + "." + slotName + " " + condition.Relation + " " + condition.Value;
     if (holds) {
         runningCertainty = std::min<int>(cert, runningCertainty);
+        explain_.Held(condition, cert);
         ui.AddTraceLine("      доказано условие "_cp + line);
     } else {
         ui.AddTraceLine("      не доказано условие "_cp + line);
@@ -143,6 +145,7 @@ bool TEngine::ProveMembership(std::string& shownFrame, std::string& slotName, co
 void TEngine::ConfirmTemplate(const TFrame& t, const std::string& templateName, std::string& shownFrame,
                               const std::string& slotName, std::uint8_t& cert) {
     int entered = 0;
+    TExplain::Question asked(explain_, t);
     if (!AskAllValues(t, false, entered)) return;
     cert = 100;
     if (shownFrame.empty() && GoalHasSlot(slotName)) shownFrame = "Цель"_cp;
@@ -164,6 +167,7 @@ void TEngine::ConfirmTemplate(const TFrame& t, const std::string& templateName, 
     }
     State.FactBase.Facts.Add(std::move(copy));
     State.FactBase.SaveFacts();
+    explain_.TemplateConfirmed(Top(c), slotName, templateName, entered);
 }
 
 void TEngine::GradeLinguistic(const TSlot& foundSlot, const TIf& condition, std::string& found, bool isNumber,

@@ -103,6 +103,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
                 std::string value;
                 std::uint8_t factCert = cert;
                 bool produced = State.FactBase.FindFact(f, slotName, factCert, type, value);
+                const TExplain::Source source = produced ? TExplain::Source::Fact : TExplain::Source::Default;
                 if (!produced && k->Values.size() == 1) {
                     value = k->Values.front();
                     factCert = k->Certainty;
@@ -115,6 +116,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
                     if (type == stNumeric) value.insert(0, kNumberMarker);
                     State.UI.AddTraceLine("     найден факт "_cp + f + "." + slotName + " = " + value + ", KD=" +
                                           std::to_string(cert) + "%");
+                    explain_.Found(source, f, slotName, value, cert);
                     return value;
                 }
             }
@@ -150,6 +152,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
                 } else {
                     State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
                 }
+                explain_.FoundByRule(f, slotName, value, cert);
                 return value;
             }
             candidate = FindNextRuleFor(f, slotName, valueFilter, cursor);
@@ -200,6 +203,9 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
                     }
                 }
             }
+            explain_.Found(value == valueFilter && !value.empty() ? TExplain::Source::DatabaseTemplate
+                                                                  : TExplain::Source::Database,
+                           f, slotName, value, cert, valueFilter);
             return value;
         }
     }
@@ -212,9 +218,13 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
         ++effects_;
         if (k->Values.size() == 1) {
             cert = 100;
+            explain_.Found(TExplain::Source::Single, f, slotName, k->Values.front(), cert);
             return k->SlotType == stNumeric ? std::string(kNumberMarker) + k->Values.front() : k->Values.front();
         }
-        return AskSlotValue(*k, f, k->Remembered, cert);
+        TExplain::Question asked(explain_, f, *k);
+        std::string answer = AskSlotValue(*k, f, k->Remembered, cert);
+        explain_.Answered(State.FactBase, f, *k, answer, cert);
+        return answer;
     }
     return std::string();
 }

@@ -117,6 +117,7 @@ void TEngine::NextSolution() {
 
 void TEngine::ClearFactBase() {
     State.FactBase.ClearFacts();
+    explain_.Clear();
     Context().RuleIndex = 0;
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "shell/engine/Explain.h"
 #include "shell/model/KBStruct.h"
 #include "shell/model/ShellState.h"
 
@@ -122,6 +123,13 @@ public:
     // Shows the slots of template t; true when confirmed, cert := the certainty entered.
     bool AskAllValues(const TFrame& t, bool lockList, int& cert);
 
+    // ---- Explanations (Explain.h). While a question is open (from inside IShellUI::AskValue or
+    // AskAllValues): why it is asked, innermost first; after a search: how each solution line
+    // of it was concluded.
+    std::vector<std::string> WhyLines() const { return explain_.WhyLines(); }
+    std::vector<THowTree> HowTrees() const { return explain_.HowTrees(State.FactBase, State.Locale); }
+    const TExplain& Explanations() const { return explain_; }
+
 private:
     friend class TExpress;
     friend struct EngineDetail;  // the helpers of the engine's sources
@@ -161,6 +169,7 @@ private:
     unsigned long long effects_ = 0;
     unsigned long long visits_ = 0;
     const char* stackFloor_ = nullptr;
+    TExplain explain_;
 };
 
 // Runs one command; a run-time error is shown in the error box and gives false.
