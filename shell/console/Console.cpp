@@ -11,6 +11,7 @@
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "shell/console/Explanations.h"
 #include "shell/console/Options.h"
 
 using namespace common::literals;
@@ -54,7 +55,7 @@ bool NameFromCommandLine(Terminal& term, const std::string& utf8, std::string& c
     return false;
 }
 
-enum class Command { SelectGoal, Search, Next, Trace, Facts, Clear, Quit };
+enum class Command { SelectGoal, Search, Next, Trace, Facts, Clear, How, Quit };
 
 struct MenuItem {
     Command Cmd;
@@ -66,6 +67,7 @@ const std::vector<MenuItem>& SolutionMenu() {
         {Command::SelectGoal, "Выбор цели"_cp},         {Command::Search, "Поиск решения"_cp},
         {Command::Next, "Поиск следующего решения"_cp}, {Command::Trace, "Трассировка решения"_cp},
         {Command::Facts, "Просмотр базы данных"_cp},    {Command::Clear, "Очистка базы данных"_cp},
+        {Command::How, "Как получено решение"_cp},
     };
     return items;
 }
@@ -211,6 +213,10 @@ void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& term) {
         case Command::Clear:
             if (RunCommand(ui, [&] { engine.ClearFactBase(); })) term.Print("База данных очищена"_cp);
             break;
+        case Command::How:
+            term.Print(""_cp);
+            for (const std::string& line : HowLines(engine.HowTrees())) term.Print(line);
+            break;
         }
     }
 }
@@ -258,6 +264,7 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
     ShellState state(ui, env.Clock, env.Locale);
     TEngine engine(state);
     engine.MaxInferenceSteps = env.MaxInferenceSteps;
+    ui.SetWhy([&engine] { return engine.WhyLines(); });
 
     std::string bytes;
     const bool readable = common::ReadFileBytes(kbName, bytes);
@@ -284,8 +291,17 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
     }
     const std::string goalName = ui.GoalItems()[static_cast<std::size_t>(goal)];
     RunCommand(ui, [&] { engine.ChooseGoal(goalName); });
+    auto explain = [&] {
+        if (!o.Explain) return;
+        for (const std::string& line : HowLines(engine.HowTrees())) term.Print(line);
+        term.Print(""_cp);
+    };
     RunCommand(ui, [&] { engine.Solution_Search(); });
-    for (int i = 0; i < o.Next; ++i) RunCommand(ui, [&] { engine.NextSolution(); });
+    explain();
+    for (int i = 0; i < o.Next; ++i) {
+        RunCommand(ui, [&] { engine.NextSolution(); });
+        explain();
+    }
     if (o.TraceFile) {
         if (!RunCommand(ui, [&] { common::WriteFileSafely(traceName, common::JoinCrLf(ui.TraceLines())); }))
             return kExitBadOptions;

@@ -3,6 +3,7 @@
 // every box goes to standard error, the trace is kept for the trace command and the trace
 // file, and questions are answered at the terminal or from a scripted list of answers.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     // Folder of the knowledge base (cp1251, may be empty): relative comment and document
     // names that are not found from the current folder are looked for there.
     void SetBaseFolder(std::string folder);
+    // The chain that "??" prints at an open question (the engine's WhyLines).
+    void SetWhy(std::function<std::vector<std::string>()> why) { why_ = std::move(why); }
 
     Mode RunMode() const { return mode_; }
     // The interactive input ended inside a question (the question was answered "Прервать").
@@ -90,6 +93,9 @@ private:
     std::vector<std::string> goalItems_;
     bool goalListEnabled_ = true, selectGoalEnabled_ = true;
     std::vector<std::string> trace_;
+    std::function<std::vector<std::string>()> why_;
+    // True when the answer was "??" and the chain has been printed.
+    bool PrintedWhy(const std::string& answer);
 };
 
 }  // namespace vornik::console

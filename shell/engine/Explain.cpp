@@ -23,7 +23,12 @@ std::string Stripped(const std::string& v) {
 
 std::string Percent(int c) { return std::to_string(c) + " %"; }
 
-std::string ConditionText(const TIf& c) { return c.Subject + " " + c.Relation + " " + c.Value; }
+// As the trace shows it once evaluated: the English relation codes as their signs.
+std::string ConditionText(const TIf& c) {
+    const std::string& r = c.Relation;
+    const std::string shown = r == "eq" ? "=" : r == "ne" ? "<>" : r == "gt" ? ">" : r == "lt" ? "<" : r;
+    return c.Subject + " " + shown + " " + c.Value;
+}
 
 std::string ConclusionText(const TDo& d) {
     const bool assign = d.Operation == "=" || common::AnsiLowerCase(d.Operation) == "eq";
@@ -340,7 +345,7 @@ struct HowBuilder {
     }
 
     THowNode Arithmetic(const TExplain::Proof& p, const TExplain::Assignment& a) const {
-        THowNode n{"Уверенность "_cp + Percent(a.Final), {}};
+        THowNode n{"Уверенность "_cp + Percent(a.Cert), {}};
         std::string least = "наименьшая из уверенностей условий: "_cp;
         for (std::size_t i = 0; i < p.Conditions.size(); ++i)
             least += (i ? ", "_cp : std::string()) + std::to_string(p.Conditions[i].Cert);
@@ -349,12 +354,12 @@ struct HowBuilder {
                                   Scaled(a.Running, a.ConclusionCert, a.Cert),
                               {}});
         if (a.Combined) {
-            n.Children.push_back({"вместе с прежним значением того же факта ("_cp + Percent(a.Earlier) + "): "_cp +
+            n.Children.push_back({"в базе фактов объединено с прежним значением того же факта ("_cp + Percent(a.Earlier) + "): "_cp +
                                       std::to_string(a.Earlier) + " + "_cp + std::to_string(a.Cert) + " * (1 - "_cp +
                                       std::to_string(a.Earlier) + " / 100) = "_cp + Percent(a.Final),
                                   {}});
         } else if (a.Replaced) {
-            n.Children.push_back({"заменило прежнее значение "_cp + Quoted(a.EarlierValue) + " ("_cp +
+            n.Children.push_back({"в базе фактов заменило прежнее значение "_cp + Quoted(a.EarlierValue) + " ("_cp +
                                       Percent(a.Earlier) + ")"_cp,
                                   {}});
         }
