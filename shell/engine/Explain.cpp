@@ -305,10 +305,12 @@ std::vector<std::string> TExplain::WhyLines() const {
                 lines.push_back(head);
             }
         }
-        for (std::size_t i = 0; i < a.Held.size() && static_cast<int>(i) < r.Conditions.Count(); ++i)
+        // Once proved, the conditions live in the proof kept.
+        const std::vector<Condition>& held = a.Proof >= 0 ? proofs_[static_cast<std::size_t>(a.Proof)].Conditions : a.Held;
+        for (std::size_t i = 0; i < held.size() && static_cast<int>(i) < r.Conditions.Count(); ++i)
             lines.push_back("    уже доказано условие "_cp + std::to_string(i + 1) + ": "_cp +
                             ConditionText(*r.Conditions.Items(static_cast<int>(i))) + ", уверенность "_cp +
-                            Percent(a.Held[i].Cert));
+                            Percent(held[i].Cert));
         if (a.GoalSlot->empty()) {
             lines.push_back("Правило "_cp + r.Name + " запущено заключением go другого правила"_cp);
         } else if (level == 0 && common::AnsiSameText(*a.GoalFrame, "цель"_cpv)) {
