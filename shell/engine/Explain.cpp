@@ -55,7 +55,7 @@ void TExplain::BeginSearch(const TRuleList& rules) {
     ++search_;
     depth_ = 0;
     lastProof_ = -1;
-    last_ = Value{};
+    last_ = Derived{};
     questionOpen_ = false;
 }
 
@@ -65,7 +65,7 @@ void TExplain::Clear() {
     origins_.clear();
     depth_ = 0;
     lastProof_ = -1;
-    last_ = Value{};
+    last_ = Derived{};
 }
 
 TExplain::RuleScope::RuleScope(TExplain& e, const TRule& rule, const std::string& goalFrame,
@@ -77,6 +77,7 @@ TExplain::RuleScope::RuleScope(TExplain& e, const TRule& rule, const std::string
     a.GoalFrame = &goalFrame;
     a.GoalSlot = &goalSlot;
     a.Held.clear();
+    a.Operands.clear();
     a.Conclusion = -1;
     a.Proof = -1;
 }
@@ -105,7 +106,11 @@ void TExplain::RuleScope::Proved(int running) {
     e_.proofs_.push_back(std::move(p));
 }
 
-void TExplain::RuleScope::Concluding(int i) { e_.stack_[e_.depth_ - 1].Conclusion = i; }
+void TExplain::RuleScope::Concluding(int i) {
+    Active& a = e_.stack_[e_.depth_ - 1];
+    a.Conclusion = i;
+    a.Operands.clear();
+}
 
 TExplain::Question::Question(TExplain& e, const std::string& frame, const TSlot& slot) : e_(e) {
     e.questionOpen_ = true;
@@ -139,12 +144,31 @@ void TExplain::Found(Source kind, const std::string& frame, const std::string& s
     last_.OriginSearch = 0;
     last_.Entered = 0;
     last_.Detail = detail;
+    if (kind != Source::Rule) Operand();
 }
 
 void TExplain::FoundByRule(const std::string& frame, const std::string& slot, const std::string& value,
                            std::uint8_t cert) {
     Found(Source::Rule, frame, slot, value, cert);
     last_.Proof = lastProof_;
+    Operand();
+}
+
+void TExplain::Operand() {
+    if (depth_ == 0 || stack_[depth_ - 1].Conclusion < 0) return;
+    Derived v = last_;
+    if (v.Kind == Source::Fact) Resolve(v);
+    stack_[depth_ - 1].Operands.push_back(std::move(v));
+}
+
+void TExplain::Resolve(Derived& v) const {
+    if (const Origin* o = FindOrigin(v.Frame, v.Slot, v.Text)) {
+        v.Origin = o->Kind;
+        v.Proof = o->Proof;
+        v.OriginSearch = o->Search;
+        v.Entered = o->Entered;
+        v.Detail = o->Detail;
+    }
 }
 
 std::string TExplain::Key(const std::string& frame, const std::string& slot) {
@@ -206,15 +230,7 @@ void TExplain::Held(const TIf& condition, std::uint8_t cert) {
         c.Found.Cert = 100;
     } else {
         c.Found = last_;
-        if (c.Found.Kind == Source::Fact) {
-            if (const Origin* o = FindOrigin(c.Found.Frame, c.Found.Slot, c.Found.Text)) {
-                c.Found.Origin = o->Kind;
-                c.Found.Proof = o->Proof;
-                c.Found.OriginSearch = o->Search;
-                c.Found.Entered = o->Entered;
-                c.Found.Detail = o->Detail;
-            }
-        }
+        if (c.Found.Kind == Source::Fact) Resolve(c.Found);
     }
     a.Held.push_back(std::move(c));
 }
@@ -239,7 +255,10 @@ void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, con
     s.Proof = a.Proof;
     s.Subject = conclusion.Subject;
     s.Value = value;
-    if (!conclusion.Value.empty() && conclusion.Value[0] == '#') s.Expression = conclusion.Value;
+    if (!conclusion.Value.empty() && conclusion.Value[0] == '#') {
+        s.Expression = conclusion.Value;
+        s.Operands = a.Operands;
+    }
     s.Line = solutionLine;
     s.ConclusionCert = conclusion.Certainty;
     s.Cert = cert;
@@ -394,7 +413,7 @@ struct HowBuilder {
         return n;
     }
 
-    THowNode SourceNode(const TExplain::Value& v) {
+    THowNode SourceNode(const TExplain::Derived& v) {
         const std::string fact = v.Frame + "." + v.Slot + " = " + v.Text + " ("_cp + Percent(v.Cert) + ")";
         switch (v.Kind) {
         case Source::Asked: {
@@ -450,7 +469,7 @@ struct HowBuilder {
         return {"значение не выводилось: условие выполняется при любом значении"_cp, {}};
     }
 
-    bool InstanceHolds(const TExplain::Value& v) const {
+    bool InstanceHolds(const TExplain::Derived& v) const {
         for (const auto& f : facts.Facts)
             if (f && f->Kind == fkInstance && common::AnsiSameText(f->Name, v.Frame))
                 for (const auto& s : f->Slots)
@@ -481,6 +500,8 @@ THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common:
     std::string rule = "Установлено правилом "_cp + p.Rule;
     if (!a.Expression.empty()) rule += ": значение выражения "_cp + a.Expression;
     t.Root.Children.push_back({rule, {}});
+    for (const Derived& v : a.Operands)
+        t.Root.Children.back().Children.push_back(b.SourceNode(v));
     b.shown.insert(a.Proof);
     for (std::size_t i = 0; i < p.Conditions.size(); ++i) t.Root.Children.push_back(b.ConditionNode(p.Conditions[i], i));
     t.Root.Children.push_back(b.Arithmetic(p, a));

@@ -117,7 +117,7 @@ public:
 
 private:
     // What a derivation gave, and, for a fact, how that fact got into the fact base.
-    struct Value {
+    struct Derived {
         Source Kind = Source::None;
         std::string Frame, Slot, Text;  // Text without the number marker
         std::uint8_t Cert = 0;
@@ -131,7 +131,7 @@ private:
         std::string Text;               // as written: subject, relation, value
         std::uint8_t Threshold = 100;
         std::uint8_t Cert = 0;          // the certainty it held with
-        Value Found;
+        Derived Found;
     };
     struct Proof {
         std::string Rule;
@@ -151,12 +151,14 @@ private:
         std::uint8_t Earlier = 0;
         bool Replaced = false;          // another value was there and was replaced
         std::string EarlierValue;
+        std::vector<Derived> Operands;    // the slots an expression in the conclusion used
     };
     struct Active {
         const TRule* Rule = nullptr;
         const std::string* GoalFrame = nullptr;
         const std::string* GoalSlot = nullptr;
         std::vector<Condition> Held;
+        std::vector<Derived> Operands;    // derived for the conclusion being carried out
         int Conclusion = -1;
         int Proof = -1;
     };
@@ -169,6 +171,10 @@ private:
     };
 
     static std::string Key(const std::string& frame, const std::string& slot);
+    // A fact's origin into v; v's kind is Fact.
+    void Resolve(Derived& v) const;
+    // A value derived by a conclusion of the innermost proof itself (an expression's slot).
+    void Operand();
     void AddOrigin(const std::string& frame, const std::string& slot, Origin o);
     const Origin* FindOrigin(const std::string& frame, const std::string& slot, const std::string& value) const;
     THowTree Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale) const;
@@ -178,7 +184,7 @@ private:
     std::vector<Active> stack_;   // entries 0..depth_-1 are the proofs in progress
     std::size_t depth_ = 0;
     int lastProof_ = -1;          // the proof the last finished RuleScope kept
-    Value last_;                  // what the last derivation gave
+    Derived last_;                  // what the last derivation gave
     std::vector<Proof> proofs_;
     std::vector<Assignment> assignments_;
     std::unordered_map<std::string, std::vector<Origin>> origins_;
