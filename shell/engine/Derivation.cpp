@@ -192,6 +192,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
                     State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
                 }
                 int entered = 0;
+                TExplain::Question asked(explain_, *t);
                 if (AskAllValues(*t, true, entered)) {
                     cert = ToCertainty(entered);
                     value = valueFilter;

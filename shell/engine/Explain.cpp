@@ -17,10 +17,6 @@ namespace {
 
 constexpr std::string_view kMarker = "(number)";
 
-std::string Stripped(const std::string& v) {
-    return v.compare(0, kMarker.size(), kMarker) == 0 ? v.substr(kMarker.size()) : v;
-}
-
 std::string Percent(int c) { return std::to_string(c) + " %"; }
 
 // As the trace shows it once evaluated: the English relation codes as their signs.
@@ -53,6 +49,7 @@ void TExplain::BeginSearch(const TRuleList& rules) {
         lastRule_ = last;
     }
     ++search_;
+    presentBuilt_ = false;
     depth_ = 0;
     lastProof_ = -1;
     last_ = Derived{};
@@ -63,6 +60,7 @@ void TExplain::Clear() {
     proofs_.clear();
     assignments_.clear();
     origins_.clear();
+    presentBuilt_ = false;
     depth_ = 0;
     lastProof_ = -1;
     last_ = Derived{};
@@ -92,7 +90,6 @@ void TExplain::RuleScope::Proved(int running) {
     Active& a = e_.stack_[e_.depth_ - 1];
     Proof p;
     p.Rule = a.Rule->Name;
-    if (!a.GoalSlot->empty()) p.Wanted = a.GoalFrame->empty() ? *a.GoalSlot : *a.GoalFrame + "." + *a.GoalSlot;
     p.Search = e_.search_;
     p.Running = running;
     p.Conditions = std::move(a.Held);
@@ -137,13 +134,15 @@ void TExplain::Found(Source kind, const std::string& frame, const std::string& s
     last_.Kind = kind;
     last_.Frame = frame;
     last_.Slot = slot;
-    last_.Text = Stripped(value);
+    const std::size_t from = value.compare(0, kMarker.size(), kMarker) == 0 ? kMarker.size() : 0;
+    last_.Text.assign(value, from, std::string::npos);
     last_.Cert = cert;
     last_.Proof = -1;
     last_.Origin = Source::None;
     last_.OriginSearch = 0;
     last_.Entered = 0;
     last_.Detail = detail;
+    if (kind == Source::Database || kind == Source::DatabaseTemplate) presentBuilt_ = false;
     if (kind != Source::Rule) Operand();
 }
 
@@ -215,6 +214,7 @@ void TExplain::TemplateConfirmed(const std::string& frame, const std::string& sl
     o.Search = search_;
     o.Entered = entered;
     o.Detail = name;
+    presentBuilt_ = false;  // the template's own copy is a fact frame too
     AddOrigin(frame, slot, std::move(o));
 }
 
@@ -235,10 +235,22 @@ void TExplain::Held(const TIf& condition, std::uint8_t cert) {
     a.Held.push_back(std::move(c));
 }
 
+bool TExplain::MayHold(const TBaseOfFacts& facts, const std::string& key) {
+    if (!presentBuilt_) {
+        present_.clear();
+        for (const auto& f : facts.Facts)
+            if (f)
+                for (const auto& s : f->Slots) present_.insert(Key(f->Name, s->Name));
+        presentBuilt_ = true;
+    }
+    return present_.count(key) != 0 || origins_.count(key) != 0;
+}
+
 void TExplain::BeforeFact(const TBaseOfFacts& facts, const std::string& frame, const std::string& slot) {
     beforeFound_ = false;
+    beforeKey_ = Key(frame, slot);
     // Solutions in the goal frame keep their history: nothing is combined or replaced there.
-    if (common::AnsiSameText(frame, "цель"_cpv)) return;
+    if (common::AnsiSameText(frame, "цель"_cpv) || !MayHold(facts, beforeKey_)) return;
     std::uint8_t min = 0;
     SlotType type = stSymbolic;
     beforeFound_ = facts.FindFact(frame, slot, min, type, beforeValue_);
@@ -253,7 +265,6 @@ void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, con
     if (a.Proof < 0) return;
     Assignment s;
     s.Proof = a.Proof;
-    s.Subject = conclusion.Subject;
     s.Value = value;
     if (!conclusion.Value.empty() && conclusion.Value[0] == '#') {
         s.Expression = conclusion.Value;
@@ -270,7 +281,7 @@ void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, con
             std::uint8_t min = 0;
             SlotType type = stSymbolic;
             std::string now;
-            if (beforeCert_ != cert && facts.FindFact(frame, slot, min, type, now)) {
+            if (beforeCert_ != cert && facts.FindFact(frame, slot, min, type, now) && min != cert) {
                 s.Combined = true;
                 s.Earlier = beforeCert_;
                 s.Final = min;
@@ -288,7 +299,7 @@ void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, con
     o.Kind = Source::Rule;
     o.Proof = a.Proof;
     o.Search = search_;
-    AddOrigin(frame, slot, std::move(o));
+    origins_[beforeKey_].push_back(std::move(o));
     proofs_[static_cast<std::size_t>(a.Proof)].Established.push_back(static_cast<int>(assignments_.size()));
     assignments_.push_back(std::move(s));
 }

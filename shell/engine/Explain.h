@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/locale.h"
@@ -135,7 +136,6 @@ private:
     };
     struct Proof {
         std::string Rule;
-        std::string Wanted;             // the slot the proof was for; empty for "go"
         int Search = 0;
         int Running = 100;
         std::vector<Condition> Conditions;
@@ -143,7 +143,7 @@ private:
     };
     struct Assignment {
         int Proof = -1;
-        std::string Subject, Value, Expression, Line;
+        std::string Value, Expression, Line;
         std::uint8_t ConclusionCert = 100, Cert = 0, Final = 0;
         int Running = 100;
         int Search = 0;
@@ -198,8 +198,15 @@ private:
     const TFrame* questionTemplate_ = nullptr;
     std::string questionFrame_;
     bool questionOpen_ = false;
+    // Whether the fact base may hold frame.slot: its keys at the first need in a search, or a
+    // key with an origin; any other key needs no lookup. Rebuilt after a template or a database
+    // stored facts of frames the hooks do not see.
+    bool MayHold(const TBaseOfFacts& facts, const std::string& key);
+    std::unordered_set<std::string> present_;
+    bool presentBuilt_ = false;
     // The fact an assignment finds before it stores its own.
     bool beforeFound_ = false;
+    std::string beforeKey_;
     std::string beforeValue_;
     std::uint8_t beforeCert_ = 0;
 };
