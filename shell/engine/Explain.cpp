@@ -360,7 +360,9 @@ struct HowBuilder {
     const TBaseOfFacts& facts;
     const common::Locale& locale;
     int search;
-    std::unordered_set<int> shown;  // proofs already unfolded in this tree
+    // Proofs already unfolded, with the solution line under which that happened.
+    std::unordered_map<int, const std::string*>& shown;
+    const std::string* line = nullptr;
 
     using Source = TExplain::Source;
 
@@ -402,7 +404,7 @@ struct HowBuilder {
     // value is value, or of its last one).
     void Unfold(int proof, const std::string& value, std::vector<THowNode>& out) {
         const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(proof)];
-        shown.insert(proof);
+        shown.emplace(proof, line);
         for (std::size_t i = 0; i < p.Conditions.size(); ++i) out.push_back(ConditionNode(p.Conditions[i], i));
         int chosen = -1;
         for (int id : p.Established)
@@ -416,8 +418,10 @@ struct HowBuilder {
     THowNode RuleNode(const std::string& lead, int proof, const std::string& value) {
         const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(proof)];
         THowNode n{lead + "правилом "_cp + p.Rule + Earlier(p.Search), {}};
-        if (shown.count(proof)) {
-            n.Children.push_back({"(доказательство правила "_cp + p.Rule + " показано выше)"_cp, {}});
+        if (auto at = shown.find(proof); at != shown.end()) {
+            std::string where = "(доказательство правила "_cp + p.Rule + " показано выше"_cp;
+            if (at->second && at->second != line) where += ", в строке "_cp + Quoted(*at->second);
+            n.Children.push_back({where + ")", {}});
             return n;
         }
         Unfold(proof, value, n.Children);
@@ -501,9 +505,10 @@ struct HowBuilder {
     }
 };
 
-THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale) const {
+THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale,
+                        std::unordered_map<int, const std::string*>& shown) const {
     const Assignment& a = assignments_[static_cast<std::size_t>(assignment)];
-    HowBuilder b{*this, facts, locale, a.Search, {}};
+    HowBuilder b{*this, facts, locale, a.Search, shown, &a.Line};
     THowTree t;
     t.SolutionLine = a.Line;
     t.Root.Text = a.Line;
@@ -513,7 +518,7 @@ THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common:
     t.Root.Children.push_back({rule, {}});
     for (const Derived& v : a.Operands)
         t.Root.Children.back().Children.push_back(b.SourceNode(v));
-    b.shown.insert(a.Proof);
+    b.shown.emplace(a.Proof, &a.Line);
     for (std::size_t i = 0; i < p.Conditions.size(); ++i) t.Root.Children.push_back(b.ConditionNode(p.Conditions[i], i));
     t.Root.Children.push_back(b.Arithmetic(p, a));
     return t;
@@ -522,15 +527,19 @@ THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common:
 std::vector<THowTree> TExplain::HowTrees(const TBaseOfFacts& facts, const common::Locale& locale) const {
     std::size_t first = assignments_.size();
     while (first > 0 && assignments_[first - 1].Search == search_) --first;
+    // One builder for all lines: a proof unfolds once, later lines refer to it, so the trees of
+    // a search together stay linear in its proofs.
+    std::unordered_map<int, const std::string*> shown;
     std::vector<THowTree> trees;
-    for (std::size_t i = first; i < assignments_.size(); ++i) trees.push_back(Tree(static_cast<int>(i), facts, locale));
+    for (std::size_t i = first; i < assignments_.size(); ++i) trees.push_back(Tree(static_cast<int>(i), facts, locale, shown));
     return trees;
 }
 
 std::optional<THowTree> TExplain::HowTreeOfLine(const std::string& line, const TBaseOfFacts& facts,
                                                 const common::Locale& locale) const {
+    std::unordered_map<int, const std::string*> shown;
     for (std::size_t i = assignments_.size(); i-- > 0;)
-        if (assignments_[i].Line == line) return Tree(static_cast<int>(i), facts, locale);
+        if (assignments_[i].Line == line) return Tree(static_cast<int>(i), facts, locale, shown);
     return std::nullopt;
 }
 

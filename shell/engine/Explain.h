@@ -177,7 +177,8 @@ private:
     void Operand();
     void AddOrigin(const std::string& frame, const std::string& slot, Origin o);
     const Origin* FindOrigin(const std::string& frame, const std::string& slot, const std::string& value) const;
-    THowTree Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale) const;
+    THowTree Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale,
+                  std::unordered_map<int, const std::string*>& shown) const;
 
     friend struct HowBuilder;
 

@@ -133,7 +133,14 @@ TEST_F(ExplainTest, HowTreeShowsNestedRulesTemplateCombinationAndEarlierConsulta
                                   "    в базе фактов объединено с прежним значением того же факта (60 %): "
                                   "60 + 50 * (1 - 60 / 100) = 80 %",
                               }));
-    EXPECT_EQ(Tree(trees[4]), Joined({
+    // All lines of a search together unfold each proof once; a line alone unfolds it all.
+    EXPECT_NE(Tree(trees[4]).find("    значение «x» (80 %) выведено правилом 2\n"
+                                  "      (доказательство правила 2 показано выше, в строке «п.б = x с уверенностью 80 %»)\n"),
+              std::string::npos)
+        << Tree(trees[4]);
+    const auto goal = engine->Explanations().HowTreeOfLine(trees[4].SolutionLine, state->FactBase, state->Locale);
+    ASSERT_TRUE(goal.has_value());
+    EXPECT_EQ(Tree(*goal), Joined({
                                   "цель.г = итог с уверенностью 72 %",
                                   "  Установлено правилом 1",
                                   "  Условие 1: п.т = да - выполнено с уверенностью 100 %",
@@ -184,6 +191,41 @@ TEST_F(ExplainTest, HowTreeShowsNestedRulesTemplateCombinationAndEarlierConsulta
     // Emptying the fact base forgets the proofs with the facts.
     RunCommand(asking, [&] { engine->ClearFactBase(); });
     EXPECT_FALSE(engine->Explanations().HowTreeOfLine(Cp("п.х = z с уверенностью 100 %"), state->FactBase, state->Locale));
+}
+
+TEST_F(ExplainTest, ChainAsDeepAsTheEngineAllowsIsExplainedInLinearSize) {
+    const int n = TEngine::MaxProofDepth - 1;
+    std::string klb = "Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nFrame=П\n  Parent:\n";
+    for (int i = 1; i < n; ++i) klb += "  С" + std::to_string(i) + ": ()\n";
+    klb += "  С" + std::to_string(n) + ": (да)\nEndF\nRule 1\n  =(П.С1; да)\nDo\n  =(Цель.Г; x) 100\nEndR\n";
+    for (int i = 2; i <= n; ++i)
+        klb += "Rule " + std::to_string(i) + "\n  =(П.С" + std::to_string(i) + "; да)\nDo\n  =(П.С" +
+               std::to_string(i - 1) + "; да) 100\nEndR\n";
+    LoadAsking(klb);
+    state->KBFileName.clear();
+    ASSERT_TRUE(SearchGoal("г"));
+    std::size_t nodes = 0;
+    std::function<std::size_t(const THowNode&)> count = [&](const THowNode& x) {
+        std::size_t k = 1;
+        for (const auto& c : x.Children) k += count(c);
+        return k;
+    };
+    const auto trees = engine->HowTrees();
+    ASSERT_EQ(trees.size(), static_cast<std::size_t>(n));
+    for (const auto& t : trees) nodes += count(t.Root);
+    EXPECT_LT(nodes, 12u * n) << "every proof unfolds once over all the lines";
+    // The goal's line alone unfolds the whole chain, on the calling thread's own stack.
+    const auto goal = engine->Explanations().HowTreeOfLine(Cp("цель.г = x с уверенностью 100 %"), state->FactBase,
+                                                           state->Locale);
+    ASSERT_TRUE(goal.has_value());
+    int depth = 0;
+    for (const THowNode* x = &goal->Root; x; ++depth) {
+        const THowNode* next = nullptr;
+        for (const auto& c : x->Children)
+            if (!c.Children.empty() && U(c.Text).rfind("Условие", 0) == 0) next = &c.Children.front();
+        x = next;
+    }
+    EXPECT_EQ(depth, n + 1);  // the goal's rule, the n - 1 rules below it, the default at the bottom
 }
 
 TEST_F(ExplainTest, FactsThatWereThereBeforeSaySo) {

@@ -116,14 +116,18 @@ private slots:
         QVERIFY(!condition->isExpanded());
         condition->setExpanded(true);
         QCOMPARE(condition->child(0)->text(0), QString("значение «x» (80 %) выведено правилом 2"));
-        QCOMPARE(condition->child(0)->child(0)->child(0)->text(0),
-                 QString("значение «да» - ответ пользователя на вопрос «Есть ли кашель?»"));
+        QCOMPARE(condition->child(0)->child(0)->text(0),
+                 QString("(доказательство правила 2 показано выше, в строке «п.б = x с уверенностью 80 %»)"));
         QVERIFY(how.DocumentText().contains("цель.г = итог с уверенностью 80 %\n  Установлено правилом 1\n"));
 
-        // The context menu's entry point: one line's own proof.
-        how.ShowHowOfLine(*c.engine, Cp("п.б = x с уверенностью 80 %"));
+        // The context menu's entry point: one line's own proof, unfolded all the way.
+        how.ShowHowOfLine(*c.engine, Cp("цель.г = итог с уверенностью 80 %"));
         QCOMPARE(tree->topLevelItemCount(), 1);
-        QCOMPARE(tree->topLevelItem(0)->text(0), QString("п.б = x с уверенностью 80 %"));
+        QTreeWidgetItem* rule2 = tree->topLevelItem(0)->child(1)->child(0);
+        QCOMPARE(rule2->text(0), QString("значение «x» (80 %) выведено правилом 2"));
+        QCOMPARE(rule2->childCount(), 2);  // its condition and its arithmetic
+        QCOMPARE(rule2->child(0)->child(0)->text(0),
+                 QString("значение «да» - ответ пользователя на вопрос «Есть ли кашель?»"));
 
         QString printTitle;
         QTimer::singleShot(0, &how, [&] {
