@@ -238,8 +238,9 @@ void TExplain::Held(const TIf& condition, std::uint8_t cert) {
 bool TExplain::MayHold(const TBaseOfFacts& facts, const std::string& key) {
     if (!presentBuilt_) {
         present_.clear();
+        // Only fact frames: an assignment never changes an instance frame.
         for (const auto& f : facts.Facts)
-            if (f)
+            if (f && f->Kind == fkFact)
                 for (const auto& s : f->Slots) present_.insert(Key(f->Name, s->Name));
         presentBuilt_ = true;
     }
