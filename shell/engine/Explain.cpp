@@ -367,6 +367,42 @@ struct HowBuilder {
 
     using Source = TExplain::Source;
 
+    // A nested proof to unfold under a node once that node has its place. The tree is built
+    // with this explicit stack, in the order it is read, so the deepest chain the engine allows
+    // needs no deep call stack.
+    struct Pending {
+        int proof = -1;
+        const std::string* value = nullptr;
+    };
+    struct Work {
+        THowNode* node;
+        Pending what;
+    };
+    std::vector<Work> todo;
+
+    // Works for the children of parent whose first child waits for a nested proof.
+    void Later(THowNode& parent, const std::vector<Pending>& pending, std::vector<Work>& out) {
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            if (pending[i].proof >= 0) out.push_back({&parent.Children[i].Children.front(), pending[i]});
+    }
+    void Run(std::vector<Work> works) {
+        for (auto w = works.rbegin(); w != works.rend(); ++w) todo.push_back(*w);
+        while (!todo.empty()) {
+            const Work w = todo.back();
+            todo.pop_back();
+            const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(w.what.proof)];
+            if (auto at = shown.find(w.what.proof); at != shown.end()) {
+                std::string where = "(доказательство правила "_cp + p.Rule + " показано выше"_cp;
+                if (at->second && at->second != line) where += ", в строке "_cp + Quoted(*at->second);
+                w.node->Children.push_back({where + ")", {}});
+                continue;
+            }
+            std::vector<Work> inner;
+            Unfold(w.what.proof, *w.what.value, *w.node, inner);
+            for (auto i = inner.rbegin(); i != inner.rend(); ++i) todo.push_back(*i);
+        }
+    }
+
     std::string Earlier(int s) const {
         return s < search ? " в предыдущей консультации"_cp : std::string();
     }
@@ -403,10 +439,12 @@ struct HowBuilder {
 
     // The conditions of proof p and the arithmetic of its assignment a (or of the one whose
     // value is value, or of its last one).
-    void Unfold(int proof, const std::string& value, std::vector<THowNode>& out) {
+    void Unfold(int proof, const std::string& value, THowNode& into, std::vector<Work>& works) {
         const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(proof)];
         shown.emplace(proof, line);
-        for (std::size_t i = 0; i < p.Conditions.size(); ++i) out.push_back(ConditionNode(p.Conditions[i], i));
+        std::vector<THowNode>& out = into.Children;
+        std::vector<Pending> pending(p.Conditions.size());
+        for (std::size_t i = 0; i < p.Conditions.size(); ++i) out.push_back(ConditionNode(p.Conditions[i], i, pending[i]));
         int chosen = -1;
         for (int id : p.Established)
             if (common::AnsiSameText(e.assignments_[static_cast<std::size_t>(id)].Value, value)) chosen = id;
@@ -414,22 +452,17 @@ struct HowBuilder {
         if (chosen >= 0) out.push_back(Arithmetic(p, e.assignments_[static_cast<std::size_t>(chosen)]));
         else
             out.push_back({"Уверенность правила (наименьшая из уверенностей условий): "_cp + Percent(p.Running), {}});
+        Later(into, pending, works);
     }
 
-    THowNode RuleNode(const std::string& lead, int proof, const std::string& value) {
+    // The head of a nested proof; its conditions come later, through next.
+    THowNode RuleNode(const std::string& lead, int proof, const std::string& value, Pending& next) {
         const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(proof)];
-        THowNode n{lead + "правилом "_cp + p.Rule + Earlier(p.Search), {}};
-        if (auto at = shown.find(proof); at != shown.end()) {
-            std::string where = "(доказательство правила "_cp + p.Rule + " показано выше"_cp;
-            if (at->second && at->second != line) where += ", в строке "_cp + Quoted(*at->second);
-            n.Children.push_back({where + ")", {}});
-            return n;
-        }
-        Unfold(proof, value, n.Children);
-        return n;
+        next = {proof, &value};
+        return {lead + "правилом "_cp + p.Rule + Earlier(p.Search), {}};
     }
 
-    THowNode SourceNode(const TExplain::Derived& v) {
+    THowNode SourceNode(const TExplain::Derived& v, Pending& next) {
         const std::string fact = v.Frame + "." + v.Slot + " = " + v.Text + " ("_cp + Percent(v.Cert) + ")";
         switch (v.Kind) {
         case Source::Asked: {
@@ -446,7 +479,9 @@ struct HowBuilder {
                         v.Slot + ", принято без вопроса"_cp,
                     {}};
         case Source::Rule:
-            if (v.Proof >= 0) return RuleNode("значение "_cp + Quoted(v.Text) + " ("_cp + Percent(v.Cert) + ") выведено "_cp, v.Proof, v.Text);
+            if (v.Proof >= 0)
+                return RuleNode("значение "_cp + Quoted(v.Text) + " ("_cp + Percent(v.Cert) + ") выведено "_cp, v.Proof,
+                                v.Text, next);
             return {"значение "_cp + Quoted(v.Text) + " выведено правилом"_cp, {}};
         case Source::Database:
             return {"значение "_cp + Quoted(v.Text) + " загружено из базы данных (источник "_cp + v.Frame + ")", {}};
@@ -463,7 +498,7 @@ struct HowBuilder {
                             (v.OriginSearch < search ? " в предыдущей консультации"_cp : ", данный ранее в этой консультации"_cp),
                         {}};
             case Source::Rule:
-                if (v.Proof >= 0) return RuleNode("найден факт "_cp + fact + ", установленный "_cp, v.Proof, v.Text);
+                if (v.Proof >= 0) return RuleNode("найден факт "_cp + fact + ", установленный "_cp, v.Proof, v.Text, next);
                 break;
             case Source::Template:
                 return {"найден факт "_cp + fact + ": шаблон "_cp + v.Detail + " подтверждён пользователем"_cp +
@@ -495,11 +530,11 @@ struct HowBuilder {
         return false;
     }
 
-    THowNode ConditionNode(const TExplain::Condition& c, std::size_t i) {
+    THowNode ConditionNode(const TExplain::Condition& c, std::size_t i, Pending& next) {
         std::string t = "Условие "_cp + std::to_string(i + 1) + ": "_cp + c.Text;
         if (c.Threshold != 100) t += " (уверенность не ниже "_cp + Percent(c.Threshold) + ")";
         THowNode n{t + " - выполнено с уверенностью "_cp + Percent(c.Cert), {}};
-        n.Children.push_back(SourceNode(c.Found));
+        n.Children.push_back(SourceNode(c.Found, next));
         if (c.Found.Kind != Source::None && c.Found.Kind != Source::Membership && c.Found.Cert != c.Cert)
             n.Children.push_back({"степень соответствия значения терму условия: "_cp + Percent(c.Cert), {}});
         return n;
@@ -509,7 +544,7 @@ struct HowBuilder {
 THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale,
                         std::unordered_map<int, const std::string*>& shown) const {
     const Assignment& a = assignments_[static_cast<std::size_t>(assignment)];
-    HowBuilder b{*this, facts, locale, a.Search, shown, &a.Line};
+    HowBuilder b{*this, facts, locale, a.Search, shown, &a.Line, {}};
     THowTree t;
     t.SolutionLine = a.Line;
     t.Root.Text = a.Line;
@@ -517,11 +552,20 @@ THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common:
     std::string rule = "Установлено правилом "_cp + p.Rule;
     if (!a.Expression.empty()) rule += ": значение выражения "_cp + a.Expression;
     t.Root.Children.push_back({rule, {}});
-    for (const Derived& v : a.Operands)
-        t.Root.Children.back().Children.push_back(b.SourceNode(v));
+    std::vector<HowBuilder::Work> works;
+    // An operand's node is its own place, not the first child of a node.
+    std::vector<HowBuilder::Pending> operands(a.Operands.size());
+    for (std::size_t i = 0; i < a.Operands.size(); ++i)
+        t.Root.Children.back().Children.push_back(b.SourceNode(a.Operands[i], operands[i]));
+    for (std::size_t i = 0; i < operands.size(); ++i)
+        if (operands[i].proof >= 0) works.push_back({&t.Root.Children.back().Children[i], operands[i]});
     b.shown.emplace(a.Proof, &a.Line);
-    for (std::size_t i = 0; i < p.Conditions.size(); ++i) t.Root.Children.push_back(b.ConditionNode(p.Conditions[i], i));
+    std::vector<HowBuilder::Pending> pending(p.Conditions.size() + 1);
+    for (std::size_t i = 0; i < p.Conditions.size(); ++i)
+        t.Root.Children.push_back(b.ConditionNode(p.Conditions[i], i, pending[i + 1]));
     t.Root.Children.push_back(b.Arithmetic(p, a));
+    b.Later(t.Root, pending, works);
+    b.Run(std::move(works));
     return t;
 }
 
