@@ -291,8 +291,10 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
     }
     const std::string goalName = ui.GoalItems()[static_cast<std::size_t>(goal)];
     RunCommand(ui, [&] { engine.ChooseGoal(goalName); });
-    auto explain = [&] {
-        if (!o.Explain) return;
+    // After each command that searched: "Решений больше нет" runs no search, so it has none.
+    auto explain = [&, searches = 0]() mutable {
+        if (!o.Explain || engine.Explanations().Searches() == searches) return;
+        searches = engine.Explanations().Searches();
         for (const std::string& line : HowLines(engine.HowTrees())) term.Print(line);
         term.Print(""_cp);
     };

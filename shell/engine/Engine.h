@@ -1,7 +1,8 @@
 #pragma once
 // The inference engine: goal-driven search over the rules of ShellState.KnowledgeBase, working
 // in FactBase.Context. Every person-facing step goes through ShellState.UI; the engine keeps no
-// state of its own between commands except the evaluator and the chain it is deriving now.
+// state of its own between commands except the evaluator, the chain it is deriving now and the
+// record behind the explanations (Explain.h).
 //
 // How a front end runs a command ("Выбор цели", the goal list, "Поиск решения", "Поиск
 // следующего решения", "Очистка базы данных"):

@@ -96,7 +96,7 @@ TEST_F(ExplainConsoleTest, WhyAtAQuestionAndHowFromTheMenu) {
 
 TEST_F(ExplainConsoleTest, ScriptedExplainPrintsEachTreeAfterItsSearch) {
     dir.Write("answers.txt", "высокая\nда\n90\n");
-    const Outcome r = Vornik({"--goal", "диагноз", "--answers", dir / "answers.txt", "--explain", "--next", "1"});
+    const Outcome r = Vornik({"--goal", "диагноз", "--answers", dir / "answers.txt", "--explain", "--next", "10"});
     EXPECT_EQ(r.Code, 0) << r.Err;
     const std::string expected =
         "\n"
@@ -119,9 +119,18 @@ TEST_F(ExplainConsoleTest, ScriptedExplainPrintsEachTreeAfterItsSearch) {
         "    с уверенностью заключения 90 %: 100 * 90 / 100 = 90 %\n"
         "\n";
     EXPECT_EQ(r.Out.substr(0, expected.size()), expected);
-    // The next search (rules 2 to 4, from what is known now) ends without a solution.
-    EXPECT_NE(r.Out.find("Как получено решение\nВ последнем поиске решений нет\n", expected.size()), std::string::npos)
-        << r.Out;
+    // The next searches (rules 2 to 4 from what is known now, then 6, 7, 9, 10 find no rule for the
+    // goal) end without a solution; once no rule is left no search runs and nothing is explained.
+    const std::string rest = r.Out.substr(expected.size());
+    EXPECT_NE(rest.find("Как получено решение\nВ последнем поиске решений нет\n"), std::string::npos) << r.Out;
+    EXPECT_EQ(rest.find("Установлено правилом"), std::string::npos) << r.Out;
+    EXPECT_NE(rest.find("Решений больше нет"), std::string::npos) << r.Out;
+    auto count = [&](const std::string& part) {
+        int n = 0;
+        for (std::size_t at = r.Out.find(part); at != std::string::npos; at = r.Out.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Как получено решение\n"), count("ЦЕЛЬ >> диагноз\n")) << r.Out;
 }
 
 TEST_F(ExplainConsoleTest, ExplainBelongsToAScriptedRun) {
