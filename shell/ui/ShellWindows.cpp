@@ -24,6 +24,8 @@
 #include "shell/ui/TForm6.h"
 #include "shell/ui/TForm7.h"
 #include "shell/ui/TForm8.h"
+#include "shell/ui_explain/HowWindow.h"
+#include "shell/ui_explain/WhyWindow.h"
 
 using namespace common::literals;
 
@@ -69,9 +71,20 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
     // The help window is the platform's, last.
     help_ = std::make_unique<THelpWindow>();
     Help = help_.get();
+    // The explanations: "Почему?" of the value and all-values dialogs, "Как получено решение".
+    Why = new TWhyWindow(Form4);
+    how_ = std::make_unique<THowWindow>();
+    How = how_.get();
 
     Form4->ShowComment = [this](const std::string& file) { ShowTextComment(file); };
     Form4->CloseComment = [this] { Form6->hide(); };
+    // The chain window belongs to the dialog that asks: its modality leaves a child usable.
+    auto showWhy = [this, &engine](QWidget* dialog) {
+        if (Why->parentWidget() != dialog) Why->setParent(dialog, Why->windowFlags());
+        Why->ShowWhy(engine);
+    };
+    Form4->ShowWhy = [showWhy, this] { showWhy(Form4); };
+    Form7->ShowWhy = [showWhy, this] { showWhy(Form7); };
 }
 
 std::string TShellWindows::Locate(const std::string& name) const {
@@ -135,6 +148,7 @@ ValueAnswer TShellWindows::AskValue(const ValueQuestion& q) {
         ShowCommentFile(q.CommentFile, ckBitmap | ckGif | ckAvi | ckWebPage);
     }
     ValueAnswer a = Form4->Ask(q);
+    Why->hide();  // the chain was that question's
     Form1->ResumeBusy();
     return a;
 }
@@ -142,6 +156,7 @@ ValueAnswer TShellWindows::AskValue(const ValueQuestion& q) {
 AllValuesAnswer TShellWindows::AskAllValues(const AllValuesQuestion& q) {
     Form1->PauseBusy();
     AllValuesAnswer a = Form7->Ask(q);
+    Why->hide();
     Form1->ResumeBusy();
     return a;
 }

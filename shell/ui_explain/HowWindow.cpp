@@ -6,15 +6,13 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "common/cp1251.h"
 #include "shell/engine/Engine.h"
+#include "shell/ui/Printing.h"
 
 namespace vornik {
 
@@ -100,14 +98,10 @@ QString THowWindow::DocumentText() const {
 }
 
 void THowWindow::Print() {
-    QPrinter printer;
-    printer.setDocName(kTitle);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Печать"));
-    if (dialog.exec() != QDialog::Accepted) return;
-    QTextDocument doc;
-    doc.setPlainText(DocumentText());
-    doc.print(&printer);
+    QStringList lines = DocumentText().split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    ui::PrintLines(this, kTitle, static_cast<std::size_t>(lines.size()),
+                   [&lines](std::size_t i) { return lines[static_cast<qsizetype>(i)]; });
 }
 
 }  // namespace vornik

@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QListWidget>
-#include <QPrintDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -129,16 +133,24 @@ private slots:
         QCOMPARE(rule2->child(0)->child(0)->text(0),
                  QString("значение «да» - ответ пользователя на вопрос «Есть ли кашель?»"));
 
+        // The shell's print helper; without a printer it offers a PDF file named by the title.
+        if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("a printer is installed: printing would be real");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("how.pdf");
         QString printTitle;
         QTimer::singleShot(0, &how, [&] {
-            if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 printTitle = d->windowTitle();
-                d->reject();
+                if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit")) edit->setText(pdf);
+                static_cast<QDialog*>(d)->accept();
             }
         });
         QTest::mouseClick(how.findChild<QPushButton*>("HowPrint"), Qt::LeftButton);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(printTitle, QString("Печать"));
+        QVERIFY2(printTitle.contains("Как получено решение"), qPrintable(printTitle));
+        QFile printed(pdf);
+        QVERIFY2(printed.open(QIODevice::ReadOnly), qPrintable(pdf));
+        QVERIFY(printed.readAll().startsWith("%PDF"));
 
         QTest::mouseClick(how.findChild<QPushButton*>("HowClose"), Qt::LeftButton);
         QVERIFY(!how.isVisible());
