@@ -24,6 +24,7 @@
 #include "shell/ui/TForm6.h"
 #include "shell/ui/TForm7.h"
 #include "shell/ui/TForm8.h"
+#include "shell/ui/Widgets.h"
 #include "shell/ui_explain/HowWindow.h"
 #include "shell/ui_explain/WhyWindow.h"
 
@@ -75,12 +76,20 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
     Why = new TWhyWindow(Form4);
     how_ = std::make_unique<THowWindow>();
     How = how_.get();
+    CentreOnScreen(How);
 
     Form4->ShowComment = [this](const std::string& file) { ShowTextComment(file); };
     Form4->CloseComment = [this] { Form6->hide(); };
     // The chain window belongs to the dialog that asks: its modality leaves a child usable.
     auto showWhy = [this, &engine](QWidget* dialog) {
         if (Why->parentWidget() != dialog) Why->setParent(dialog, Why->windowFlags());
+        // Below the dialog where the screen has room, else above it, else as low as the screen
+        // lets it: the question stays in view.
+        const QRect d = dialog->frameGeometry();
+        const int h = Why->frameGeometry().height(), screenHeight = ScreenSize().height();
+        const int below = d.bottom() + 10, above = d.top() - 10 - h;
+        const int top = below + h <= screenHeight ? below : above >= 0 ? above : std::max(0, screenHeight - h);
+        Why->move(d.left(), top);
         Why->ShowWhy(engine);
     };
     Form4->ShowWhy = [showWhy, this] { showWhy(Form4); };

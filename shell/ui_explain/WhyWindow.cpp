@@ -23,6 +23,7 @@ TWhyWindow::TWhyWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Tool)
     list_->setObjectName("WhyList");
     list_->setWordWrap(true);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFocusPolicy(Qt::NoFocus);  // a text to read: no current row drawn as if chosen
     close_ = new QPushButton(QStringLiteral("Закрыть"), this);
     close_->setObjectName("WhyClose");
     connect(close_, &QPushButton::clicked, this, &QWidget::hide);
