@@ -13,6 +13,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "shell/console/ConsoleDatabase.h"
+#include "shell/console/Explanations.h"
 #include "shell/console/Options.h"
 
 using namespace common::literals;
@@ -63,7 +64,7 @@ bool NameFromCommandLine(Terminal& term, const std::string& utf8, std::string& c
     return false;
 }
 
-enum class Command { SelectGoal, Search, Next, Trace, Facts, Clear, Quit };
+enum class Command { SelectGoal, Search, Next, Trace, Facts, Clear, How, Quit };
 
 struct MenuItem {
     Command Cmd;
@@ -75,6 +76,7 @@ const std::vector<MenuItem>& SolutionMenu() {
         {Command::SelectGoal, "Выбор цели"_cp},         {Command::Search, "Поиск решения"_cp},
         {Command::Next, "Поиск следующего решения"_cp}, {Command::Trace, "Трассировка решения"_cp},
         {Command::Facts, "Просмотр базы данных"_cp},    {Command::Clear, "Очистка базы данных"_cp},
+        {Command::How, "Как получено решение"_cp},
     };
     return items;
 }
@@ -220,6 +222,10 @@ void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& term) {
         case Command::Clear:
             if (Run(ui, [&] { engine.ClearFactBase(); })) term.Print("База данных очищена"_cp);
             break;
+        case Command::How:
+            term.Print(""_cp);
+            for (const std::string& line : HowLines(engine.HowTrees())) term.Print(line);
+            break;
         }
     }
 }
@@ -273,6 +279,7 @@ int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Envi
     }
     TEngine engine(state);
     engine.MaxInferenceSteps = env.MaxInferenceSteps;
+    ui.SetWhy([&engine] { return engine.WhyLines(); });
 
     // A missing file is the loader's own warning; a folder or device is refused here, before
     // the loader would take it for a missing file.
@@ -306,8 +313,19 @@ int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Envi
     }
     const std::string goalName = ui.GoalItems()[static_cast<std::size_t>(goal)];
     // After a failed command the run stops; the trace still records how far it came.
+    // After each command that searched: "Решений больше нет" runs no search, so it has none.
+    auto explain = [&, searches = 0]() mutable {
+        if (!o.Explain || engine.Explanations().Searches() == searches) return;
+        searches = engine.Explanations().Searches();
+        for (const std::string& line : HowLines(engine.HowTrees())) term.Print(line);
+        term.Print(""_cp);
+    };
     bool ok = Run(ui, [&] { engine.ChooseGoal(goalName); }) && Run(ui, [&] { engine.Solution_Search(); });
-    for (int i = 0; ok && i < o.Next; ++i) ok = Run(ui, [&] { engine.NextSolution(); });
+    if (ok) explain();
+    for (int i = 0; ok && i < o.Next; ++i) {
+        ok = Run(ui, [&] { engine.NextSolution(); });
+        if (ok) explain();
+    }
     if (o.TraceFile && !Run(ui, [&] { common::WriteFileSafely(traceName, common::JoinCrLf(ui.TraceLines())); }))
         ok = false;
     return ok ? kExitDone : kExitFailed;

@@ -19,7 +19,7 @@ QuestionKind KindOf(const ValueQuestion& q) {
     return q.NumericInput ? QuestionKind::Number : QuestionKind::Text;
 }
 
-std::string PromptOf(const ValueQuestion& q) {
+std::string PromptOf(const ValueQuestion& q, bool why) {
     std::string p;
     switch (KindOf(q)) {
     case QuestionKind::Choice: p = "Номер или текст значения"_cp; break;
@@ -29,6 +29,7 @@ std::string PromptOf(const ValueQuestion& q) {
     }
     p += " (пустая строка - Отмена, ! - Прервать"_cp;
     if (q.TextComment) p += ", ? - Комментарий"_cp;
+    if (why) p += ", ?? - Почему?"_cp;
     return p + "): "_cp;
 }
 
@@ -52,6 +53,13 @@ void ConsoleUI::SetAnswers(std::vector<std::string> answers) {
 }
 
 void ConsoleUI::SetBaseFolder(std::string folder) { baseFolder_ = std::move(folder); }
+
+bool ConsoleUI::PrintedWhy(const std::string& answer) {
+    if (!why_ || common::Trim(answer) != "??") return false;
+    term_.Print("Почему задаётся вопрос"_cp);
+    for (const std::string& line : why_()) term_.Print(line);
+    return true;
+}
 
 std::string ConsoleUI::Locate(const std::string& name) const {
     if (name.empty() || name[0] == '/' || common::FileExists(name) || baseFolder_.empty()) return name;
@@ -124,10 +132,11 @@ ValueAnswer ConsoleUI::AskValue(const ValueQuestion& q) {
     term_.Print(q.Prompt);
     for (std::size_t i = 0; i < q.Menu.size(); ++i)
         term_.Print("  "_cp + std::to_string(i + 1) + ". "_cp + q.Menu[i]);
-    const std::string prompt = PromptOf(q);
+    const std::string prompt = PromptOf(q, static_cast<bool>(why_));
     for (;;) {
         std::string answer;
         if (!ReadAnswer(prompt, answer)) return {DialogResult::Break, -1, {}};
+        if (PrintedWhy(answer)) continue;
         if (q.TextComment && common::Trim(answer) == "?") {
             ShowTextComment(q.CommentFile);
             continue;
@@ -160,7 +169,11 @@ AllValuesAnswer ConsoleUI::AskAllValues(const AllValuesQuestion& q) {
     term_.Print("Оцените степень Вашей уверенности (от 50% до 100%)"_cp);
     for (;;) {
         std::string answer;
-        if (!ReadAnswer("Уверенность (пустая строка - Отмена): "_cp, answer)) return {};
+        if (!ReadAnswer(why_ ? "Уверенность (пустая строка - Отмена, ?? - Почему?): "_cp
+                             : "Уверенность (пустая строка - Отмена): "_cp,
+                        answer))
+            return {};
+        if (PrintedWhy(answer)) continue;
         CertaintyReply r = InterpretCertainty(answer);
         if (r.Result == CertaintyReply::Kind::Invalid) {
             term_.PrintError(r.Message);

@@ -3,6 +3,7 @@
 // every box goes to standard error, the trace is kept for the trace command and the trace
 // file, and questions are answered at the terminal or from a scripted list of answers.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     void SetBaseFolder(std::string folder);
     // The database frame loader; without one a database frame is reported unavailable.
     void SetDatabase(ConsoleDatabase* database) { database_ = database; }
+    // The chain that "??" prints at an open question (the engine's WhyLines).
+    void SetWhy(std::function<std::vector<std::string>()> why) { why_ = std::move(why); }
 
     Mode RunMode() const { return mode_; }
     // The interactive input ended inside a question (the question was answered "Прервать").
@@ -95,6 +98,9 @@ private:
     std::vector<std::string> goalItems_;
     bool goalListEnabled_ = true, selectGoalEnabled_ = true;
     std::vector<std::string> trace_;
+    std::function<std::vector<std::string>()> why_;
+    // True when the answer was "??" and the chain has been printed.
+    bool PrintedWhy(const std::string& answer);
 };
 
 }  // namespace vornik::console

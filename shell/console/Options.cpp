@@ -57,6 +57,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--trace") {
             if (!once(o.TraceFile.has_value(), a) || !value(i, v)) return false;
             o.TraceFile = v;
+        } else if (a == "--explain") {
+            if (!once(o.Explain, a)) return false;
+            o.Explain = true;
         } else if (a == "--next") {
             if (!once(next, a) || !value(i, v)) return false;
             long long n = 0;
@@ -87,13 +90,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "Пустое имя файла базы знаний"_cp;
         return false;
     }
-    bool scriptedOnly = o.AnswersFile || o.TraceFile || next;
+    bool scriptedOnly = o.AnswersFile || o.TraceFile || next || o.Explain;
     if (check && (o.Goal || scriptedOnly)) {
         error = "С параметром --check задаётся только файл базы знаний"_cp;
         return false;
     }
     if (console && !o.Goal && scriptedOnly) {
-        error = "Параметры --answers, --next и --trace действуют только вместе с --goal"_cp;
+        error = "Параметры --answers, --next, --trace и --explain действуют только вместе с --goal"_cp;
         return false;
     }
     o.RunMode = check ? Options::Mode::Check : Options::Mode::Console;
@@ -108,9 +111,11 @@ std::vector<std::string> UsageLines() {
         "  vornik --console ФАЙЛ.klb"_cp,
         "      консультация в диалоге: выбор цели, поиск решения, трассировка, факты"_cp,
         "  vornik --console ФАЙЛ.klb --goal ЦЕЛЬ [--answers ОТВЕТЫ] [--next N] [--trace ТРАССА]"_cp,
+        "         [--explain]"_cp,
         "      консультация по сценарию: выбор цели ЦЕЛЬ, поиск решения и N раз поиск"_cp,
         "      следующего решения; строки решения печатаются на стандартный вывод,"_cp,
-        "      трассировка записывается в файл ТРАССА"_cp,
+        "      трассировка записывается в файл ТРАССА; с --explain после решений"_cp,
+        "      каждого поиска печатается, как они получены"_cp,
         "  vornik --check ФАЙЛ.klb"_cp,
         "      только загрузка базы знаний (и файла .lvd) с выводом всех сообщений"_cp,
         "  vornik --help"_cp,

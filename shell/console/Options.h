@@ -15,6 +15,7 @@ struct Options {
     std::optional<std::string> AnswersFile;  // UTF-8 path
     std::optional<std::string> TraceFile;    // UTF-8 path
     int Next = 0;                           // next-solution searches after the first search
+    bool Explain = false;                   // print how each solution was concluded
 
     bool Scripted() const { return Goal.has_value(); }
 };

@@ -73,9 +73,12 @@ void TEngine::Establish(const TDo& conclusion, const std::string& f, const std::
     }
     TSlot* slot = frame->Slots.Items(si);
     State.CurrentSlot = slot;
+    explain_.BeforeFact(State.FactBase, ff, s);
     State.FactBase.AddFact(ff, s, slot->SlotType, v, cert, replace);
     State.FactBase.SaveFacts();
-    ui.AddSolutionLine(conclusion.Subject + " = " + v + " с уверенностью "_cp + std::to_string(cert) + " %");
+    const std::string line = conclusion.Subject + " = " + v + " с уверенностью "_cp + std::to_string(cert) + " %";
+    ui.AddSolutionLine(line);
+    explain_.Established(State.FactBase, conclusion, ff, s, v, runningCertainty, cert, line);
 }
 
 void TEngine::ListFrame(std::string& v) {

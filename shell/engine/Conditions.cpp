@@ -36,11 +36,15 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
     ConditionState st;
     if (EngineDetail::ConditionStart(*this, condition, t, st)) {
         Frame_Slot(condition.Subject, t.f, t.s);
+        explain_.ResetFound();
         t.found = DeriveSlotValue(t.f, t.s, none, st.cert, st.foundSlot);
         if (t.found.empty()) t.found = DeriveInOuterFrames(t.s, condition.Value, st.cert, st.foundSlot);
         if (!EngineDetail::ConditionCompare(*this, condition, t, st)) return false;
     }
-    if (st.holds) runningCertainty = std::min<int>(st.cert, runningCertainty);
+    if (st.holds) {
+        runningCertainty = std::min<int>(st.cert, runningCertainty);
+        explain_.Held(condition, st.cert);
+    }
     TraceCondition(State.UI, st.holds, t.shownFrame, t.slotName, condition);
     return st.holds;
 }
@@ -177,6 +181,7 @@ bool TEngine::ProveMembership(std::string& shownFrame, std::string& slotName, co
 void TEngine::ConfirmTemplate(const TFrame& t, const std::string& templateName, std::string& shownFrame,
                               const std::string& slotName, std::uint8_t& cert) {
     int entered = 0;
+    TExplain::Question asked(explain_, t);
     if (!AskAllValues(t, false, entered)) return;
     cert = 100;
     if (shownFrame.empty() && GoalHasSlot(slotName)) shownFrame = "Цель"_cp;
@@ -198,6 +203,7 @@ void TEngine::ConfirmTemplate(const TFrame& t, const std::string& templateName, 
     }
     State.FactBase.Facts.Add(std::move(copy));
     State.FactBase.SaveFacts();
+    explain_.TemplateConfirmed(Top(c), slotName, templateName, entered);
 }
 
 void TEngine::GradeLinguistic(const TSlot& foundSlot, const TIf& condition, std::string& found, bool isNumber,

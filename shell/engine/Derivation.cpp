@@ -136,6 +136,7 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
         ++effects_;
         if (ProveRule(*State.KnowledgeBase.Rules.Items(cursor), f, slotName, cert, value)) {
             EngineDetail::AfterProof(*this, f, slotName, cert, slotObj);
+            explain_.FoundByRule(f, slotName, value, cert);
             return value;
         }
         candidate = FindNextRuleFor(f, slotName, valueFilter, cursor);
@@ -167,6 +168,7 @@ bool EngineDetail::StoredValue(TEngine& e, std::string& f, const std::string& sl
     std::string value;
     std::uint8_t factCert = cert;
     bool produced = State.FactBase.FindFact(f, slotName, factCert, type, value);
+    const TExplain::Source source = produced ? TExplain::Source::Fact : TExplain::Source::Default;
     if (!produced && k->Values.size() == 1) {
         value = k->Values.front();
         factCert = k->Certainty;
@@ -179,6 +181,7 @@ bool EngineDetail::StoredValue(TEngine& e, std::string& f, const std::string& sl
     if (type == stNumeric) value.insert(0, kNumberMarker);
     State.UI.AddTraceLine("     найден факт "_cp + f + "." + slotName + " = " + value + ", KD=" +
                           std::to_string(cert) + "%");
+    e.explain_.Found(source, f, slotName, value, cert);
     out = std::move(value);
     return true;
 }
@@ -248,6 +251,7 @@ std::string EngineDetail::DeriveElsewhere(TEngine& e, std::string& f, const std:
                     State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
                 }
                 int entered = 0;
+                TExplain::Question asked(e.explain_, *t);
                 if (e.AskAllValues(*t, true, entered)) {
                     cert = ToCertainty(entered);
                     value = valueFilter;
@@ -259,6 +263,9 @@ std::string EngineDetail::DeriveElsewhere(TEngine& e, std::string& f, const std:
                     }
                 }
             }
+            e.explain_.Found(value == valueFilter && !value.empty() ? TExplain::Source::DatabaseTemplate
+                                                                    : TExplain::Source::Database,
+                             f, slotName, value, cert, valueFilter);
             return value;
         }
     }
@@ -271,9 +278,13 @@ std::string EngineDetail::DeriveElsewhere(TEngine& e, std::string& f, const std:
         ++e.effects_;
         if (k->Values.size() == 1) {
             cert = 100;
+            e.explain_.Found(TExplain::Source::Single, f, slotName, k->Values.front(), cert);
             return k->SlotType == stNumeric ? std::string(kNumberMarker) + k->Values.front() : k->Values.front();
         }
-        return e.AskSlotValue(*k, f, k->Remembered, cert);
+        TExplain::Question asked(e.explain_, f, *k);
+        std::string answer = e.AskSlotValue(*k, f, k->Remembered, cert);
+        e.explain_.Answered(State.FactBase, f, *k, answer, cert);
+        return answer;
     }
     return std::string();
 }

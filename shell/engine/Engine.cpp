@@ -127,6 +127,7 @@ void TEngine::NextSolution() {
 void TEngine::ClearFactBase() {
     SavingFacts(State.FactBase, [&] {
         State.FactBase.ClearFacts();
+        explain_.Clear();
         Context().RuleIndex = 0;
     });
 }

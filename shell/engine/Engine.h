@@ -1,7 +1,8 @@
 #pragma once
 // The inference engine: goal-driven search over the rules of ShellState.KnowledgeBase, working
 // in FactBase.Context. Every person-facing step goes through ShellState.UI; the engine keeps no
-// state of its own between commands except the evaluator and the chain it is deriving now.
+// state of its own between commands except the evaluator, the chain it is deriving now and the
+// record behind the explanations (Explain.h).
 //
 // How a front end runs a command ("Выбор цели", the goal list, "Поиск решения", "Поиск
 // следующего решения", "Очистка базы данных"):
@@ -31,6 +32,7 @@
 
 #include "common/error.h"
 #include "shell/engine/DeepStack.h"
+#include "shell/engine/Explain.h"
 #include "shell/model/KBStruct.h"
 #include "shell/model/ShellState.h"
 
@@ -132,6 +134,13 @@ public:
     // Shows the slots of template t; true when confirmed, cert := the certainty entered.
     bool AskAllValues(const TFrame& t, bool lockList, int& cert);
 
+    // ---- Explanations (Explain.h). While a question is open (from inside IShellUI::AskValue or
+    // AskAllValues): why it is asked, innermost first; after a search: how each solution line
+    // of it was concluded.
+    std::vector<std::string> WhyLines() const { return explain_.WhyLines(); }
+    std::vector<THowTree> HowTrees() const { return explain_.HowTrees(State.FactBase, State.Locale); }
+    const TExplain& Explanations() const { return explain_; }
+
 private:
     friend class TExpress;
     friend struct EngineDetail;  // the helpers of the engine's sources
@@ -173,6 +182,7 @@ private:
     unsigned long long effects_ = 0;
     unsigned long long visits_ = 0;
     const char* stackFloor_ = nullptr;
+    TExplain explain_;
 };
 
 // Runs one command; a run-time error is shown in the error box and gives false.

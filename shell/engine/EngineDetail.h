@@ -254,8 +254,9 @@ struct EngineDetail {
                                                          const std::string& valueFilter, std::uint8_t& cert,
                                                          TSlot*& slotObj);
     // The conclusions of a proved rule, out of the proof's own stack frame.
-    [[gnu::noinline]] static void Conclude(TEngine& e, TRule& rule, int running, const std::string& goalFrame,
-                                           const std::string& goalSlot, std::uint8_t& cert, std::string& value);
+    [[gnu::noinline]] static void Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& rule, int running,
+                                           const std::string& goalFrame, const std::string& goalSlot,
+                                           std::uint8_t& cert, std::string& value);
     // Marks frame.slot as being derived for the guard's lifetime.
     struct Deriving {
         std::unordered_multiset<std::string>& set;

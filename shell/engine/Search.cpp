@@ -30,6 +30,7 @@ void TEngine::SearchGoal(bool resume, const std::string& goal) {
     steps_ = 0;
     // Rebuilt for every consultation: the knowledge base may have been reloaded in between.
     index_->Build(State.KnowledgeBase.Rules);
+    explain_.BeginSearch(State.KnowledgeBase.Rules);
     IShellUI& ui = State.UI;
 
     State.ContinueInference = true;
@@ -145,6 +146,7 @@ bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::st
                         std::uint8_t& cert, std::string& value) {
     CheckContinue();
     DepthGuard depth(*this);
+    TExplain::RuleScope explained(explain_, rule, goalFrame, goalSlot);
     tcontext& c = Context();
     c.FrameStack.push_front(Top(c));
     const bool walked = outer_->context == &c;
@@ -166,21 +168,23 @@ bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::st
         TraceRuleLine(State.UI, "Правило "_cpv, rule.Name, " НЕ ДОКАЗАНО"_cpv);
         return false;
     }
-    EngineDetail::Conclude(*this, rule, running, goalFrame, goalSlot, cert, value);
+    EngineDetail::Conclude(*this, explained, rule, running, goalFrame, goalSlot, cert, value);
     return true;
 }
 
-void EngineDetail::Conclude(TEngine& e, TRule& rule, int running, const std::string& goalFrame,
+void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& rule, int running, const std::string& goalFrame,
                             const std::string& goalSlot, std::uint8_t& cert, std::string& value) {
     tcontext& c = e.Context();
     IShellUI& ui = e.State.UI;
     const long long number = common::StrToIntRange(rule.Name, INT32_MIN, INT32_MAX);
     c.RuleIndex = static_cast<std::int32_t>(number == INT32_MIN ? INT32_MIN : number - 1);
     ui.AddTraceLine("Правило "_cp + rule.Name + " ДОКАЗАНО"_cp);
+    explained.Proved(running);
     const std::string wantFrame = Lower(goalFrame), wantSlot = Lower(goalSlot);
     std::uint8_t conclusionCert = 0;
     for (int i = 0; i < rule.Conclusions.Count(); ++i) {
         TDo& d = *rule.Conclusions.Items(i);
+        explained.Concluding(i);
         std::string v = e.ExecuteConclusion(d, running, conclusionCert);
         std::string f, s;
         Frame_Slot(d.Subject, f, s);

@@ -189,8 +189,22 @@ void TLineView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+std::optional<std::size_t> TLineView::LineAt(QPoint pos) const {
+    if (pos.y() < 0 || rowStart_.empty()) return std::nullopt;
+    const int step = std::max(1, fontMetrics().lineSpacing());
+    const std::uint64_t row =
+        static_cast<std::uint64_t>(verticalScrollBar()->value()) + static_cast<std::uint64_t>(pos.y() / step);
+    if (row >= rows_) return std::nullopt;
+    return static_cast<std::size_t>(std::upper_bound(rowStart_.begin(), rowStart_.end(), row) - rowStart_.begin() - 1);
+}
+
 void TLineView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    if (ExtendMenu) {
+        // From the keyboard the event is the scroll area's own, at its coordinates.
+        const QPoint at = viewport()->mapFrom(this, event->pos());
+        ExtendMenu(menu, LineAt(event->reason() == QContextMenuEvent::Mouse ? event->pos() : at));
+    }
     menu.addAction(QStringLiteral("Копировать всё"), this, [this] { CopyAll(); });
     menu.exec(event->globalPos());
 }

@@ -5,8 +5,12 @@
 // Long lines wrap at the view's width (the font is fixed-width, so wrapping is arithmetic).
 #include <QAbstractScrollArea>
 #include <QString>
+
+class QMenu;
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +33,10 @@ public:
     void SetWordWrap(bool wrap);
     // Shows the last row.
     void ScrollToEnd();
+    // The line shown at a point of the viewport; none below the last line.
+    std::optional<std::size_t> LineAt(QPoint viewportPos) const;
+    // Entries of the context menu before "Копировать всё", for the line under the pointer.
+    std::function<void(QMenu& menu, std::optional<std::size_t> line)> ExtendMenu;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

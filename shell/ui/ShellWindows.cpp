@@ -24,6 +24,9 @@
 #include "shell/ui/TForm6.h"
 #include "shell/ui/TForm7.h"
 #include "shell/ui/TForm8.h"
+#include "shell/ui/Widgets.h"
+#include "shell/ui_explain/HowWindow.h"
+#include "shell/ui_explain/WhyWindow.h"
 
 using namespace common::literals;
 
@@ -69,9 +72,28 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
     // The help window is the platform's, last.
     help_ = std::make_unique<THelpWindow>();
     Help = help_.get();
+    // The explanations: "Почему?" of the value and all-values dialogs, "Как получено решение".
+    Why = new TWhyWindow(Form4);
+    how_ = std::make_unique<THowWindow>();
+    How = how_.get();
+    CentreOnScreen(How);
 
     Form4->ShowComment = [this](const std::string& file) { ShowTextComment(file); };
     Form4->CloseComment = [this] { Form6->hide(); };
+    // The chain window belongs to the dialog that asks: its modality leaves a child usable.
+    auto showWhy = [this, &engine](QWidget* dialog) {
+        if (Why->parentWidget() != dialog) Why->setParent(dialog, Why->windowFlags());
+        // Below the dialog where the screen has room, else above it, else as low as the screen
+        // lets it: the question stays in view.
+        const QRect d = dialog->frameGeometry();
+        const int h = Why->frameGeometry().height(), screenHeight = ScreenSize().height();
+        const int below = d.bottom() + 10, above = d.top() - 10 - h;
+        const int top = below + h <= screenHeight ? below : above >= 0 ? above : std::max(0, screenHeight - h);
+        Why->move(d.left(), top);
+        Why->ShowWhy(engine);
+    };
+    Form4->ShowWhy = [showWhy, this] { showWhy(Form4); };
+    Form7->ShowWhy = [showWhy, this] { showWhy(Form7); };
 }
 
 std::string TShellWindows::Locate(const std::string& name) const {
@@ -135,6 +157,7 @@ ValueAnswer TShellWindows::AskValue(const ValueQuestion& q) {
         ShowCommentFile(q.CommentFile, ckBitmap | ckGif | ckAvi | ckWebPage);
     }
     ValueAnswer a = Form4->Ask(q);
+    Why->hide();  // the chain was that question's
     Form1->ResumeBusy();
     return a;
 }
@@ -142,6 +165,7 @@ ValueAnswer TShellWindows::AskValue(const ValueQuestion& q) {
 AllValuesAnswer TShellWindows::AskAllValues(const AllValuesQuestion& q) {
     Form1->PauseBusy();
     AllValuesAnswer a = Form7->Ask(q);
+    Why->hide();
     Form1->ResumeBusy();
     return a;
 }

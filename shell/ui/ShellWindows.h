@@ -25,6 +25,14 @@ class TForm7;
 class TForm11;
 class TForm8;
 class THelpWindow;
+}  // namespace vornik::ui
+
+namespace vornik {
+class THowWindow;
+class TWhyWindow;
+}  // namespace vornik
+
+namespace vornik::ui {
 
 class TShellWindows : public IShellUI {
 public:
@@ -32,7 +40,7 @@ public:
     ~TShellWindows() override;
 
     // Main window, task selection, value dialog, (fact viewer, comment viewer), About box, trace,
-    // all-values dialog, database frame loader.
+    // all-values dialog, database frame loader; then the help and the explanation windows.
     void CreateWindows(ShellState& state, TEngine& engine);
 
     TForm1* Form1 = nullptr;
@@ -45,6 +53,8 @@ public:
     TForm7* Form7 = nullptr;
     TForm8* Form8 = nullptr;
     THelpWindow* Help = nullptr;
+    TWhyWindow* Why = nullptr;  // a child of the dialog that asks, so usable beside it
+    THowWindow* How = nullptr;
 
     // Where a comment or document of that name is: as given when it exists, else in the
     // knowledge base's folder when it is there, else as given.
@@ -87,6 +97,7 @@ private:
     db::QtConnector databases_;
     std::unique_ptr<TForm8> form8_;
     std::unique_ptr<THelpWindow> help_;
+    std::unique_ptr<THowWindow> how_;
 };
 
 }  // namespace vornik::ui

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include "shell/ui/MessageBox.h"
 #include "shell/ui/QtText.h"
 #include "shell/ui/ShellWindows.h"
+#include "shell/ui_explain/HowWindow.h"
 #include "shell/ui/TForm8.h"
 #include "shell/ui/TForm11.h"
 #include "shell/ui/TForm2.h"
@@ -85,6 +87,13 @@ TForm1::TForm1(ShellState& state, TEngine& engine, TShellWindows& windows)
     Label1->setFont(PixelFont(font(), 13));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     RichEdit2 = Place(new TLineView(central_), "RichEdit2", 0, 224, 640, 185);
+    RichEdit2->ExtendMenu = [this](QMenu& menu, std::optional<std::size_t> line) {
+        if (!line || RichEdit2->Line(*line).empty()) return;
+        const std::string text(RichEdit2->Line(*line));
+        QAction* a = menu.addAction(QStringLiteral("Как получено решение"), this, [this, text] { HowSolutionOfLine(text); });
+        a->setObjectName(QStringLiteral("HowSolutionOfLine"));
+        menu.addSeparator();
+    };
 
     BuildMenu();
     BuildToolBar();
@@ -132,6 +141,7 @@ void TForm1::BuildMenu() {
     LogOutput = action(N2, "LogOutput", QStringLiteral("Поиск решения"), &TForm1::Solution_Search);
     LogOutputAgain = action(N2, "LogOutputAgain", QStringLiteral("Поиск следующего решения"), &TForm1::NextSolution);
     N6 = action(N2, "N6", QStringLiteral("Трассировка решения"), &TForm1::N6Click);
+    HowSolution = action(N2, "HowSolution", QStringLiteral("Как получено решение"), &TForm1::HowSolutionClick);
     ViewFact = action(N2, "ViewFact", QStringLiteral("Просмотр базы данных"), &TForm1::ViewFactClick);
     DelFact = action(N2, "DelFact", QStringLiteral("Очистка базы данных"), &TForm1::DelOnClick);
     N3 = bar->addMenu(QStringLiteral("Помощь"));
@@ -345,6 +355,14 @@ void TForm1::N6Click() {
     windows_.Form2->show();
     windows_.Form2->raise();
     windows_.Form2->activateWindow();
+}
+
+void TForm1::HowSolutionClick() {
+    if (windows_.How) windows_.How->ShowHow(engine_);
+}
+
+void TForm1::HowSolutionOfLine(const std::string& line) {
+    if (windows_.How) windows_.How->ShowHowOfLine(engine_, line);
 }
 
 void TForm1::ViewFactClick() { windows_.Form5->Fill(); }

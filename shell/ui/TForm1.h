@@ -60,7 +60,7 @@ public:
     QMenu* N3 = nullptr;
     QAction *OpenF = nullptr, *Facts = nullptr, *N1 = nullptr, *N5 = nullptr;
     QAction *N4 = nullptr, *LogOutput = nullptr, *LogOutputAgain = nullptr, *N6 = nullptr, *ViewFact = nullptr,
-            *DelFact = nullptr;
+            *DelFact = nullptr, *HowSolution = nullptr;
     QAction *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr;
     QLabel* StatusLine = nullptr;
     QPushButton* StopButton = nullptr;
@@ -73,6 +73,9 @@ public:
     void Solution_Search();
     void NextSolution();
     void N6Click();
+    // "Как получено решение": every solution line of the last search, or the one clicked.
+    void HowSolutionClick();
+    void HowSolutionOfLine(const std::string& line);
     void ViewFactClick();
     void DelOnClick();
     void HelpOnClick();

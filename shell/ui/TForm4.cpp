@@ -45,6 +45,12 @@ TForm4::TForm4(const common::Locale& locale, int screenWidth, int screenHeight, 
     Button2->setToolTip(QStringLiteral("Факт не будет сформирован"));
     Button4 = MakeButton(this, "Button4", QStringLiteral("Прервать"), 384, 424, 121, 33, false);
     Button4->setToolTip(QStringLiteral("Процесс логического вывода будет прерван"));
+    // Right of the question text, above the list: the room the other controls leave free.
+    WhyButton = MakeButton(this, "WhyButton", QStringLiteral("Почему?"), 384, 40, 121, 31, false);
+    WhyButton->setToolTip(QStringLiteral("Почему задаётся этот вопрос"));
+    connect(WhyButton, &QPushButton::clicked, this, [this] {
+        if (ShowWhy) ShowWhy();
+    });
 
     connect(ListBox1, &QListWidget::itemClicked, this, &TForm4::ListBox1Click);
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
@@ -85,6 +91,8 @@ ValueAnswer TForm4::Ask(const ValueQuestion& q) {
     Button2->setEnabled(true);
     Button3->setDefault(false);
     Button3->setEnabled(false);
+    WhyButton->setDefault(false);
+    WhyButton->setEnabled(static_cast<bool>(ShowWhy));
 
     const bool numeric = q.SlotType == stNumeric;
     const int buttonsTop = numeric ? 200 : 410;

@@ -30,6 +30,8 @@ public:
     // "Комментарий" shows this file's text; closing the dialog closes the comment too.
     std::function<void(const std::string& fileName)> ShowComment;
     std::function<void()> CloseComment;
+    // "Почему?" shows why the open question is asked, the dialog staying open.
+    std::function<void()> ShowWhy;
 
     QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
@@ -41,6 +43,7 @@ public:
     QPushButton* Button2 = nullptr;  // "Отмена"
     QPushButton* Button3 = nullptr;  // "Комментарий"
     QPushButton* Button4 = nullptr;  // "Прервать"
+    QPushButton* WhyButton = nullptr;  // "Почему?"
     std::string CommentFileName;
     bool NumericInput = false;
 

@@ -33,6 +33,12 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     Edit1 = Place(new QLineEdit(QStringLiteral("100"), this), "Edit1", 20, 364, 188, 24);
     Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), 532, 433, 92, 31, false);
     Button2 = MakeButton(this, "Button2", QStringLiteral("Отмена"), 640, 433, 92, 31, false);
+    // Left of "OK" on the buttons' row, which is free there.
+    WhyButton = MakeButton(this, "WhyButton", QStringLiteral("Почему?"), 424, 433, 92, 31, false);
+    WhyButton->setToolTip(QStringLiteral("Почему задаётся этот вопрос"));
+    connect(WhyButton, &QPushButton::clicked, this, [this] {
+        if (ShowWhy) ShowWhy();
+    });
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Edit1, &QLineEdit::textEdited, this, &TForm7::Edit1Change);
@@ -48,6 +54,7 @@ AllValuesAnswer TForm7::Ask(const AllValuesQuestion& q) {
     for (const std::string& line : q.Lines) ListBox1->addItem(ToQt(line));
     // A locked list is shown disabled; an unlocked one is usable again.
     ListBox1->setEnabled(!q.LockList);
+    WhyButton->setEnabled(static_cast<bool>(ShowWhy));
     Edit1->setFocus();
     CentreOnScreen(this);
     AllValuesAnswer a;

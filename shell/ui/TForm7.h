@@ -2,6 +2,7 @@
 // The all-values dialog: the slots of a template with their values, and how certain the user is
 // (50..100 per cent) that the template applies. The certainty text is kept between uses.
 #include <QDialog>
+#include <functional>
 
 #include "shell/model/ShellUI.h"
 
@@ -25,6 +26,9 @@ public:
     QLineEdit* Edit1 = nullptr;
     QPushButton* Button1 = nullptr;  // "OK"
     QPushButton* Button2 = nullptr;  // "Отмена"
+    QPushButton* WhyButton = nullptr;  // "Почему?"
+    // "Почему?" shows why the template is asked about, the dialog staying open.
+    std::function<void()> ShowWhy;
 
     void Edit1Change();
     void Edit1Exit();

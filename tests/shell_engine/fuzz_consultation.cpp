@@ -56,13 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.MaxInferenceSteps = 20000;
     RunCommand(ui, [&] { engine.Select_Goal(); });
     RunCommand(ui, [&] { engine.Solution_Search(); });
+    // Each search's explanations are built as a front end shows them.
+    (void)engine.HowTrees();
     RunCommand(ui, [&] { engine.NextSolution(); });
+    (void)engine.HowTrees();
     RunCommand(ui, [&] { engine.NextSolution(); });
+    for (const THowTree& t : engine.HowTrees()) (void)engine.Explanations().HowTreeOfLine(t.SolutionLine, state.FactBase, state.Locale);
     // Another goal from the list, after the facts were cleared.
     if (!state.GoalContexts.empty()) {
         RunCommand(ui, [&] { engine.ClearFactBase(); });
         engine.ChooseGoal(state.GoalContexts.back()->Goal);
         RunCommand(ui, [&] { engine.Solution_Search(); });
+        (void)engine.HowTrees();
     }
     return 0;
 }

@@ -1,0 +1,591 @@
+// The record behind "why" and "how", and the Russian texts made from it. Hooks only copy what
+// a proof in progress needs into storage reused from proof to proof; everything a failed rule
+// gathered is dropped with its scope; texts are made only when a front end asks.
+#include "shell/engine/Explain.h"
+
+#include <unordered_set>
+
+#include "common/cp1251.h"
+#include "common/numbers.h"
+#include "shell/model/FactBase.h"
+
+using namespace common::literals;
+
+namespace vornik {
+
+namespace {
+
+constexpr std::string_view kMarker = "(number)";
+
+std::string Percent(int c) { return std::to_string(c) + " %"; }
+
+// As the trace shows it once evaluated: the English relation codes as their signs.
+std::string ConditionText(const TIf& c) {
+    const std::string& r = c.Relation;
+    const std::string shown = r == "eq" ? "=" : r == "ne" ? "<>" : r == "gt" ? ">" : r == "lt" ? "<" : r;
+    return c.Subject + " " + shown + " " + c.Value;
+}
+
+std::string ConclusionText(const TDo& d) {
+    const bool assign = d.Operation == "=" || common::AnsiLowerCase(d.Operation) == "eq";
+    return d.Subject + (assign ? " = " : " " + d.Operation + " ") + d.Value;
+}
+
+std::string Quoted(const std::string& s) { return "«"_cp + s + "»"_cp; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- hooks
+
+void TExplain::BeginSearch(const TRuleList& rules) {
+    const int n = rules.Count();
+    const TRule* first = n ? rules.Items(0) : nullptr;
+    const TRule* last = n ? rules.Items(n - 1) : nullptr;
+    if (rules_ != &rules || ruleCount_ != n || firstRule_ != first || lastRule_ != last) {
+        Clear();
+        rules_ = &rules;
+        ruleCount_ = n;
+        firstRule_ = first;
+        lastRule_ = last;
+    }
+    ++search_;
+    presentBuilt_ = false;
+    depth_ = 0;
+    lastProof_ = -1;
+    last_ = Derived{};
+    questionOpen_ = false;
+}
+
+void TExplain::Clear() {
+    proofs_.clear();
+    assignments_.clear();
+    origins_.clear();
+    presentBuilt_ = false;
+    depth_ = 0;
+    lastProof_ = -1;
+    last_ = Derived{};
+}
+
+TExplain::RuleScope::RuleScope(TExplain& e, const TRule& rule, const std::string& goalFrame,
+                               const std::string& goalSlot)
+    : e_(e) {
+    if (e.depth_ == e.stack_.size()) e.stack_.emplace_back();
+    Active& a = e.stack_[e.depth_++];
+    a.Rule = &rule;
+    a.GoalFrame = &goalFrame;
+    a.GoalSlot = &goalSlot;
+    a.Held.clear();
+    a.Operands.clear();
+    a.Conclusion = -1;
+    a.Proof = -1;
+}
+
+TExplain::RuleScope::~RuleScope() {
+    if (e_.depth_ == 0) return;
+    const Active& a = e_.stack_[--e_.depth_];
+    if (a.Proof >= 0) e_.lastProof_ = a.Proof;
+}
+
+void TExplain::RuleScope::Proved(int running) {
+    Active& a = e_.stack_[e_.depth_ - 1];
+    Proof p;
+    p.Rule = a.Rule->Name;
+    p.Search = e_.search_;
+    p.Running = running;
+    p.Conditions = std::move(a.Held);
+    a.Held.clear();
+    for (std::size_t i = 0; i < p.Conditions.size() && static_cast<int>(i) < a.Rule->Conditions.Count(); ++i) {
+        const TIf& c = *a.Rule->Conditions.Items(static_cast<int>(i));
+        p.Conditions[i].Text = ConditionText(c);
+        p.Conditions[i].Threshold = c.Certainty;
+    }
+    a.Proof = static_cast<int>(e_.proofs_.size());
+    e_.proofs_.push_back(std::move(p));
+}
+
+void TExplain::RuleScope::Concluding(int i) {
+    Active& a = e_.stack_[e_.depth_ - 1];
+    a.Conclusion = i;
+    a.Operands.clear();
+}
+
+TExplain::Question::Question(TExplain& e, const std::string& frame, const TSlot& slot) : e_(e) {
+    e.questionOpen_ = true;
+    e.questionSlot_ = &slot;
+    e.questionTemplate_ = nullptr;
+    e.questionFrame_ = frame;
+}
+
+TExplain::Question::Question(TExplain& e, const TFrame& tmpl) : e_(e) {
+    e.questionOpen_ = true;
+    e.questionSlot_ = nullptr;
+    e.questionTemplate_ = &tmpl;
+    e.questionFrame_.clear();
+}
+
+TExplain::Question::~Question() {
+    e_.questionOpen_ = false;
+    e_.questionSlot_ = nullptr;
+    e_.questionTemplate_ = nullptr;
+}
+
+void TExplain::Found(Source kind, const std::string& frame, const std::string& slot, const std::string& value,
+                     std::uint8_t cert, const std::string& detail) {
+    last_.Kind = kind;
+    last_.Frame = frame;
+    last_.Slot = slot;
+    const std::size_t from = value.compare(0, kMarker.size(), kMarker) == 0 ? kMarker.size() : 0;
+    last_.Text.assign(value, from, std::string::npos);
+    last_.Cert = cert;
+    last_.Proof = -1;
+    last_.Origin = Source::None;
+    last_.OriginSearch = 0;
+    last_.Entered = 0;
+    last_.Detail = detail;
+    if (kind == Source::Database || kind == Source::DatabaseTemplate) presentBuilt_ = false;
+    if (kind != Source::Rule) Operand();
+}
+
+void TExplain::FoundByRule(const std::string& frame, const std::string& slot, const std::string& value,
+                           std::uint8_t cert) {
+    Found(Source::Rule, frame, slot, value, cert);
+    last_.Proof = lastProof_;
+    Operand();
+}
+
+void TExplain::Operand() {
+    if (depth_ == 0 || stack_[depth_ - 1].Conclusion < 0) return;
+    Derived v = last_;
+    if (v.Kind == Source::Fact) Resolve(v);
+    stack_[depth_ - 1].Operands.push_back(std::move(v));
+}
+
+void TExplain::Resolve(Derived& v) const {
+    if (const Origin* o = FindOrigin(v.Frame, v.Slot, v.Text)) {
+        v.Origin = o->Kind;
+        v.Proof = o->Proof;
+        v.OriginSearch = o->Search;
+        v.Entered = o->Entered;
+        v.Detail = o->Detail;
+    }
+}
+
+std::string TExplain::Key(const std::string& frame, const std::string& slot) {
+    return common::AnsiLowerCase(frame) + "." + common::AnsiLowerCase(slot);
+}
+
+void TExplain::AddOrigin(const std::string& frame, const std::string& slot, Origin o) {
+    origins_[Key(frame, slot)].push_back(std::move(o));
+}
+
+const TExplain::Origin* TExplain::FindOrigin(const std::string& frame, const std::string& slot,
+                                             const std::string& value) const {
+    auto it = origins_.find(Key(frame, slot));
+    if (it == origins_.end()) return nullptr;
+    for (auto o = it->second.rbegin(); o != it->second.rend(); ++o)
+        if (common::AnsiSameText(o->Value, value)) return &*o;
+    return nullptr;
+}
+
+void TExplain::Answered(const TBaseOfFacts& facts, const std::string& frame, const TSlot& k,
+                        const std::string& value, std::uint8_t cert) {
+    if (value.empty()) return;
+    Found(Source::Asked, frame, k.Name, value, cert, k.Question);
+    // The fact stored may differ from the answer (a term is stored as its typical number).
+    std::uint8_t min = 0;
+    SlotType type = stSymbolic;
+    std::string stored;
+    if (!facts.FindFact(frame, k.Name, min, type, stored)) return;
+    Origin o;
+    o.Value = stored;
+    o.Cert = min;
+    o.Kind = Source::Asked;
+    o.Search = search_;
+    o.Detail = k.Question;
+    AddOrigin(frame, k.Name, std::move(o));
+}
+
+void TExplain::TemplateConfirmed(const std::string& frame, const std::string& slot, const std::string& name,
+                                 int entered) {
+    Origin o;
+    o.Value = name;
+    o.Cert = 100;
+    o.Kind = Source::Template;
+    o.Search = search_;
+    o.Entered = entered;
+    o.Detail = name;
+    presentBuilt_ = false;  // the template's own copy is a fact frame too
+    AddOrigin(frame, slot, std::move(o));
+}
+
+void TExplain::Held(const TIf& condition, std::uint8_t cert) {
+    if (depth_ == 0) return;
+    Active& a = stack_[depth_ - 1];
+    Condition c;
+    c.Cert = cert;
+    if (condition.Relation == "in") {
+        c.Found.Kind = Source::Membership;
+        c.Found.Frame = condition.Subject;
+        c.Found.Text = condition.Value;
+        c.Found.Cert = 100;
+    } else {
+        c.Found = last_;
+        if (c.Found.Kind == Source::Fact) Resolve(c.Found);
+    }
+    a.Held.push_back(std::move(c));
+}
+
+bool TExplain::MayHold(const TBaseOfFacts& facts, const std::string& key) {
+    if (!presentBuilt_) {
+        present_.clear();
+        // Only fact frames: an assignment never changes an instance frame.
+        for (const auto& f : facts.Facts)
+            if (f && f->Kind == fkFact)
+                for (const auto& s : f->Slots) present_.insert(Key(f->Name, s->Name));
+        presentBuilt_ = true;
+    }
+    return present_.count(key) != 0 || origins_.count(key) != 0;
+}
+
+void TExplain::BeforeFact(const TBaseOfFacts& facts, const std::string& frame, const std::string& slot) {
+    beforeFound_ = false;
+    beforeKey_ = Key(frame, slot);
+    // Solutions in the goal frame keep their history: nothing is combined or replaced there.
+    if (common::AnsiSameText(frame, "цель"_cpv) || !MayHold(facts, beforeKey_)) return;
+    std::uint8_t min = 0;
+    SlotType type = stSymbolic;
+    beforeFound_ = facts.FindFact(frame, slot, min, type, beforeValue_);
+    beforeCert_ = min;
+}
+
+void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, const std::string& frame,
+                           const std::string& slot, const std::string& value, int running, std::uint8_t cert,
+                           const std::string& solutionLine) {
+    if (depth_ == 0) return;
+    const Active& a = stack_[depth_ - 1];
+    if (a.Proof < 0) return;
+    Assignment s;
+    s.Proof = a.Proof;
+    s.Value = value;
+    if (!conclusion.Value.empty() && conclusion.Value[0] == '#') {
+        s.Expression = conclusion.Value;
+        s.Operands = a.Operands;
+    }
+    s.Line = solutionLine;
+    s.ConclusionCert = conclusion.Certainty;
+    s.Cert = cert;
+    s.Final = cert;
+    s.Running = running;
+    s.Search = search_;
+    if (beforeFound_) {
+        if (common::AnsiSameText(beforeValue_, value)) {
+            std::uint8_t min = 0;
+            SlotType type = stSymbolic;
+            std::string now;
+            if (beforeCert_ != cert && facts.FindFact(frame, slot, min, type, now) && min != cert) {
+                s.Combined = true;
+                s.Earlier = beforeCert_;
+                s.Final = min;
+            }
+        } else {
+            s.Replaced = true;
+            s.EarlierValue = beforeValue_;
+            s.Earlier = beforeCert_;
+        }
+    }
+    beforeFound_ = false;
+    Origin o;
+    o.Value = value;
+    o.Cert = s.Final;
+    o.Kind = Source::Rule;
+    o.Proof = a.Proof;
+    o.Search = search_;
+    origins_[beforeKey_].push_back(std::move(o));
+    proofs_[static_cast<std::size_t>(a.Proof)].Established.push_back(static_cast<int>(assignments_.size()));
+    assignments_.push_back(std::move(s));
+}
+
+// ---------------------------------------------------------------- why
+
+std::vector<std::string> TExplain::WhyLines() const {
+    std::vector<std::string> lines;
+    if (!questionOpen_) return lines;
+    if (questionSlot_) {
+        std::string q = "Спрашивается значение "_cp + questionFrame_ + "." + questionSlot_->Name;
+        if (!questionSlot_->Question.empty()) q += ": "_cp + Quoted(questionSlot_->Question);
+        lines.push_back(q);
+    } else if (questionTemplate_) {
+        lines.push_back("Спрашивается, подходит ли шаблон "_cp + questionTemplate_->Name +
+                        ", и уверенность в нём"_cp);
+    }
+    for (std::size_t level = depth_; level-- > 0;) {
+        const Active& a = stack_[level];
+        const TRule& r = *a.Rule;
+        const std::string head = "Это нужно правилу "_cp + r.Name;
+        if (a.Conclusion >= 0 && a.Conclusion < r.Conclusions.Count()) {
+            lines.push_back(head + " для заключения "_cp + std::to_string(a.Conclusion + 1) + ": "_cp +
+                            ConclusionText(*r.Conclusions.Items(a.Conclusion)) + " (все условия правила доказаны)"_cp);
+        } else {
+            const int k = static_cast<int>(a.Held.size());
+            if (k < r.Conditions.Count()) {
+                const TIf& c = *r.Conditions.Items(k);
+                std::string line = head + " для условия "_cp + std::to_string(k + 1) + ": "_cp + ConditionText(c);
+                if (c.Certainty != 100) line += " (уверенность не ниже "_cp + Percent(c.Certainty) + ")";
+                lines.push_back(line);
+            } else {
+                lines.push_back(head);
+            }
+        }
+        // Once proved, the conditions live in the proof kept.
+        const std::vector<Condition>& held = a.Proof >= 0 ? proofs_[static_cast<std::size_t>(a.Proof)].Conditions : a.Held;
+        for (std::size_t i = 0; i < held.size() && static_cast<int>(i) < r.Conditions.Count(); ++i)
+            lines.push_back("    уже доказано условие "_cp + std::to_string(i + 1) + ": "_cp +
+                            ConditionText(*r.Conditions.Items(static_cast<int>(i))) + ", уверенность "_cp +
+                            Percent(held[i].Cert));
+        if (a.GoalSlot->empty()) {
+            lines.push_back("Правило "_cp + r.Name + " запущено заключением go другого правила"_cp);
+        } else if (level == 0 && common::AnsiSameText(*a.GoalFrame, "цель"_cpv)) {
+            lines.push_back("Правило "_cp + r.Name + " выводит значение цели консультации: "_cp + *a.GoalSlot);
+        } else {
+            lines.push_back("Правило "_cp + r.Name + " выводит значение "_cp +
+                            (a.GoalFrame->empty() ? *a.GoalSlot : *a.GoalFrame + "." + *a.GoalSlot));
+        }
+    }
+    return lines;
+}
+
+// ---------------------------------------------------------------- how
+
+struct HowBuilder {
+    const TExplain& e;
+    const TBaseOfFacts& facts;
+    const common::Locale& locale;
+    int search;
+    // Proofs already unfolded, with the solution line under which that happened.
+    std::unordered_map<int, const std::string*>& shown;
+    const std::string* line = nullptr;
+
+    using Source = TExplain::Source;
+
+    // A nested proof to unfold under a node once that node has its place. The tree is built
+    // with this explicit stack, in the order it is read, so the deepest chain the engine allows
+    // needs no deep call stack.
+    struct Pending {
+        int proof = -1;
+        const std::string* value = nullptr;
+    };
+    struct Work {
+        THowNode* node;
+        Pending what;
+    };
+    std::vector<Work> todo;
+
+    // Works for the children of parent whose first child waits for a nested proof.
+    void Later(THowNode& parent, const std::vector<Pending>& pending, std::vector<Work>& out) {
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            if (pending[i].proof >= 0) out.push_back({&parent.Children[i].Children.front(), pending[i]});
+    }
+    void Run(std::vector<Work> works) {
+        for (auto w = works.rbegin(); w != works.rend(); ++w) todo.push_back(*w);
+        while (!todo.empty()) {
+            const Work w = todo.back();
+            todo.pop_back();
+            const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(w.what.proof)];
+            if (auto at = shown.find(w.what.proof); at != shown.end()) {
+                std::string where = "(доказательство правила "_cp + p.Rule + " показано выше"_cp;
+                if (at->second && at->second != line) where += ", в строке "_cp + Quoted(*at->second);
+                w.node->Children.push_back({where + ")", {}});
+                continue;
+            }
+            std::vector<Work> inner;
+            Unfold(w.what.proof, *w.what.value, *w.node, inner);
+            for (auto i = inner.rbegin(); i != inner.rend(); ++i) todo.push_back(*i);
+        }
+    }
+
+    std::string Earlier(int s) const {
+        return s < search ? " в предыдущей консультации"_cp : std::string();
+    }
+
+    // p * c / 100 written out, with its rounding when it is not whole.
+    std::string Scaled(int running, int conclusionCert, int result) const {
+        const long long p = static_cast<long long>(running) * conclusionCert;
+        std::string s = std::to_string(running) + " * "_cp + std::to_string(conclusionCert) + " / 100 = "_cp;
+        if (p % 100 == 0) return s + Percent(result);
+        return s + common::FloatToStr(static_cast<double>(p) / 100.0, locale) + ", округлено до "_cp + Percent(result);
+    }
+
+    THowNode Arithmetic(const TExplain::Proof& p, const TExplain::Assignment& a) const {
+        THowNode n{"Уверенность "_cp + Percent(a.Cert), {}};
+        std::string least = "наименьшая из уверенностей условий: "_cp;
+        for (std::size_t i = 0; i < p.Conditions.size(); ++i)
+            least += (i ? ", "_cp : std::string()) + std::to_string(p.Conditions[i].Cert);
+        n.Children.push_back({least + " -> "_cp + Percent(a.Running), {}});
+        n.Children.push_back({"с уверенностью заключения "_cp + Percent(a.ConclusionCert) + ": "_cp +
+                                  Scaled(a.Running, a.ConclusionCert, a.Cert),
+                              {}});
+        if (a.Combined) {
+            n.Children.push_back({"в базе фактов объединено с прежним значением того же факта ("_cp + Percent(a.Earlier) + "): "_cp +
+                                      std::to_string(a.Earlier) + " + "_cp + std::to_string(a.Cert) + " * (1 - "_cp +
+                                      std::to_string(a.Earlier) + " / 100) = "_cp + Percent(a.Final),
+                                  {}});
+        } else if (a.Replaced) {
+            n.Children.push_back({"в базе фактов заменило прежнее значение "_cp + Quoted(a.EarlierValue) + " ("_cp +
+                                      Percent(a.Earlier) + ")"_cp,
+                                  {}});
+        }
+        return n;
+    }
+
+    // The conditions of proof p and the arithmetic of its assignment a (or of the one whose
+    // value is value, or of its last one).
+    void Unfold(int proof, const std::string& value, THowNode& into, std::vector<Work>& works) {
+        const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(proof)];
+        shown.emplace(proof, line);
+        std::vector<THowNode>& out = into.Children;
+        std::vector<Pending> pending(p.Conditions.size());
+        for (std::size_t i = 0; i < p.Conditions.size(); ++i) out.push_back(ConditionNode(p.Conditions[i], i, pending[i]));
+        int chosen = -1;
+        for (int id : p.Established)
+            if (common::AnsiSameText(e.assignments_[static_cast<std::size_t>(id)].Value, value)) chosen = id;
+        if (chosen < 0 && !p.Established.empty()) chosen = p.Established.back();
+        if (chosen >= 0) out.push_back(Arithmetic(p, e.assignments_[static_cast<std::size_t>(chosen)]));
+        else
+            out.push_back({"Уверенность правила (наименьшая из уверенностей условий): "_cp + Percent(p.Running), {}});
+        Later(into, pending, works);
+    }
+
+    // The head of a nested proof; its conditions come later, through next.
+    THowNode RuleNode(const std::string& lead, int proof, const std::string& value, Pending& next) {
+        const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(proof)];
+        next = {proof, &value};
+        return {lead + "правилом "_cp + p.Rule + Earlier(p.Search), {}};
+    }
+
+    THowNode SourceNode(const TExplain::Derived& v, Pending& next) {
+        const std::string fact = v.Frame + "." + v.Slot + " = " + v.Text + " ("_cp + Percent(v.Cert) + ")";
+        switch (v.Kind) {
+        case Source::Asked: {
+            std::string t = "значение "_cp + Quoted(v.Text) + " - ответ пользователя"_cp;
+            if (!v.Detail.empty()) t += " на вопрос "_cp + Quoted(v.Detail);
+            return {t, {}};
+        }
+        case Source::Default:
+            return {"значение "_cp + Quoted(v.Text) + " - единственное значение слота "_cp + v.Frame + "." + v.Slot +
+                        ", взятое по умолчанию с уверенностью слота "_cp + Percent(v.Cert),
+                    {}};
+        case Source::Single:
+            return {"значение "_cp + Quoted(v.Text) + " - единственное значение в меню слота "_cp + v.Frame + "." +
+                        v.Slot + ", принято без вопроса"_cp,
+                    {}};
+        case Source::Rule:
+            if (v.Proof >= 0)
+                return RuleNode("значение "_cp + Quoted(v.Text) + " ("_cp + Percent(v.Cert) + ") выведено "_cp, v.Proof,
+                                v.Text, next);
+            return {"значение "_cp + Quoted(v.Text) + " выведено правилом"_cp, {}};
+        case Source::Database:
+            return {"значение "_cp + Quoted(v.Text) + " загружено из базы данных (источник "_cp + v.Frame + ")", {}};
+        case Source::DatabaseTemplate:
+            return {"по данным базы данных (источник "_cp + v.Frame + ") шаблон "_cp + v.Detail +
+                        " подтверждён пользователем с уверенностью "_cp + Percent(v.Cert),
+                    {}};
+        case Source::Membership:
+            return {"фрейм "_cp + v.Frame + " принадлежит фрейму "_cp + v.Text, {}};
+        case Source::Fact:
+            switch (v.Origin) {
+            case Source::Asked:
+                return {"найден факт "_cp + fact + " - ответ пользователя"_cp +
+                            (v.OriginSearch < search ? " в предыдущей консультации"_cp : ", данный ранее в этой консультации"_cp),
+                        {}};
+            case Source::Rule:
+                if (v.Proof >= 0) return RuleNode("найден факт "_cp + fact + ", установленный "_cp, v.Proof, v.Text, next);
+                break;
+            case Source::Template:
+                return {"найден факт "_cp + fact + ": шаблон "_cp + v.Detail + " подтверждён пользователем"_cp +
+                            Earlier(v.OriginSearch) + " с уверенностью "_cp + Percent(v.Entered),
+                        {}};
+            default: break;
+            }
+            if (InstanceHolds(v)) {
+                return {"найден факт "_cp + fact + " - значение экземпляра фрейма "_cp + v.Frame +
+                            ", заданное в базе знаний"_cp,
+                        {}};
+            }
+            return {"найден факт "_cp + fact +
+                        " - он был в базе фактов до этой работы программы (из файла базы фактов); как он получен, не записано"_cp,
+                    {}};
+        case Source::Template:
+        case Source::None: break;
+        }
+        return {"значение не выводилось: условие выполняется при любом значении"_cp, {}};
+    }
+
+    bool InstanceHolds(const TExplain::Derived& v) const {
+        for (const auto& f : facts.Facts)
+            if (f && f->Kind == fkInstance && common::AnsiSameText(f->Name, v.Frame))
+                for (const auto& s : f->Slots)
+                    if (common::AnsiSameText(s->Name, v.Slot) && !s->Values.empty() &&
+                        common::AnsiSameText(s->Values.front(), v.Text))
+                        return true;
+        return false;
+    }
+
+    THowNode ConditionNode(const TExplain::Condition& c, std::size_t i, Pending& next) {
+        std::string t = "Условие "_cp + std::to_string(i + 1) + ": "_cp + c.Text;
+        if (c.Threshold != 100) t += " (уверенность не ниже "_cp + Percent(c.Threshold) + ")";
+        THowNode n{t + " - выполнено с уверенностью "_cp + Percent(c.Cert), {}};
+        n.Children.push_back(SourceNode(c.Found, next));
+        if (c.Found.Kind != Source::None && c.Found.Kind != Source::Membership && c.Found.Cert != c.Cert)
+            n.Children.push_back({"степень соответствия значения терму условия: "_cp + Percent(c.Cert), {}});
+        return n;
+    }
+};
+
+THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale,
+                        std::unordered_map<int, const std::string*>& shown) const {
+    const Assignment& a = assignments_[static_cast<std::size_t>(assignment)];
+    HowBuilder b{*this, facts, locale, a.Search, shown, &a.Line, {}};
+    THowTree t;
+    t.SolutionLine = a.Line;
+    t.Root.Text = a.Line;
+    const Proof& p = proofs_[static_cast<std::size_t>(a.Proof)];
+    std::string rule = "Установлено правилом "_cp + p.Rule;
+    if (!a.Expression.empty()) rule += ": значение выражения "_cp + a.Expression;
+    t.Root.Children.push_back({rule, {}});
+    std::vector<HowBuilder::Work> works;
+    // An operand's node is its own place, not the first child of a node.
+    std::vector<HowBuilder::Pending> operands(a.Operands.size());
+    for (std::size_t i = 0; i < a.Operands.size(); ++i)
+        t.Root.Children.back().Children.push_back(b.SourceNode(a.Operands[i], operands[i]));
+    for (std::size_t i = 0; i < operands.size(); ++i)
+        if (operands[i].proof >= 0) works.push_back({&t.Root.Children.back().Children[i], operands[i]});
+    b.shown.emplace(a.Proof, &a.Line);
+    std::vector<HowBuilder::Pending> pending(p.Conditions.size() + 1);
+    for (std::size_t i = 0; i < p.Conditions.size(); ++i)
+        t.Root.Children.push_back(b.ConditionNode(p.Conditions[i], i, pending[i + 1]));
+    t.Root.Children.push_back(b.Arithmetic(p, a));
+    b.Later(t.Root, pending, works);
+    b.Run(std::move(works));
+    return t;
+}
+
+std::vector<THowTree> TExplain::HowTrees(const TBaseOfFacts& facts, const common::Locale& locale) const {
+    std::size_t first = assignments_.size();
+    while (first > 0 && assignments_[first - 1].Search == search_) --first;
+    // One builder for all lines: a proof unfolds once, later lines refer to it, so the trees of
+    // a search together stay linear in its proofs.
+    std::unordered_map<int, const std::string*> shown;
+    std::vector<THowTree> trees;
+    for (std::size_t i = first; i < assignments_.size(); ++i) trees.push_back(Tree(static_cast<int>(i), facts, locale, shown));
+    return trees;
+}
+
+std::optional<THowTree> TExplain::HowTreeOfLine(const std::string& line, const TBaseOfFacts& facts,
+                                                const common::Locale& locale) const {
+    std::unordered_map<int, const std::string*> shown;
+    for (std::size_t i = assignments_.size(); i-- > 0;)
+        if (assignments_[i].Line == line) return Tree(static_cast<int>(i), facts, locale, shown);
+    return std::nullopt;
+}
+
+}  // namespace vornik

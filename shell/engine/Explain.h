@@ -1,0 +1,215 @@
+#pragma once
+// What "why is this asked?" and "how was this concluded?" need, recorded while the engine
+// works: the rule proofs in progress (a stack, innermost last) and, for every rule proved, the
+// value, certainty and source that made each of its conditions hold and the certainty
+// arithmetic of each value it established. Facts keep the origin they got in this run; a fact
+// without one was in the fact base before (a fact file, an instance frame) and is shown so.
+// Invariant: memory grows with the rules proved and the values established and answered, never
+// with the rules only tried; a rule that fails leaves nothing behind.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/locale.h"
+#include "shell/model/KBStruct.h"
+
+namespace vornik {
+
+class TBaseOfFacts;
+
+// One node of a "how" tree: a text (cp1251) and what it rests on.
+struct THowNode {
+    std::string Text;
+    std::vector<THowNode> Children;
+};
+
+// The proof of one solution line; Root.Text is the line as the solution pane shows it.
+struct THowTree {
+    std::string SolutionLine;
+    THowNode Root;
+};
+
+class TExplain {
+public:
+    // Where a condition's value came from (for Fact: also how that fact got there).
+    enum class Source : std::uint8_t {
+        None,              // no value was derived ("any", a failed lookup)
+        Fact,              // found in the fact base
+        Default,           // the slot's single value standing as its default
+        Single,            // the only entry of the slot's menu, taken without asking
+        Rule,              // derived just now by a nested rule
+        Database,          // loaded from a database
+        DatabaseTemplate,  // a template confirmed while loading from a database
+        Asked,             // the user's answer
+        Template,          // a template confirmed by the user
+        Membership,        // "in": a frame's owner
+    };
+
+    // ---- Hooks of the engine.
+    // A search starts: a changed rule list forgets everything recorded for the old one.
+    void BeginSearch(const TRuleList& rules);
+    // The fact base was emptied: the origins and proofs recorded go with it.
+    void Clear();
+
+    // One proof of a rule, from its first condition to its last conclusion.
+    class RuleScope {
+    public:
+        RuleScope(TExplain& e, const TRule& rule, const std::string& goalFrame, const std::string& goalSlot);
+        ~RuleScope();
+        RuleScope(const RuleScope&) = delete;
+        RuleScope& operator=(const RuleScope&) = delete;
+        // All conditions held with the running certainty; the proof is kept from now on.
+        void Proved(int running);
+        // Conclusion i (0-based) is being carried out.
+        void Concluding(int i);
+
+    private:
+        TExplain& e_;
+    };
+
+    // A question is open (a slot's value, or a template's confirmation) while this lives.
+    class Question {
+    public:
+        Question(TExplain& e, const std::string& frame, const TSlot& slot);
+        Question(TExplain& e, const TFrame& tmpl);
+        ~Question();
+        Question(const Question&) = delete;
+        Question& operator=(const Question&) = delete;
+
+    private:
+        TExplain& e_;
+    };
+
+    // The condition's own slot is about to be derived: what an earlier derivation found is
+    // not its source.
+    void ResetFound() { last_.Kind = Source::None; }
+    // A derivation gives value (the number marker allowed) with certainty cert.
+    void Found(Source kind, const std::string& frame, const std::string& slot, const std::string& value,
+               std::uint8_t cert, const std::string& detail = std::string());
+    // A derivation gives the value of the rule it has just proved.
+    void FoundByRule(const std::string& frame, const std::string& slot, const std::string& value, std::uint8_t cert);
+    // The user answered the question of slot k of frame (value empty: no answer).
+    void Answered(const TBaseOfFacts& facts, const std::string& frame, const TSlot& k, const std::string& value,
+                  std::uint8_t cert);
+    // Template name was confirmed with certainty entered; frame.slot := name was stored.
+    void TemplateConfirmed(const std::string& frame, const std::string& slot, const std::string& name, int entered);
+    // The condition of the innermost proof held with certainty cert.
+    void Held(const TIf& condition, std::uint8_t cert);
+    // Before and after the fact of an assignment is stored.
+    void BeforeFact(const TBaseOfFacts& facts, const std::string& frame, const std::string& slot);
+    void Established(const TBaseOfFacts& facts, const TDo& conclusion, const std::string& frame,
+                     const std::string& slot, const std::string& value, int running, std::uint8_t cert,
+                     const std::string& solutionLine);
+
+    // ---- What front ends show.
+    // While a question is open: the chain that led to it, innermost first (cp1251 lines).
+    // Empty when no question is open.
+    std::vector<std::string> WhyLines() const;
+    // The proof of each solution line of the last search, in the order of the lines.
+    std::vector<THowTree> HowTrees(const TBaseOfFacts& facts, const common::Locale& locale) const;
+    // The proof of the latest solution line with this text, of any search of this run.
+    std::optional<THowTree> HowTreeOfLine(const std::string& line, const TBaseOfFacts& facts,
+                                          const common::Locale& locale) const;
+    // Searches started so far (the number of the last one).
+    int Searches() const { return search_; }
+
+private:
+    // What a derivation gave, and, for a fact, how that fact got into the fact base.
+    struct Derived {
+        Source Kind = Source::None;
+        std::string Frame, Slot, Text;  // Text without the number marker
+        std::uint8_t Cert = 0;
+        int Proof = -1;                 // Rule, or a fact established by a rule
+        Source Origin = Source::None;   // Fact: how it got there (None: before this run)
+        int OriginSearch = 0;
+        int Entered = 0;                // Template: the certainty entered
+        std::string Detail;             // the question, the template's or the source's name
+    };
+    struct Condition {
+        std::string Text;               // as written: subject, relation, value
+        std::uint8_t Threshold = 100;
+        std::uint8_t Cert = 0;          // the certainty it held with
+        Derived Found;
+    };
+    struct Proof {
+        std::string Rule;
+        int Search = 0;
+        int Running = 100;
+        std::vector<Condition> Conditions;
+        std::vector<int> Established;
+    };
+    struct Assignment {
+        int Proof = -1;
+        std::string Value, Expression, Line;
+        std::uint8_t ConclusionCert = 100, Cert = 0, Final = 0;
+        int Running = 100;
+        int Search = 0;
+        bool Combined = false;          // the same value was there: certainties combined
+        std::uint8_t Earlier = 0;
+        bool Replaced = false;          // another value was there and was replaced
+        std::string EarlierValue;
+        std::vector<Derived> Operands;    // the slots an expression in the conclusion used
+    };
+    struct Active {
+        const TRule* Rule = nullptr;
+        const std::string* GoalFrame = nullptr;
+        const std::string* GoalSlot = nullptr;
+        std::vector<Condition> Held;
+        std::vector<Derived> Operands;    // derived for the conclusion being carried out
+        int Conclusion = -1;
+        int Proof = -1;
+    };
+    struct Origin {
+        std::string Value;
+        std::uint8_t Cert = 0;
+        Source Kind = Source::None;
+        int Proof = -1, Search = 0, Entered = 0;
+        std::string Detail;
+    };
+
+    static std::string Key(const std::string& frame, const std::string& slot);
+    // A fact's origin into v; v's kind is Fact.
+    void Resolve(Derived& v) const;
+    // A value derived by a conclusion of the innermost proof itself (an expression's slot).
+    void Operand();
+    void AddOrigin(const std::string& frame, const std::string& slot, Origin o);
+    const Origin* FindOrigin(const std::string& frame, const std::string& slot, const std::string& value) const;
+    THowTree Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale,
+                  std::unordered_map<int, const std::string*>& shown) const;
+
+    friend struct HowBuilder;
+
+    std::vector<Active> stack_;   // entries 0..depth_-1 are the proofs in progress
+    std::size_t depth_ = 0;
+    int lastProof_ = -1;          // the proof the last finished RuleScope kept
+    Derived last_;                  // what the last derivation gave
+    std::vector<Proof> proofs_;
+    std::vector<Assignment> assignments_;
+    std::unordered_map<std::string, std::vector<Origin>> origins_;
+    int search_ = 0;
+    const TRuleList* rules_ = nullptr;
+    int ruleCount_ = -1;
+    const TRule* firstRule_ = nullptr;
+    const TRule* lastRule_ = nullptr;
+    // The open question: a slot or a template, and the proof depth it was asked at.
+    const TSlot* questionSlot_ = nullptr;
+    const TFrame* questionTemplate_ = nullptr;
+    std::string questionFrame_;
+    bool questionOpen_ = false;
+    // Whether the fact base may hold frame.slot: its keys at the first need in a search, or a
+    // key with an origin; any other key needs no lookup. Rebuilt after a template or a database
+    // stored facts of frames the hooks do not see.
+    bool MayHold(const TBaseOfFacts& facts, const std::string& key);
+    std::unordered_set<std::string> present_;
+    bool presentBuilt_ = false;
+    // The fact an assignment finds before it stores its own.
+    bool beforeFound_ = false;
+    std::string beforeKey_;
+    std::string beforeValue_;
+    std::uint8_t beforeCert_ = 0;
+};
+
+}  // namespace vornik
