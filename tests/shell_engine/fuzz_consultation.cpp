@@ -61,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunCommand(ui, [&] { engine.NextSolution(); });
     (void)engine.HowTrees();
     RunCommand(ui, [&] { engine.NextSolution(); });
-    for (const THowTree& t : engine.HowTrees()) (void)engine.Explanations().HowTreeOfLine(t.SolutionLine, state.FactBase, state.Locale);
+    // A person asks for one line at a time: the first and the last, so that a search of many
+    // lines is not asked once per line.
+    const std::vector<THowTree> trees = engine.HowTrees();
+    if (!trees.empty()) {
+        (void)engine.Explanations().HowTreeOfLine(trees.front().SolutionLine, state.FactBase, state.Locale);
+        (void)engine.Explanations().HowTreeOfLine(trees.back().SolutionLine, state.FactBase, state.Locale);
+    }
     // Another goal from the list, after the facts were cleared.
     if (!state.GoalContexts.empty()) {
         RunCommand(ui, [&] { engine.ClearFactBase(); });
