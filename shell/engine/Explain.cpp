@@ -349,17 +349,12 @@ std::vector<std::string> TExplain::WhyLines() const {
             }
         }
         // Once proved, the conditions live in the proof kept.
-        const Condition* held = a.Held.data();
-        std::size_t count = a.Held.size();
-        if (a.Proof >= 0) {
-            const Proof& p = proofs_[static_cast<std::size_t>(a.Proof)];
-            held = conditions_.data() + p.FirstCondition;
-            count = p.Conditions;
-        }
+        const Proof* proved = a.Proof >= 0 ? &proofs_[static_cast<std::size_t>(a.Proof)] : nullptr;
+        const std::size_t count = proved ? proved->Conditions : a.Held.size();
         for (std::size_t i = 0; i < count && static_cast<int>(i) < r.Conditions.Count(); ++i)
             lines.push_back("    уже доказано условие "_cp + std::to_string(i + 1) + ": "_cp +
                             ConditionText(*r.Conditions.Items(static_cast<int>(i))) + ", уверенность "_cp +
-                            Percent(held[i].Cert));
+                            Percent((proved ? conditions_[proved->FirstCondition + i] : a.Held[i]).Cert));
         if (a.GoalSlot->empty()) {
             lines.push_back("Правило "_cp + r.Name + " запущено заключением go другого правила"_cp);
         } else if (level == 0 && common::AnsiSameText(*a.GoalFrame, "цель"_cpv)) {

@@ -7,6 +7,7 @@
 // Invariant: memory grows with the rules proved and the values established and answered, never
 // with the rules only tried; a rule that fails leaves nothing behind.
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -194,11 +195,12 @@ private:
     std::size_t depth_ = 0;
     int lastProof_ = -1;          // the proof the last finished RuleScope kept
     Derived last_;                  // what the last derivation gave
-    std::vector<Proof> proofs_;
-    std::vector<Condition> conditions_;
-    std::vector<Assignment> assignments_;
+    // Deques: the record grows by one proof at a time and never holds two copies of itself.
+    std::deque<Proof> proofs_;
+    std::deque<Condition> conditions_;
+    std::deque<Assignment> assignments_;
     // Origins of a fact, latest first through Prev, by its key (Key).
-    std::vector<Origin> originList_;
+    std::deque<Origin> originList_;
     std::unordered_map<std::string, int> origins_;
     int search_ = 0;
     const TRuleList* rules_ = nullptr;
