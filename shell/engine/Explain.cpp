@@ -234,7 +234,8 @@ void TExplain::TemplateConfirmed(const std::string& frame, const std::string& sl
 void TExplain::Held(const TIf& condition, std::uint8_t cert) {
     if (depth_ == 0) return;
     Active& a = stack_[depth_ - 1];
-    Condition c;
+    // Made in place: the level's storage is reused from proof to proof.
+    Condition& c = a.Held.emplace_back();
     c.Cert = cert;
     if (condition.Relation == "in") {
         c.Found.Kind = Source::Membership;
@@ -245,7 +246,6 @@ void TExplain::Held(const TIf& condition, std::uint8_t cert) {
         c.Found = last_;
         if (c.Found.Kind == Source::Fact) Resolve(c.Found);
     }
-    a.Held.push_back(std::move(c));
 }
 
 bool TExplain::MayHold(const TBaseOfFacts& facts, const std::string& key) {
@@ -276,7 +276,8 @@ void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, con
     if (depth_ == 0) return;
     const Active& a = stack_[depth_ - 1];
     if (a.Proof < 0) return;
-    Assignment s;
+    const int id = static_cast<int>(assignments_.size());
+    Assignment& s = assignments_.emplace_back();
     s.Proof = a.Proof;
     s.Conclusion = &conclusion;
     s.Value = value;
@@ -309,12 +310,10 @@ void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, con
     o.Proof = a.Proof;
     o.Search = search_;
     AddOrigin(beforeKey_, std::move(o));
-    const int id = static_cast<int>(assignments_.size());
     Proof& p = proofs_[static_cast<std::size_t>(a.Proof)];
     if (p.LastEstablished >= 0) assignments_[static_cast<std::size_t>(p.LastEstablished)].Next = id;
     else p.FirstEstablished = id;
     p.LastEstablished = id;
-    assignments_.push_back(std::move(s));
 }
 
 // ---------------------------------------------------------------- why
