@@ -78,7 +78,7 @@ void TEngine::Establish(const TDo& conclusion, const std::string& f, const std::
     State.FactBase.SaveFacts();
     const std::string line = conclusion.Subject + " = " + v + " с уверенностью "_cp + std::to_string(cert) + " %";
     ui.AddSolutionLine(line);
-    explain_.Established(State.FactBase, conclusion, ff, s, v, runningCertainty, cert, line);
+    explain_.Established(State.FactBase, conclusion, ff, s, v, runningCertainty, cert);
 }
 
 void TEngine::ListFrame(std::string& v) {

@@ -58,7 +58,9 @@ void TExplain::BeginSearch(const TRuleList& rules) {
 
 void TExplain::Clear() {
     proofs_.clear();
+    conditions_.clear();
     assignments_.clear();
+    originList_.clear();
     origins_.clear();
     presentBuilt_ = false;
     depth_ = 0;
@@ -89,18 +91,17 @@ TExplain::RuleScope::~RuleScope() {
 void TExplain::RuleScope::Proved(int running) {
     Active& a = e_.stack_[e_.depth_ - 1];
     Proof p;
-    p.Rule = a.Rule->Name;
+    p.Rule = a.Rule;
     p.Search = e_.search_;
     p.Running = running;
-    p.Conditions = std::move(a.Held);
+    // Only the conditions the rule has are shown; the held ones move on, the level keeps its storage.
+    const std::size_t n = std::min<std::size_t>(a.Held.size(), static_cast<std::size_t>(std::max(0, a.Rule->Conditions.Count())));
+    p.FirstCondition = static_cast<std::uint32_t>(e_.conditions_.size());
+    p.Conditions = static_cast<std::uint32_t>(n);
+    for (std::size_t i = 0; i < n; ++i) e_.conditions_.push_back(std::move(a.Held[i]));
     a.Held.clear();
-    for (std::size_t i = 0; i < p.Conditions.size() && static_cast<int>(i) < a.Rule->Conditions.Count(); ++i) {
-        const TIf& c = *a.Rule->Conditions.Items(static_cast<int>(i));
-        p.Conditions[i].Text = ConditionText(c);
-        p.Conditions[i].Threshold = c.Certainty;
-    }
     a.Proof = static_cast<int>(e_.proofs_.size());
-    e_.proofs_.push_back(std::move(p));
+    e_.proofs_.push_back(p);
 }
 
 void TExplain::RuleScope::Concluding(int i) {
@@ -171,19 +172,31 @@ void TExplain::Resolve(Derived& v) const {
 }
 
 std::string TExplain::Key(const std::string& frame, const std::string& slot) {
-    return common::AnsiLowerCase(frame) + "." + common::AnsiLowerCase(slot);
+    std::string k;
+    k.reserve(frame.size() + 1 + slot.size());
+    k.append(frame).append(1, '.').append(slot);
+    return common::AnsiLowerCase(k);
 }
 
 void TExplain::AddOrigin(const std::string& frame, const std::string& slot, Origin o) {
-    origins_[Key(frame, slot)].push_back(std::move(o));
+    AddOrigin(Key(frame, slot), std::move(o));
+}
+
+void TExplain::AddOrigin(const std::string& key, Origin o) {
+    const int id = static_cast<int>(originList_.size());
+    auto [it, added] = origins_.try_emplace(key, id);
+    o.Prev = added ? -1 : it->second;
+    it->second = id;
+    originList_.push_back(std::move(o));
 }
 
 const TExplain::Origin* TExplain::FindOrigin(const std::string& frame, const std::string& slot,
                                              const std::string& value) const {
     auto it = origins_.find(Key(frame, slot));
     if (it == origins_.end()) return nullptr;
-    for (auto o = it->second.rbegin(); o != it->second.rend(); ++o)
-        if (common::AnsiSameText(o->Value, value)) return &*o;
+    for (int i = it->second; i >= 0; i = originList_[static_cast<std::size_t>(i)].Prev)
+        if (common::AnsiSameText(originList_[static_cast<std::size_t>(i)].Value, value))
+            return &originList_[static_cast<std::size_t>(i)];
     return nullptr;
 }
 
@@ -221,7 +234,8 @@ void TExplain::TemplateConfirmed(const std::string& frame, const std::string& sl
 void TExplain::Held(const TIf& condition, std::uint8_t cert) {
     if (depth_ == 0) return;
     Active& a = stack_[depth_ - 1];
-    Condition c;
+    // Made in place: the level's storage is reused from proof to proof.
+    Condition& c = a.Held.emplace_back();
     c.Cert = cert;
     if (condition.Relation == "in") {
         c.Found.Kind = Source::Membership;
@@ -232,7 +246,6 @@ void TExplain::Held(const TIf& condition, std::uint8_t cert) {
         c.Found = last_;
         if (c.Found.Kind == Source::Fact) Resolve(c.Found);
     }
-    a.Held.push_back(std::move(c));
 }
 
 bool TExplain::MayHold(const TBaseOfFacts& facts, const std::string& key) {
@@ -259,20 +272,16 @@ void TExplain::BeforeFact(const TBaseOfFacts& facts, const std::string& frame, c
 }
 
 void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, const std::string& frame,
-                           const std::string& slot, const std::string& value, int running, std::uint8_t cert,
-                           const std::string& solutionLine) {
+                           const std::string& slot, const std::string& value, int running, std::uint8_t cert) {
     if (depth_ == 0) return;
     const Active& a = stack_[depth_ - 1];
     if (a.Proof < 0) return;
-    Assignment s;
+    const int id = static_cast<int>(assignments_.size());
+    Assignment& s = assignments_.emplace_back();
     s.Proof = a.Proof;
+    s.Conclusion = &conclusion;
     s.Value = value;
-    if (!conclusion.Value.empty() && conclusion.Value[0] == '#') {
-        s.Expression = conclusion.Value;
-        s.Operands = a.Operands;
-    }
-    s.Line = solutionLine;
-    s.ConclusionCert = conclusion.Certainty;
+    if (!conclusion.Value.empty() && conclusion.Value[0] == '#') s.Operands = a.Operands;
     s.Cert = cert;
     s.Final = cert;
     s.Running = running;
@@ -300,9 +309,11 @@ void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, con
     o.Kind = Source::Rule;
     o.Proof = a.Proof;
     o.Search = search_;
-    origins_[beforeKey_].push_back(std::move(o));
-    proofs_[static_cast<std::size_t>(a.Proof)].Established.push_back(static_cast<int>(assignments_.size()));
-    assignments_.push_back(std::move(s));
+    AddOrigin(beforeKey_, std::move(o));
+    Proof& p = proofs_[static_cast<std::size_t>(a.Proof)];
+    if (p.LastEstablished >= 0) assignments_[static_cast<std::size_t>(p.LastEstablished)].Next = id;
+    else p.FirstEstablished = id;
+    p.LastEstablished = id;
 }
 
 // ---------------------------------------------------------------- why
@@ -337,11 +348,12 @@ std::vector<std::string> TExplain::WhyLines() const {
             }
         }
         // Once proved, the conditions live in the proof kept.
-        const std::vector<Condition>& held = a.Proof >= 0 ? proofs_[static_cast<std::size_t>(a.Proof)].Conditions : a.Held;
-        for (std::size_t i = 0; i < held.size() && static_cast<int>(i) < r.Conditions.Count(); ++i)
+        const Proof* proved = a.Proof >= 0 ? &proofs_[static_cast<std::size_t>(a.Proof)] : nullptr;
+        const std::size_t count = proved ? proved->Conditions : a.Held.size();
+        for (std::size_t i = 0; i < count && static_cast<int>(i) < r.Conditions.Count(); ++i)
             lines.push_back("    уже доказано условие "_cp + std::to_string(i + 1) + ": "_cp +
                             ConditionText(*r.Conditions.Items(static_cast<int>(i))) + ", уверенность "_cp +
-                            Percent(held[i].Cert));
+                            Percent((proved ? conditions_[proved->FirstCondition + i] : a.Held[i]).Cert));
         if (a.GoalSlot->empty()) {
             lines.push_back("Правило "_cp + r.Name + " запущено заключением go другого правила"_cp);
         } else if (level == 0 && common::AnsiSameText(*a.GoalFrame, "цель"_cpv)) {
@@ -361,9 +373,9 @@ struct HowBuilder {
     const TBaseOfFacts& facts;
     const common::Locale& locale;
     int search;
-    // Proofs already unfolded, with the solution line under which that happened.
-    std::unordered_map<int, const std::string*>& shown;
-    const std::string* line = nullptr;
+    // Proofs already unfolded, with the assignment whose solution line that happened under.
+    std::unordered_map<int, int>& shown;
+    int line = -1;
 
     using Source = TExplain::Source;
 
@@ -392,8 +404,9 @@ struct HowBuilder {
             todo.pop_back();
             const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(w.what.proof)];
             if (auto at = shown.find(w.what.proof); at != shown.end()) {
-                std::string where = "(доказательство правила "_cp + p.Rule + " показано выше"_cp;
-                if (at->second && at->second != line) where += ", в строке "_cp + Quoted(*at->second);
+                std::string where = "(доказательство правила "_cp + p.Rule->Name + " показано выше"_cp;
+                if (at->second >= 0 && at->second != line)
+                    where += ", в строке "_cp + Quoted(e.LineOf(e.assignments_[static_cast<std::size_t>(at->second)]));
                 w.node->Children.push_back({where + ")", {}});
                 continue;
             }
@@ -418,11 +431,12 @@ struct HowBuilder {
     THowNode Arithmetic(const TExplain::Proof& p, const TExplain::Assignment& a) const {
         THowNode n{"Уверенность "_cp + Percent(a.Cert), {}};
         std::string least = "наименьшая из уверенностей условий: "_cp;
-        for (std::size_t i = 0; i < p.Conditions.size(); ++i)
-            least += (i ? ", "_cp : std::string()) + std::to_string(p.Conditions[i].Cert);
+        for (std::size_t i = 0; i < p.Conditions; ++i)
+            least += (i ? ", "_cp : std::string()) + std::to_string(e.conditions_[p.FirstCondition + i].Cert);
         n.Children.push_back({least + " -> "_cp + Percent(a.Running), {}});
-        n.Children.push_back({"с уверенностью заключения "_cp + Percent(a.ConclusionCert) + ": "_cp +
-                                  Scaled(a.Running, a.ConclusionCert, a.Cert),
+        const int conclusionCert = a.Conclusion->Certainty;
+        n.Children.push_back({"с уверенностью заключения "_cp + Percent(conclusionCert) + ": "_cp +
+                                  Scaled(a.Running, conclusionCert, a.Cert),
                               {}});
         if (a.Combined) {
             n.Children.push_back({"в базе фактов объединено с прежним значением того же факта ("_cp + Percent(a.Earlier) + "): "_cp +
@@ -443,12 +457,13 @@ struct HowBuilder {
         const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(proof)];
         shown.emplace(proof, line);
         std::vector<THowNode>& out = into.Children;
-        std::vector<Pending> pending(p.Conditions.size());
-        for (std::size_t i = 0; i < p.Conditions.size(); ++i) out.push_back(ConditionNode(p.Conditions[i], i, pending[i]));
+        std::vector<Pending> pending(p.Conditions);
+        out.reserve(out.size() + p.Conditions + 1);
+        for (std::size_t i = 0; i < p.Conditions; ++i) out.push_back(ConditionNode(p, i, pending[i]));
         int chosen = -1;
-        for (int id : p.Established)
+        for (int id = p.FirstEstablished; id >= 0; id = e.assignments_[static_cast<std::size_t>(id)].Next)
             if (common::AnsiSameText(e.assignments_[static_cast<std::size_t>(id)].Value, value)) chosen = id;
-        if (chosen < 0 && !p.Established.empty()) chosen = p.Established.back();
+        if (chosen < 0) chosen = p.LastEstablished;
         if (chosen >= 0) out.push_back(Arithmetic(p, e.assignments_[static_cast<std::size_t>(chosen)]));
         else
             out.push_back({"Уверенность правила (наименьшая из уверенностей условий): "_cp + Percent(p.Running), {}});
@@ -459,7 +474,7 @@ struct HowBuilder {
     THowNode RuleNode(const std::string& lead, int proof, const std::string& value, Pending& next) {
         const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(proof)];
         next = {proof, &value};
-        return {lead + "правилом "_cp + p.Rule + Earlier(p.Search), {}};
+        return {lead + "правилом "_cp + p.Rule->Name + Earlier(p.Search), {}};
     }
 
     THowNode SourceNode(const TExplain::Derived& v, Pending& next) {
@@ -530,9 +545,12 @@ struct HowBuilder {
         return false;
     }
 
-    THowNode ConditionNode(const TExplain::Condition& c, std::size_t i, Pending& next) {
-        std::string t = "Условие "_cp + std::to_string(i + 1) + ": "_cp + c.Text;
-        if (c.Threshold != 100) t += " (уверенность не ниже "_cp + Percent(c.Threshold) + ")";
+    // Condition i of proof p, with the text and threshold its rule gives it.
+    THowNode ConditionNode(const TExplain::Proof& p, std::size_t i, Pending& next) {
+        const TExplain::Condition& c = e.conditions_[p.FirstCondition + i];
+        const TIf& written = *p.Rule->Conditions.Items(static_cast<int>(i));
+        std::string t = "Условие "_cp + std::to_string(i + 1) + ": "_cp + ConditionText(written);
+        if (written.Certainty != 100) t += " (уверенность не ниже "_cp + Percent(written.Certainty) + ")";
         THowNode n{t + " - выполнено с уверенностью "_cp + Percent(c.Cert), {}};
         n.Children.push_back(SourceNode(c.Found, next));
         if (c.Found.Kind != Source::None && c.Found.Kind != Source::Membership && c.Found.Cert != c.Cert)
@@ -541,16 +559,27 @@ struct HowBuilder {
     }
 };
 
+std::string TExplain::LineOf(const Assignment& a) const {
+    return a.Conclusion->Subject + " = " + a.Value + " с уверенностью "_cp + std::to_string(a.Cert) + " %";
+}
+
+bool TExplain::Current() const {
+    if (!rules_) return false;
+    const int n = rules_->Count();
+    return n == ruleCount_ && (n == 0 || (rules_->Items(0) == firstRule_ && rules_->Items(n - 1) == lastRule_));
+}
+
 THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale,
-                        std::unordered_map<int, const std::string*>& shown) const {
+                        std::unordered_map<int, int>& shown) const {
     const Assignment& a = assignments_[static_cast<std::size_t>(assignment)];
-    HowBuilder b{*this, facts, locale, a.Search, shown, &a.Line, {}};
+    HowBuilder b{*this, facts, locale, a.Search, shown, assignment, {}};
     THowTree t;
-    t.SolutionLine = a.Line;
-    t.Root.Text = a.Line;
+    t.SolutionLine = LineOf(a);
+    t.Root.Text = t.SolutionLine;
     const Proof& p = proofs_[static_cast<std::size_t>(a.Proof)];
-    std::string rule = "Установлено правилом "_cp + p.Rule;
-    if (!a.Expression.empty()) rule += ": значение выражения "_cp + a.Expression;
+    std::string rule = "Установлено правилом "_cp + p.Rule->Name;
+    const std::string& expression = a.Conclusion->Value;
+    if (!expression.empty() && expression[0] == '#') rule += ": значение выражения "_cp + expression;
     t.Root.Children.push_back({rule, {}});
     std::vector<HowBuilder::Work> works;
     // An operand's node is its own place, not the first child of a node.
@@ -559,10 +588,11 @@ THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common:
         t.Root.Children.back().Children.push_back(b.SourceNode(a.Operands[i], operands[i]));
     for (std::size_t i = 0; i < operands.size(); ++i)
         if (operands[i].proof >= 0) works.push_back({&t.Root.Children.back().Children[i], operands[i]});
-    b.shown.emplace(a.Proof, &a.Line);
-    std::vector<HowBuilder::Pending> pending(p.Conditions.size() + 1);
-    for (std::size_t i = 0; i < p.Conditions.size(); ++i)
-        t.Root.Children.push_back(b.ConditionNode(p.Conditions[i], i, pending[i + 1]));
+    b.shown.emplace(a.Proof, assignment);
+    std::vector<HowBuilder::Pending> pending(p.Conditions + 1);
+    t.Root.Children.reserve(p.Conditions + 2);
+    for (std::size_t i = 0; i < p.Conditions; ++i)
+        t.Root.Children.push_back(b.ConditionNode(p, i, pending[i + 1]));
     t.Root.Children.push_back(b.Arithmetic(p, a));
     b.Later(t.Root, pending, works);
     b.Run(std::move(works));
@@ -570,21 +600,25 @@ THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common:
 }
 
 std::vector<THowTree> TExplain::HowTrees(const TBaseOfFacts& facts, const common::Locale& locale) const {
+    // The rules the proofs were made with are gone (another knowledge base was loaded).
+    if (!Current()) return {};
     std::size_t first = assignments_.size();
     while (first > 0 && assignments_[first - 1].Search == search_) --first;
     // One builder for all lines: a proof unfolds once, later lines refer to it, so the trees of
     // a search together stay linear in its proofs.
-    std::unordered_map<int, const std::string*> shown;
+    std::unordered_map<int, int> shown;
     std::vector<THowTree> trees;
+    trees.reserve(assignments_.size() - first);
     for (std::size_t i = first; i < assignments_.size(); ++i) trees.push_back(Tree(static_cast<int>(i), facts, locale, shown));
     return trees;
 }
 
 std::optional<THowTree> TExplain::HowTreeOfLine(const std::string& line, const TBaseOfFacts& facts,
                                                 const common::Locale& locale) const {
-    std::unordered_map<int, const std::string*> shown;
+    if (!Current()) return std::nullopt;
+    std::unordered_map<int, int> shown;
     for (std::size_t i = assignments_.size(); i-- > 0;)
-        if (assignments_[i].Line == line) return Tree(static_cast<int>(i), facts, locale, shown);
+        if (LineOf(assignments_[i]) == line) return Tree(static_cast<int>(i), facts, locale, shown);
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 // Invariant: memory grows with the rules proved and the values established and answered, never
 // with the rules only tried; a rule that fails leaves nothing behind.
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -101,8 +102,7 @@ public:
     // Before and after the fact of an assignment is stored.
     void BeforeFact(const TBaseOfFacts& facts, const std::string& frame, const std::string& slot);
     void Established(const TBaseOfFacts& facts, const TDo& conclusion, const std::string& frame,
-                     const std::string& slot, const std::string& value, int running, std::uint8_t cert,
-                     const std::string& solutionLine);
+                     const std::string& slot, const std::string& value, int running, std::uint8_t cert);
 
     // ---- What front ends show.
     // While a question is open: the chain that led to it, innermost first (cp1251 lines).
@@ -128,23 +128,26 @@ private:
         int Entered = 0;                // Template: the certainty entered
         std::string Detail;             // the question, the template's or the source's name
     };
+    // A condition of a proof; its text and threshold are the rule's own (Proof::Rule).
     struct Condition {
-        std::string Text;               // as written: subject, relation, value
-        std::uint8_t Threshold = 100;
         std::uint8_t Cert = 0;          // the certainty it held with
         Derived Found;
     };
+    // The rule's texts are read from the knowledge base when a front end asks: the rules stay
+    // in place while this record lasts (a changed rule list clears it, see Current).
     struct Proof {
-        std::string Rule;
+        const TRule* Rule = nullptr;
         int Search = 0;
         int Running = 100;
-        std::vector<Condition> Conditions;
-        std::vector<int> Established;
+        std::uint32_t FirstCondition = 0, Conditions = 0;  // a range of conditions_
+        int FirstEstablished = -1, LastEstablished = -1;   // a list of assignments_ by Next
     };
     struct Assignment {
         int Proof = -1;
-        std::string Value, Expression, Line;
-        std::uint8_t ConclusionCert = 100, Cert = 0, Final = 0;
+        int Next = -1;                  // the proof's next assignment
+        const TDo* Conclusion = nullptr;
+        std::string Value;
+        std::uint8_t Cert = 0, Final = 0;
         int Running = 100;
         int Search = 0;
         bool Combined = false;          // the same value was there: certainties combined
@@ -167,18 +170,24 @@ private:
         std::uint8_t Cert = 0;
         Source Kind = Source::None;
         int Proof = -1, Search = 0, Entered = 0;
+        int Prev = -1;                  // the earlier origin of the same fact
         std::string Detail;
     };
 
     static std::string Key(const std::string& frame, const std::string& slot);
+    // The solution line of assignment a, as the solution pane showed it.
+    std::string LineOf(const Assignment& a) const;
+    // Whether the rules the proofs point to are still the knowledge base's.
+    bool Current() const;
     // A fact's origin into v; v's kind is Fact.
     void Resolve(Derived& v) const;
     // A value derived by a conclusion of the innermost proof itself (an expression's slot).
     void Operand();
     void AddOrigin(const std::string& frame, const std::string& slot, Origin o);
+    void AddOrigin(const std::string& key, Origin o);
     const Origin* FindOrigin(const std::string& frame, const std::string& slot, const std::string& value) const;
     THowTree Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale,
-                  std::unordered_map<int, const std::string*>& shown) const;
+                  std::unordered_map<int, int>& shown) const;
 
     friend struct HowBuilder;
 
@@ -186,9 +195,13 @@ private:
     std::size_t depth_ = 0;
     int lastProof_ = -1;          // the proof the last finished RuleScope kept
     Derived last_;                  // what the last derivation gave
-    std::vector<Proof> proofs_;
-    std::vector<Assignment> assignments_;
-    std::unordered_map<std::string, std::vector<Origin>> origins_;
+    // Deques: the record grows by one proof at a time and never holds two copies of itself.
+    std::deque<Proof> proofs_;
+    std::deque<Condition> conditions_;
+    std::deque<Assignment> assignments_;
+    // Origins of a fact, latest first through Prev, by its key (Key).
+    std::deque<Origin> originList_;
+    std::unordered_map<std::string, int> origins_;
     int search_ = 0;
     const TRuleList* rules_ = nullptr;
     int ruleCount_ = -1;
