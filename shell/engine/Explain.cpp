@@ -38,15 +38,10 @@ std::string Quoted(const std::string& s) { return "«"_cp + s + "»"_cp; }
 // ---------------------------------------------------------------- hooks
 
 void TExplain::BeginSearch(const TRuleList& rules) {
-    const int n = rules.Count();
-    const TRule* first = n ? rules.Items(0) : nullptr;
-    const TRule* last = n ? rules.Items(n - 1) : nullptr;
-    if (rules_ != &rules || ruleCount_ != n || firstRule_ != first || lastRule_ != last) {
+    if (rules_ != &rules || rulesStamp_ != rules.Stamp()) {
         Clear();
         rules_ = &rules;
-        ruleCount_ = n;
-        firstRule_ = first;
-        lastRule_ = last;
+        rulesStamp_ = rules.Stamp();
     }
     ++search_;
     presentBuilt_ = false;
@@ -564,9 +559,7 @@ std::string TExplain::LineOf(const Assignment& a) const {
 }
 
 bool TExplain::Current() const {
-    if (!rules_) return false;
-    const int n = rules_->Count();
-    return n == ruleCount_ && (n == 0 || (rules_->Items(0) == firstRule_ && rules_->Items(n - 1) == lastRule_));
+    return rules_ && rules_->Stamp() == rulesStamp_;
 }
 
 THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale,

@@ -204,9 +204,7 @@ private:
     std::unordered_map<std::string, int> origins_;
     int search_ = 0;
     const TRuleList* rules_ = nullptr;
-    int ruleCount_ = -1;
-    const TRule* firstRule_ = nullptr;
-    const TRule* lastRule_ = nullptr;
+    std::uint64_t rulesStamp_ = 0;  // rules_->Stamp() when the proofs were recorded
     // The open question: a slot or a template, and the proof depth it was asked at.
     const TSlot* questionSlot_ = nullptr;
     const TFrame* questionTemplate_ = nullptr;

@@ -76,6 +76,9 @@ public:
         while (!items_.empty()) items_.pop_back();
     }
     bool Sorted() const { return sorted_; }
+    // The list's own change count: differs after any change of its entries (emptied and
+    // refilled included), so what points into the entries can tell they may be gone.
+    std::uint64_t Stamp() const { return stamp_; }
     void SetSorted(bool value) {
         if (value == sorted_) return;
         if (value) Sort();
@@ -98,10 +101,11 @@ protected:
     // Binary search of sorted mode: index := middle of the last probe.
     bool FindSorted(std::string_view key, int& index) const;
 
-    static void Changed() { gListChanges.fetch_add(1, std::memory_order_relaxed); }
+    void Changed() { stamp_ = gListChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
 
     std::vector<std::unique_ptr<T>> items_;
     bool sorted_ = false;
+    std::uint64_t stamp_ = 0;
 };
 
 template <class T>

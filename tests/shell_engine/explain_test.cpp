@@ -102,6 +102,11 @@ TEST_F(ExplainTest, WhyAtAQuestionTwoRulesDeepAndNothingOnceItIsAnswered) {
                                   "    наименьшая из уверенностей условий: 70, 100 -> 70 %",
                                   "    с уверенностью заключения 75 %: 70 * 75 / 100 = 52,5, округлено до 52 %",
                               }));
+
+    // A knowledge base loaded again has new rules: the proofs of the old ones are not told.
+    LoadKnowledgeFile(*state, state->KBFileName);
+    EXPECT_TRUE(engine->HowTrees().empty());
+    EXPECT_FALSE(engine->Explanations().HowTreeOfLine(trees[1].SolutionLine, state->FactBase, state->Locale));
 }
 
 // Goal Г rests on an answer, two nested rules that give п.в twice (combined), and a template.
