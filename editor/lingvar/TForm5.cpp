@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/numbers.h"
+#include "editor/lingvar/Placed.h"
 #include "editor/lingvar/TFuzzy.h"
 #include "editor/ui/Boxes.h"
 
@@ -22,43 +23,23 @@ TForm5::TForm5(EditorState& state, TFuzzy& fuzzy, QWidget* parent) : QDialog(par
     QFont small(QStringLiteral("MS Sans Serif"));
     small.setPixelSize(11);
     setFont(small);
-    auto label = [this](const char* name, const QString& text, int x, int y) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->move(x, y);
-        l->adjustSize();
-        return l;
-    };
-    auto edit = [this](const char* name, int x, int y, int w, int h) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setGeometry(x, y, w, h);
-        return e;
-    };
-    auto button = [this](const char* name, const QString& text, int x, int y, int w, int h) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setGeometry(x, y, w, h);
-        b->setAutoDefault(false);
-        return b;
-    };
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(0, 8, 217, 265);
-    label("Label1", QStringLiteral("Символьные значения :"), 232, 8);
+    PlacedLabel(this, "Label1", QStringLiteral("Символьные значения :"), 232, 8);
     ListBox2 = new QListWidget(this);
     ListBox2->setObjectName("ListBox2");
     ListBox2->setGeometry(232, 24, 177, 97);
-    label("Label4", QStringLiteral("Диапазон численных значений :"), 224, 128);
-    label("Label2", QStringLiteral("От"), 224, 148);
-    Edit1 = edit("Edit1", 240, 144, 57, 24);
-    label("Label3", QStringLiteral("до"), 304, 148);
-    Edit2 = edit("Edit2", 328, 144, 73, 24);
-    label("Label5", QStringLiteral("Кол-во значений :"), 224, 172);
-    Edit3 = edit("Edit3", 328, 168, 73, 24);
-    Button3 = button("Button3", QStringLiteral("Новая"), 232, 200, 75, 25);
-    Button2 = button("Button2", QStringLiteral("Редактировать"), 312, 200, 99, 25);
-    Button1 = button("Button1", QStringLiteral("Закрыть"), 336, 240, 75, 25);
+    PlacedLabel(this, "Label4", QStringLiteral("Диапазон численных значений :"), 224, 128);
+    PlacedLabel(this, "Label2", QStringLiteral("От"), 224, 148);
+    Edit1 = PlacedEdit(this, "Edit1", 240, 144, 57, 24);
+    PlacedLabel(this, "Label3", QStringLiteral("до"), 304, 148);
+    Edit2 = PlacedEdit(this, "Edit2", 328, 144, 73, 24);
+    PlacedLabel(this, "Label5", QStringLiteral("Кол-во значений :"), 224, 172);
+    Edit3 = PlacedEdit(this, "Edit3", 328, 168, 73, 24);
+    Button3 = PlacedButton(this, "Button3", QStringLiteral("Новая"), 232, 200, 75, 25);
+    Button2 = PlacedButton(this, "Button2", QStringLiteral("Редактировать"), 312, 200, 99, 25);
+    Button1 = PlacedButton(this, "Button1", QStringLiteral("Закрыть"), 336, 240, 75, 25);
 
     auto cmd = [this](void (TForm5::*fn)()) { return [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); }; };
     connect(ListBox1, &QListWidget::itemClicked, this, cmd(&TForm5::ListBox1Click));

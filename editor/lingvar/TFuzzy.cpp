@@ -14,6 +14,7 @@
 #include "common/cp1251.h"
 #include "common/error.h"
 #include "common/numbers.h"
+#include "editor/lingvar/Placed.h"
 #include "editor/model/LingvFile.h"
 #include "editor/ui/Boxes.h"
 
@@ -77,63 +78,42 @@ TFuzzy::TFuzzy(EditorState& state, QWidget* parent) : QDialog(parent), St(state)
     setObjectName("Fuzzy");
     setWindowTitle(QStringLiteral("Редактирование лингвистической переменной"));
     setFixedSize(698, 421);
-    auto label = [this](const char* name, const QString& text, int x, int y) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->move(x, y);
-        l->adjustSize();
-        return l;
-    };
-    auto edit = [this](const char* name, int x, int y, int w, int h) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setGeometry(x, y, w, h);
-        return e;
-    };
-    auto button = [this](const char* name, const QString& text, int x, int y, int w, int h, const QString& hint) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setGeometry(x, y, w, h);
-        b->setAutoDefault(false);
-        if (!hint.isEmpty()) b->setToolTip(hint);
-        return b;
-    };
-    label("Label1", QStringLiteral("Наименование переменной"), 20, 10);
-    NameFV = edit("NameFV", 20, 39, 158, 24);
-    label("Label4", QStringLiteral("Значение переменной"), 217, 2);
-    Edit1 = edit("Edit1", 197, 39, 267, 24);
+    PlacedLabel(this, "Label1", QStringLiteral("Наименование переменной"), 20, 10);
+    NameFV = PlacedEdit(this, "NameFV", 20, 39, 158, 24);
+    PlacedLabel(this, "Label4", QStringLiteral("Значение переменной"), 217, 2);
+    Edit1 = PlacedEdit(this, "Edit1", 197, 39, 267, 24);
     Edit1->setToolTip(QStringLiteral("Символьное значение линвистической переменной"));
-    Button5 = button("Button5", QStringLiteral("<"), 374, 10, 31, 31, QStringLiteral("Перебор значений переменной"));
-    Button6 = button("Button6", QStringLiteral(">"), 414, 10, 30, 31, QStringLiteral("Перебор значений переменной"));
-    Label9 = label("Label9", QStringLiteral("0"), 457, 16);
+    Button5 = PlacedButton(this, "Button5", QStringLiteral("<"), 374, 10, 31, 31, QStringLiteral("Перебор значений переменной"));
+    Button6 = PlacedButton(this, "Button6", QStringLiteral(">"), 414, 10, 30, 31, QStringLiteral("Перебор значений переменной"));
+    Label9 = PlacedLabel(this, "Label9", QStringLiteral("0"), 457, 16);
     QFont big = Label9->font();
     big.setPixelSize(19);
     Label9->setFont(big);
     Label9->resize(30, 24);
-    label("Label7", QStringLiteral("Шкала переменной"), 492, 0);
-    label("Label3", QStringLiteral("Кол-во точек"), 489, 24);
-    Edit4 = edit("Edit4", 585, 20, 56, 24);
-    label("Label5", QStringLiteral("Min"), 502, 53);
-    Edit2 = edit("Edit2", 551, 49, 90, 24);
-    label("Label6", QStringLiteral("Max"), 502, 83);
-    Edit3 = edit("Edit3", 553, 79, 88, 24);
+    PlacedLabel(this, "Label7", QStringLiteral("Шкала переменной"), 492, 0);
+    PlacedLabel(this, "Label3", QStringLiteral("Кол-во точек"), 489, 24);
+    Edit4 = PlacedEdit(this, "Edit4", 585, 20, 56, 24);
+    PlacedLabel(this, "Label5", QStringLiteral("Min"), 502, 53);
+    Edit2 = PlacedEdit(this, "Edit2", 551, 49, 90, 24);
+    PlacedLabel(this, "Label6", QStringLiteral("Max"), 502, 83);
+    Edit3 = PlacedEdit(this, "Edit3", 553, 79, 88, 24);
     PaintBox1 = new PaintBox(this);
     PaintBox1->move(10, 69);
     PaintBox1->setToolTip(QStringLiteral("Для управления рисованием функции\nпринадлежности используйте правую кнопку мыши"));
-    label("Label2", QStringLiteral("Функция принадлежности"), 482, 108);
+    PlacedLabel(this, "Label2", QStringLiteral("Функция принадлежности"), 482, 108);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(482, 128, 169, 178);
-    Button7 = button("Button7", QStringLiteral("Начать формирование нового значения"), 10, 276, 287, 30,
+    Button7 = PlacedButton(this, "Button7", QStringLiteral("Начать формирование нового значения"), 10, 276, 287, 30,
                      QStringLiteral("Формируется новое символьной значение"));
-    Button3 = button("Button3", QStringLiteral("Очистить значение"), 320, 276, 154, 30,
+    Button3 = PlacedButton(this, "Button3", QStringLiteral("Очистить значение"), 320, 276, 154, 30,
                      QStringLiteral("Аннулирует все значения функции принадлежности\nи очищает рисунок"));
-    Button1 = button("Button1", QStringLiteral("Формирование описание значения"), 10, 315, 257, 31,
+    Button1 = PlacedButton(this, "Button1", QStringLiteral("Формирование описание значения"), 10, 315, 257, 31,
                      QStringLiteral("Формирование значений функции принадлежности"));
-    Button4 = button("Button4", QStringLiteral("Удалить все значения"), 305, 315, 169, 31,
+    Button4 = PlacedButton(this, "Button4", QStringLiteral("Удалить все значения"), 305, 315, 169, 31,
                      QStringLiteral("Удаляются все значения переменной"));
-    Button2 = button("Button2", QStringLiteral("Выход"), 581, 315, 84, 31, QString());
-    label("Label8", QStringLiteral("Включение и выключение режима рисования с помощью правой кнопки мыши"), 49, 354);
+    Button2 = PlacedButton(this, "Button2", QStringLiteral("Выход"), 581, 315, 84, 31, QString());
+    PlacedLabel(this, "Label8", QStringLiteral("Включение и выключение режима рисования с помощью правой кнопки мыши"), 49, 354);
 
     auto* menu = new QMenu(this);
     menu->setObjectName("PopupMenu1");
