@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TEngine engine(state);
     // Rules that ask the same cancelled question again and again may use the whole step budget;
     // a smaller one keeps each run short under the sanitizers without hiding any kind of step.
-    engine.MaxInferenceSteps = 20000;
+    engine.MaxInferenceSteps = 5000;
     RunCommand(ui, [&] { engine.Select_Goal(); });
     RunCommand(ui, [&] { engine.Solution_Search(); });
     // Each search's explanations are built as a front end shows them.
