@@ -51,6 +51,15 @@ void AppendGroupText(std::string& to, const std::string& text) {
     to += text;
 }
 
+// The type word runs from the first "(" to the first ")" after it, as the shell reads it: a ")"
+// in the slot name before the group must not stretch the word to the end of the line, or a
+// typed slot whose name holds one would come back symbolic after a save.
+std::string TypeWord(std::string_view s) {
+    const std::size_t open = s.find('(');
+    const std::size_t close = s.find(')', open + 1);
+    return TrimBlanksAndTabs(s.substr(open + 1, close == std::string_view::npos ? s.npos : close - open - 1));
+}
+
 void ReadSlotType(EditorState& state, TSlot& slot, const std::string& word) {
     if (word == "символьный"_cpv) slot.SlotType = stSymbolic;
     else if (word == "численный"_cpv) slot.SlotType = stNumeric;
@@ -108,7 +117,7 @@ void ReadSlotLine(EditorState& state, const std::string& line) {
         slot->Name = Field(w, 1, ":", s);
     } else if (!colon) {
         slot->Name = Field(w, 1, "(", s);
-        ReadSlotType(state, *slot, Field(w, static_cast<long long>(Pos('(', s)) + 1, ")", s));
+        ReadSlotType(state, *slot, TypeWord(s));
     } else {
         std::string head = Field(w, 1, ":", s);
         std::string tail = Field(w, static_cast<long long>(Pos(':', s)) + 1, kEndOfLine, s);
@@ -116,7 +125,7 @@ void ReadSlotLine(EditorState& state, const std::string& line) {
             slot->Name = head;
         } else {
             slot->Name = Field(w, 1, "(", head);
-            ReadSlotType(state, *slot, Field(w, static_cast<long long>(Pos('(', head)) + 1, ")", head));
+            ReadSlotType(state, *slot, TypeWord(head));
         }
         ReadValuePart(state, *slot, tail);
     }

@@ -158,6 +158,9 @@ TEST_F(ReaderTest, SlotLinesByWhatTheyHold) {
         {"  Выбор: (a; b)"_cp, "Выбор"_cp, "", "", stSymbolic, "", {"a", "b"}},
         {"  Выбор(численный): a; b)"_cp, "Выбор"_cp, "", "", stNumeric, "", {"a", "b"}},
         {"  Выбор: (a; (b); c"_cp, "Выбор"_cp, "", "", stSymbolic, "", {"a", "(b)", "c"}},
+        // A ")" in the name before the type group does not stretch the type word.
+        {"  L)(численный): (a; b)"_cp, "L)", "", "", stNumeric, "", {"a", "b"}},
+        {"  L)(численный)"_cp, "L)", "", "", stNumeric, "", {}},
         // A group without its closer runs to the end of the line and takes it all.
         {"  Вопрос [без конца: (a; b)"_cp, "Вопрос"_cp, "без конца: (a; b)"_cp, "", stSymbolic, "", {}},
         // A closer before the opener does not close it; further groups join the first.
