@@ -73,12 +73,12 @@ void TEngine::Establish(const TDo& conclusion, const std::string& f, const std::
     }
     TSlot* slot = frame->Slots.Items(si);
     State.CurrentSlot = slot;
-    explain_.BeforeFact(State.FactBase, ff, s);
-    State.FactBase.AddFact(ff, s, slot->SlotType, v, cert, replace);
+    TFactChange change;
+    State.FactBase.AddFact(ff, s, slot->SlotType, v, cert, replace, &change);
     State.FactBase.SaveFacts();
     const std::string line = conclusion.Subject + " = " + v + " с уверенностью "_cp + std::to_string(cert) + " %";
     ui.AddSolutionLine(line);
-    explain_.Established(State.FactBase, conclusion, ff, s, v, runningCertainty, cert);
+    explain_.Established(conclusion, ff, s, v, runningCertainty, cert, change);
 }
 
 void TEngine::ListFrame(std::string& v) {

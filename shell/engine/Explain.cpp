@@ -44,7 +44,6 @@ void TExplain::BeginSearch(const TRuleList& rules) {
         rulesStamp_ = rules.Stamp();
     }
     ++search_;
-    presentBuilt_ = false;
     depth_ = 0;
     lastProof_ = -1;
     last_ = Derived{};
@@ -57,7 +56,7 @@ void TExplain::Clear() {
     assignments_.clear();
     originList_.clear();
     origins_.clear();
-    presentBuilt_ = false;
+    indexed_ = 0;
     depth_ = 0;
     lastProof_ = -1;
     last_ = Derived{};
@@ -138,7 +137,6 @@ void TExplain::Found(Source kind, const std::string& frame, const std::string& s
     last_.OriginSearch = 0;
     last_.Entered = 0;
     last_.Detail = detail;
-    if (kind == Source::Database || kind == Source::DatabaseTemplate) presentBuilt_ = false;
     if (kind != Source::Rule) Operand();
 }
 
@@ -174,19 +172,22 @@ std::string TExplain::Key(const std::string& frame, const std::string& slot) {
 }
 
 void TExplain::AddOrigin(const std::string& frame, const std::string& slot, Origin o) {
-    AddOrigin(Key(frame, slot), std::move(o));
+    o.Key = Key(frame, slot);
+    originList_.push_back(std::move(o));
 }
 
-void TExplain::AddOrigin(const std::string& key, Origin o) {
-    const int id = static_cast<int>(originList_.size());
-    auto [it, added] = origins_.try_emplace(key, id);
-    o.Prev = added ? -1 : it->second;
-    it->second = id;
-    originList_.push_back(std::move(o));
+void TExplain::IndexOrigins() const {
+    for (; indexed_ < originList_.size(); ++indexed_) {
+        Origin& o = originList_[indexed_];
+        auto [it, added] = origins_.try_emplace(o.Key, static_cast<int>(indexed_));
+        o.Prev = added ? -1 : it->second;
+        it->second = static_cast<int>(indexed_);
+    }
 }
 
 const TExplain::Origin* TExplain::FindOrigin(const std::string& frame, const std::string& slot,
                                              const std::string& value) const {
+    IndexOrigins();
     auto it = origins_.find(Key(frame, slot));
     if (it == origins_.end()) return nullptr;
     for (int i = it->second; i >= 0; i = originList_[static_cast<std::size_t>(i)].Prev)
@@ -222,7 +223,6 @@ void TExplain::TemplateConfirmed(const std::string& frame, const std::string& sl
     o.Search = search_;
     o.Entered = entered;
     o.Detail = name;
-    presentBuilt_ = false;  // the template's own copy is a fact frame too
     AddOrigin(frame, slot, std::move(o));
 }
 
@@ -243,31 +243,8 @@ void TExplain::Held(const TIf& condition, std::uint8_t cert) {
     }
 }
 
-bool TExplain::MayHold(const TBaseOfFacts& facts, const std::string& key) {
-    if (!presentBuilt_) {
-        present_.clear();
-        // Only fact frames: an assignment never changes an instance frame.
-        for (const auto& f : facts.Facts)
-            if (f && f->Kind == fkFact)
-                for (const auto& s : f->Slots) present_.insert(Key(f->Name, s->Name));
-        presentBuilt_ = true;
-    }
-    return present_.count(key) != 0 || origins_.count(key) != 0;
-}
-
-void TExplain::BeforeFact(const TBaseOfFacts& facts, const std::string& frame, const std::string& slot) {
-    beforeFound_ = false;
-    beforeKey_ = Key(frame, slot);
-    // Solutions in the goal frame keep their history: nothing is combined or replaced there.
-    if (common::AnsiSameText(frame, "цель"_cpv) || !MayHold(facts, beforeKey_)) return;
-    std::uint8_t min = 0;
-    SlotType type = stSymbolic;
-    beforeFound_ = facts.FindFact(frame, slot, min, type, beforeValue_);
-    beforeCert_ = min;
-}
-
-void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, const std::string& frame,
-                           const std::string& slot, const std::string& value, int running, std::uint8_t cert) {
+void TExplain::Established(const TDo& conclusion, const std::string& frame, const std::string& slot,
+                           const std::string& value, int running, std::uint8_t cert, const TFactChange& change) {
     if (depth_ == 0) return;
     const Active& a = stack_[depth_ - 1];
     if (a.Proof < 0) return;
@@ -281,30 +258,22 @@ void TExplain::Established(const TBaseOfFacts& facts, const TDo& conclusion, con
     s.Final = cert;
     s.Running = running;
     s.Search = search_;
-    if (beforeFound_) {
-        if (common::AnsiSameText(beforeValue_, value)) {
-            std::uint8_t min = 0;
-            SlotType type = stSymbolic;
-            std::string now;
-            if (beforeCert_ != cert && facts.FindFact(frame, slot, min, type, now) && min != cert) {
-                s.Combined = true;
-                s.Earlier = beforeCert_;
-                s.Final = min;
-            }
-        } else {
-            s.Replaced = true;
-            s.EarlierValue = beforeValue_;
-            s.Earlier = beforeCert_;
-        }
+    if (change.What == TFactChange::Combined && change.Final != cert) {
+        s.Combined = true;
+        s.Earlier = change.Earlier;
+        s.Final = change.Final;
+    } else if (change.What == TFactChange::Replaced) {
+        s.Replaced = true;
+        s.EarlierValue = change.EarlierValue;
+        s.Earlier = change.Earlier;
     }
-    beforeFound_ = false;
     Origin o;
     o.Value = value;
     o.Cert = s.Final;
     o.Kind = Source::Rule;
     o.Proof = a.Proof;
     o.Search = search_;
-    AddOrigin(beforeKey_, std::move(o));
+    AddOrigin(frame, slot, std::move(o));
     Proof& p = proofs_[static_cast<std::size_t>(a.Proof)];
     if (p.LastEstablished >= 0) assignments_[static_cast<std::size_t>(p.LastEstablished)].Next = id;
     else p.FirstEstablished = id;

@@ -11,15 +11,13 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "common/locale.h"
+#include "shell/model/FactBase.h"
 #include "shell/model/KBStruct.h"
 
 namespace vornik {
-
-class TBaseOfFacts;
 
 // One node of a "how" tree: a text (cp1251) and what it rests on.
 struct THowNode {
@@ -99,10 +97,9 @@ public:
     void TemplateConfirmed(const std::string& frame, const std::string& slot, const std::string& name, int entered);
     // The condition of the innermost proof held with certainty cert.
     void Held(const TIf& condition, std::uint8_t cert);
-    // Before and after the fact of an assignment is stored.
-    void BeforeFact(const TBaseOfFacts& facts, const std::string& frame, const std::string& slot);
-    void Established(const TBaseOfFacts& facts, const TDo& conclusion, const std::string& frame,
-                     const std::string& slot, const std::string& value, int running, std::uint8_t cert);
+    // The fact of an assignment was stored; change is what storing it did.
+    void Established(const TDo& conclusion, const std::string& frame, const std::string& slot,
+                     const std::string& value, int running, std::uint8_t cert, const TFactChange& change);
 
     // ---- What front ends show.
     // While a question is open: the chain that led to it, innermost first (cp1251 lines).
@@ -166,6 +163,7 @@ private:
         int Proof = -1;
     };
     struct Origin {
+        std::string Key;                // the fact's (Key)
         std::string Value;
         std::uint8_t Cert = 0;
         Source Kind = Source::None;
@@ -184,7 +182,8 @@ private:
     // A value derived by a conclusion of the innermost proof itself (an expression's slot).
     void Operand();
     void AddOrigin(const std::string& frame, const std::string& slot, Origin o);
-    void AddOrigin(const std::string& key, Origin o);
+    // Brings origins_ up to originList_: origins are indexed only when one is looked up.
+    void IndexOrigins() const;
     const Origin* FindOrigin(const std::string& frame, const std::string& slot, const std::string& value) const;
     THowTree Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale,
                   std::unordered_map<int, int>& shown) const;
@@ -199,9 +198,11 @@ private:
     std::deque<Proof> proofs_;
     std::deque<Condition> conditions_;
     std::deque<Assignment> assignments_;
-    // Origins of a fact, latest first through Prev, by its key (Key).
-    std::deque<Origin> originList_;
-    std::unordered_map<std::string, int> origins_;
+    // Origins of a fact, latest first through Prev, by its key (Key); the entries from
+    // indexed_ on are not in origins_ yet.
+    mutable std::deque<Origin> originList_;
+    mutable std::unordered_map<std::string, int> origins_;
+    mutable std::size_t indexed_ = 0;
     int search_ = 0;
     const TRuleList* rules_ = nullptr;
     std::uint64_t rulesStamp_ = 0;  // rules_->Stamp() when the proofs were recorded
@@ -210,17 +211,6 @@ private:
     const TFrame* questionTemplate_ = nullptr;
     std::string questionFrame_;
     bool questionOpen_ = false;
-    // Whether the fact base may hold frame.slot: its keys at the first need in a search, or a
-    // key with an origin; any other key needs no lookup. Rebuilt after a template or a database
-    // stored facts of frames the hooks do not see.
-    bool MayHold(const TBaseOfFacts& facts, const std::string& key);
-    std::unordered_set<std::string> present_;
-    bool presentBuilt_ = false;
-    // The fact an assignment finds before it stores its own.
-    bool beforeFound_ = false;
-    std::string beforeKey_;
-    std::string beforeValue_;
-    std::uint8_t beforeCert_ = 0;
 };
 
 }  // namespace vornik

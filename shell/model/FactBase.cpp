@@ -153,8 +153,12 @@ void TBaseOfFacts::AddFactFrame(const std::string& frameName, const std::string&
 }
 
 void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slotName, SlotType slotType,
-                           const std::string& value, std::uint8_t certainty, bool replace) {
+                           const std::string& value, std::uint8_t certainty, bool replace, TFactChange* change) {
     Index& index = Synced();
+    TFactChange ignored;
+    TFactChange& done = change ? *change : ignored;
+    done.What = TFactChange::Added;
+    done.Final = certainty;
     auto newEntry = [&] {
         auto s = state_.NewSlot();
         s->Name = slotName;
@@ -187,7 +191,11 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
                 if (same)
                     for (auto p = same->rbegin(); p != same->rend() && !last; ++p)
                         if ((*p)->SlotType == slotType) last = *p;
-                if (last && common::AnsiSameText(FirstValue(*last), value) && last->Certainty == certainty) continue;
+                if (last && common::AnsiSameText(FirstValue(*last), value) && last->Certainty == certainty) {
+                    done.What = TFactChange::Unchanged;
+                    continue;
+                }
+                done.What = TFactChange::Added;
                 append(f);
                 MoveFrameToEnd(index, f);
                 index.at = ListChanges();
@@ -202,8 +210,13 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
                     if (!sameValue && common::AnsiSameText(FirstValue(*s), value)) sameValue = s;
                 }
             if (sameValue) {
+                done.What = TFactChange::Unchanged;
+                done.Final = sameValue->Certainty;
                 if (sameValue->Certainty != certainty) {
+                    done.What = TFactChange::Combined;
+                    done.Earlier = sameValue->Certainty;
                     sameValue->Certainty = Combine(sameValue->Certainty, certainty);
+                    done.Final = sameValue->Certainty;
                     MoveFrameToEnd(index, f);
                     index.at = ListChanges();
                 }
@@ -212,6 +225,9 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
             TSlot* added = append(f);
             MoveFrameToEnd(index, f);
             if (replace && lastEarlier) {
+                done.What = TFactChange::Replaced;
+                done.Earlier = lastEarlier->Certainty;
+                done.EarlierValue = FirstValue(*lastEarlier);
                 if (state_.CurrentSlot == lastEarlier) state_.CurrentSlot = added;
                 std::vector<TSlot*>& list = index.entries[f].byName[slotKey];
                 list.erase(std::find(list.begin(), list.end(), lastEarlier));

@@ -14,6 +14,16 @@ namespace vornik {
 
 struct ShellState;
 
+// What one AddFact found and did to the entry of its slot, so an explanation can tell a
+// combined certainty or a replaced value without looking the fact up again.
+struct TFactChange {
+    enum Kind : std::uint8_t { Added, Unchanged, Combined, Replaced };
+    Kind What = Added;
+    std::uint8_t Earlier = 0;    // Combined, Replaced: the certainty the entry had before
+    std::uint8_t Final = 0;      // the certainty the fact has now
+    std::string EarlierValue;    // Replaced: the value the new one replaced
+};
+
 class TBaseOfFacts {
 public:
     explicit TBaseOfFacts(ShellState& state);
@@ -26,7 +36,7 @@ public:
 
     void AddFactFrame(const std::string& frameName, const std::string& parentName);
     void AddFact(const std::string& frameName, const std::string& slotName, SlotType slotType,
-                 const std::string& value, std::uint8_t certainty, bool replace);
+                 const std::string& value, std::uint8_t certainty, bool replace, TFactChange* change = nullptr);
     bool FindFact(std::string_view frameName, std::string_view slotName, std::uint8_t& minCertainty,
                   SlotType& slotType, std::string& value) const;
     // Marks the fact base changed: the next FlushFacts writes the ".dtb" file of KBFileName as

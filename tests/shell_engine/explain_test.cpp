@@ -1,5 +1,6 @@
 // "Why is this asked" at an open question and "how was this concluded" after a search, on small
 // knowledge bases that put every kind of source on one path.
+#include <map>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -196,6 +197,27 @@ TEST_F(ExplainTest, HowTreeShowsNestedRulesTemplateCombinationAndEarlierConsulta
     // Emptying the fact base forgets the proofs with the facts.
     RunCommand(asking, [&] { engine->ClearFactBase(); });
     EXPECT_FALSE(engine->Explanations().HowTreeOfLine(Cp("п.х = z с уверенностью 100 %"), state->FactBase, state->Locale));
+}
+
+TEST_F(ExplainTest, ValueThatReplacedAnotherSaysWhichAndOnlyThat) {
+    // Rule 2 gives п.в = y, rule 3 then п.в = z in its place.
+    LoadAsking(
+        "Frame=Цель\n  Parent:\n  Г: ()\nEndF\n"
+        "Frame=П\n  Parent:\n  Т: (да)\n  А: ()\n  Б: ()\n  В: ()\nEndF\n"
+        "Rule 1\n  =(П.А; да)\n  =(П.Б; да)\nDo\n  =(Цель.Г; итог) 100\nEndR\n"
+        "Rule 2\n  =(П.Т; да)\nDo\n  =(П.А; да) 100\n  =(П.В; y) 70\nEndR\n"
+        "Rule 3\n  =(П.Т; да)\nDo\n  =(П.Б; да) 100\n  =(П.В; z) 100\nEndR\n");
+    ASSERT_TRUE(SearchGoal("г"));
+    std::map<std::string, std::string> byLine;
+    for (const THowTree& t : engine->HowTrees()) byLine[U(t.SolutionLine)] = Tree(t);
+    ASSERT_TRUE(byLine.count("п.в = z с уверенностью 100 %")) << byLine.size();
+    EXPECT_NE(byLine["п.в = z с уверенностью 100 %"].find(
+                  "    в базе фактов заменило прежнее значение «y» (70 %)\n"),
+              std::string::npos)
+        << byLine["п.в = z с уверенностью 100 %"];
+    for (const auto& [line, tree] : byLine)
+        if (line != "п.в = z с уверенностью 100 %")
+            EXPECT_EQ(tree.find("в базе фактов"), std::string::npos) << tree;
 }
 
 TEST_F(ExplainTest, ChainAsDeepAsTheEngineAllowsIsExplainedInLinearSize) {
