@@ -16,6 +16,7 @@ namespace vornik {
 namespace {
 
 constexpr std::string_view kMarker = "(number)";
+const std::string kNoDetail;
 
 std::string Percent(int c) { return std::to_string(c) + " %"; }
 
@@ -57,6 +58,7 @@ void TExplain::Clear() {
     originList_.clear();
     origins_.clear();
     indexed_ = 0;
+    assignmentsIndexed_ = 0;
     depth_ = 0;
     lastProof_ = -1;
     last_ = Derived{};
@@ -155,12 +157,13 @@ void TExplain::Operand() {
 }
 
 void TExplain::Resolve(Derived& v) const {
-    if (const Origin* o = FindOrigin(v.Frame, v.Slot, v.Text)) {
-        v.Origin = o->Kind;
-        v.Proof = o->Proof;
-        v.OriginSearch = o->Search;
-        v.Entered = o->Entered;
-        v.Detail = o->Detail;
+    OriginFound o;
+    if (FindOrigin(v.Frame, v.Slot, v.Text, o)) {
+        v.Origin = o.Kind;
+        v.Proof = o.Proof;
+        v.OriginSearch = o.Search;
+        v.Entered = o.Entered;
+        v.Detail = *o.Detail;
     }
 }
 
@@ -172,28 +175,57 @@ std::string TExplain::Key(const std::string& frame, const std::string& slot) {
 }
 
 void TExplain::AddOrigin(const std::string& frame, const std::string& slot, Origin o) {
-    o.Key = Key(frame, slot);
+    o.Frame = frame;
+    o.Slot = slot;
+    o.Seq = ++seq_;
     originList_.push_back(std::move(o));
 }
 
 void TExplain::IndexOrigins() const {
-    for (; indexed_ < originList_.size(); ++indexed_) {
-        Origin& o = originList_[indexed_];
-        auto [it, added] = origins_.try_emplace(o.Key, static_cast<int>(indexed_));
-        o.Prev = added ? -1 : it->second;
-        it->second = static_cast<int>(indexed_);
+    // Both lists are in the order of their Seq; they are merged by it.
+    for (;;) {
+        const bool origin = indexed_ < originList_.size(), assignment = assignmentsIndexed_ < assignments_.size();
+        if (!origin && !assignment) break;
+        const bool takeAssignment =
+            assignment && (!origin || assignments_[assignmentsIndexed_].Seq < originList_[indexed_].Seq);
+        const std::string& frame = takeAssignment ? assignments_[assignmentsIndexed_].Frame : originList_[indexed_].Frame;
+        const std::string& slot = takeAssignment ? assignments_[assignmentsIndexed_].Slot : originList_[indexed_].Slot;
+        const int ref = OriginRef(takeAssignment, takeAssignment ? assignmentsIndexed_ : indexed_);
+        auto [it, added] = origins_.try_emplace(Key(frame, slot), ref);
+        const int prev = added ? -1 : it->second;
+        it->second = ref;
+        if (takeAssignment) {
+            assignments_[assignmentsIndexed_++].Prev = prev;
+        } else {
+            originList_[indexed_++].Prev = prev;
+        }
     }
 }
 
-const TExplain::Origin* TExplain::FindOrigin(const std::string& frame, const std::string& slot,
-                                             const std::string& value) const {
+bool TExplain::FindOrigin(const std::string& frame, const std::string& slot, const std::string& value,
+                          OriginFound& found) const {
     IndexOrigins();
     auto it = origins_.find(Key(frame, slot));
-    if (it == origins_.end()) return nullptr;
-    for (int i = it->second; i >= 0; i = originList_[static_cast<std::size_t>(i)].Prev)
-        if (common::AnsiSameText(originList_[static_cast<std::size_t>(i)].Value, value))
-            return &originList_[static_cast<std::size_t>(i)];
-    return nullptr;
+    if (it == origins_.end()) return false;
+    for (int ref = it->second; ref >= 0;) {
+        const std::size_t id = static_cast<std::size_t>(ref / 2);
+        if (ref % 2 == 1) {
+            const Assignment& a = assignments_[id];
+            if (common::AnsiSameText(a.Value, value)) {
+                found = OriginFound{Source::Rule, a.Proof, a.Search, 0, &kNoDetail};
+                return true;
+            }
+            ref = a.Prev;
+        } else {
+            const Origin& o = originList_[id];
+            if (common::AnsiSameText(o.Value, value)) {
+                found = OriginFound{o.Kind, -1, o.Search, o.Entered, &o.Detail};
+                return true;
+            }
+            ref = o.Prev;
+        }
+    }
+    return false;
 }
 
 void TExplain::Answered(const TBaseOfFacts& facts, const std::string& frame, const TSlot& k,
@@ -267,13 +299,9 @@ void TExplain::Established(const TDo& conclusion, const std::string& frame, cons
         s.EarlierValue = change.EarlierValue;
         s.Earlier = change.Earlier;
     }
-    Origin o;
-    o.Value = value;
-    o.Cert = s.Final;
-    o.Kind = Source::Rule;
-    o.Proof = a.Proof;
-    o.Search = search_;
-    AddOrigin(frame, slot, std::move(o));
+    s.Frame = frame;
+    s.Slot = slot;
+    s.Seq = ++seq_;
     Proof& p = proofs_[static_cast<std::size_t>(a.Proof)];
     if (p.LastEstablished >= 0) assignments_[static_cast<std::size_t>(p.LastEstablished)].Next = id;
     else p.FirstEstablished = id;

@@ -6,8 +6,9 @@
 // without one was in the fact base before (a fact file, an instance frame) and is shown so.
 // Invariant: memory grows with the rules proved and the values established and answered, never
 // with the rules only tried; a rule that fails leaves nothing behind.
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -29,6 +30,31 @@ struct THowNode {
 struct THowTree {
     std::string SolutionLine;
     THowNode Root;
+};
+
+// Append-only storage in chunks of fixed size: entries never move, growing never copies, and
+// one allocation serves many entries (a deque's blocks hold only a few entries this large).
+template <class T, std::size_t ChunkSize = 256>
+class TRecordList {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) { return chunks_[i / ChunkSize][i % ChunkSize]; }
+    const T& operator[](std::size_t i) const { return chunks_[i / ChunkSize][i % ChunkSize]; }
+    T& emplace_back() {
+        if (size_ == chunks_.size() * ChunkSize) chunks_.push_back(std::make_unique<T[]>(ChunkSize));
+        return (*this)[size_++];  // a chunk's entries are made with it and never reused
+    }
+    void push_back(T&& v) { emplace_back() = std::move(v); }
+    void push_back(const T& v) { emplace_back() = v; }
+    void clear() {
+        chunks_.clear();
+        size_ = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
 };
 
 class TExplain {
@@ -152,6 +178,10 @@ private:
         bool Replaced = false;          // another value was there and was replaced
         std::string EarlierValue;
         std::vector<Derived> Operands;    // the slots an expression in the conclusion used
+        // The fact's names, and its place among the fact's origins (see Origin).
+        std::string Frame, Slot;
+        std::uint64_t Seq = 0;
+        mutable int Prev = -1;          // set when the origins are indexed
     };
     struct Active {
         const TRule* Rule = nullptr;
@@ -162,15 +192,27 @@ private:
         int Conclusion = -1;
         int Proof = -1;
     };
+    // How a fact got its value other than by a rule (an answer, a template): a fact set by a
+    // rule has its assignment as its origin. Both kinds of origin of one fact form one list,
+    // latest first, through Prev references (OriginRef).
     struct Origin {
-        std::string Key;                // the fact's (Key)
+        std::string Frame, Slot;        // the fact's names; its Key is made when indexed
         std::string Value;
         std::uint8_t Cert = 0;
         Source Kind = Source::None;
-        int Proof = -1, Search = 0, Entered = 0;
+        int Search = 0, Entered = 0;
+        std::uint64_t Seq = 0;          // the order of origins of both kinds
         int Prev = -1;                  // the earlier origin of the same fact
         std::string Detail;
     };
+    // What a fact's origin says, whichever its kind.
+    struct OriginFound {
+        Source Kind = Source::None;
+        int Proof = -1, Search = 0, Entered = 0;
+        const std::string* Detail = nullptr;
+    };
+    // An origin as an int: an Origin's index times 2, an Assignment's index times 2 plus 1.
+    static int OriginRef(bool assignment, std::size_t id) { return static_cast<int>(id) * 2 + (assignment ? 1 : 0); }
 
     static std::string Key(const std::string& frame, const std::string& slot);
     // The solution line of assignment a, as the solution pane showed it.
@@ -184,7 +226,8 @@ private:
     void AddOrigin(const std::string& frame, const std::string& slot, Origin o);
     // Brings origins_ up to originList_: origins are indexed only when one is looked up.
     void IndexOrigins() const;
-    const Origin* FindOrigin(const std::string& frame, const std::string& slot, const std::string& value) const;
+    bool FindOrigin(const std::string& frame, const std::string& slot, const std::string& value,
+                    OriginFound& found) const;
     THowTree Tree(int assignment, const TBaseOfFacts& facts, const common::Locale& locale,
                   std::unordered_map<int, int>& shown) const;
 
@@ -194,15 +237,17 @@ private:
     std::size_t depth_ = 0;
     int lastProof_ = -1;          // the proof the last finished RuleScope kept
     Derived last_;                  // what the last derivation gave
-    // Deques: the record grows by one proof at a time and never holds two copies of itself.
-    std::deque<Proof> proofs_;
-    std::deque<Condition> conditions_;
-    std::deque<Assignment> assignments_;
-    // Origins of a fact, latest first through Prev, by its key (Key); the entries from
-    // indexed_ on are not in origins_ yet.
-    mutable std::deque<Origin> originList_;
+    // The record grows by one proof at a time and never holds two copies of itself.
+    TRecordList<Proof> proofs_;
+    TRecordList<Condition> conditions_;
+    TRecordList<Assignment> assignments_;
+    // Origins of a fact, latest first through Prev, by its key (Key): the latest OriginRef.
+    // The origins and assignments from indexed_ and assignmentsIndexed_ on are not in
+    // origins_ yet.
+    mutable TRecordList<Origin> originList_;
     mutable std::unordered_map<std::string, int> origins_;
-    mutable std::size_t indexed_ = 0;
+    mutable std::size_t indexed_ = 0, assignmentsIndexed_ = 0;
+    std::uint64_t seq_ = 0;
     int search_ = 0;
     const TRuleList* rules_ = nullptr;
     std::uint64_t rulesStamp_ = 0;  // rules_->Stamp() when the proofs were recorded
