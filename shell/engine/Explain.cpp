@@ -46,6 +46,7 @@ void TExplain::BeginSearch(const TRuleList& rules) {
     }
     ++search_;
     depth_ = 0;
+    heldSize_ = 0;
     lastProof_ = -1;
     last_ = Derived{};
     questionOpen_ = false;
@@ -60,6 +61,7 @@ void TExplain::Clear() {
     indexed_ = 0;
     assignmentsIndexed_ = 0;
     depth_ = 0;
+    heldSize_ = 0;
     lastProof_ = -1;
     last_ = Derived{};
 }
@@ -72,7 +74,8 @@ TExplain::RuleScope::RuleScope(TExplain& e, const TRule& rule, const std::string
     a.Rule = &rule;
     a.GoalFrame = &goalFrame;
     a.GoalSlot = &goalSlot;
-    a.Held.clear();
+    a.HeldFrom = e.heldSize_;
+    a.HeldCount = 0;
     a.Operands.clear();
     a.Conclusion = -1;
     a.Proof = -1;
@@ -81,6 +84,7 @@ TExplain::RuleScope::RuleScope(TExplain& e, const TRule& rule, const std::string
 TExplain::RuleScope::~RuleScope() {
     if (e_.depth_ == 0) return;
     const Active& a = e_.stack_[--e_.depth_];
+    e_.heldSize_ = a.HeldFrom;
     if (a.Proof >= 0) e_.lastProof_ = a.Proof;
 }
 
@@ -91,11 +95,12 @@ void TExplain::RuleScope::Proved(int running) {
     p.Search = e_.search_;
     p.Running = running;
     // Only the conditions the rule has are shown; the held ones move on, the level keeps its storage.
-    const std::size_t n = std::min<std::size_t>(a.Held.size(), static_cast<std::size_t>(std::max(0, a.Rule->Conditions.Count())));
+    const std::size_t n = std::min<std::size_t>(a.HeldCount, static_cast<std::size_t>(std::max(0, a.Rule->Conditions.Count())));
     p.FirstCondition = static_cast<std::uint32_t>(e_.conditions_.size());
     p.Conditions = static_cast<std::uint32_t>(n);
-    for (std::size_t i = 0; i < n; ++i) e_.conditions_.push_back(std::move(a.Held[i]));
-    a.Held.clear();
+    for (std::size_t i = 0; i < n; ++i) e_.conditions_.push_back(e_.held_[a.HeldFrom + i]);
+    a.HeldCount = 0;
+    e_.heldSize_ = a.HeldFrom;
     a.Proof = static_cast<int>(e_.proofs_.size());
     e_.proofs_.push_back(p);
 }
@@ -261,10 +266,13 @@ void TExplain::TemplateConfirmed(const std::string& frame, const std::string& sl
 void TExplain::Held(const TIf& condition, std::uint8_t cert) {
     if (depth_ == 0) return;
     Active& a = stack_[depth_ - 1];
-    // Made in place: the level's storage is reused from proof to proof.
-    Condition& c = a.Held.emplace_back();
+    // Assigned in place: the storage is reused from proof to proof.
+    if (heldSize_ == held_.size()) held_.emplace_back();
+    Condition& c = held_[heldSize_++];
+    ++a.HeldCount;
     c.Cert = cert;
     if (condition.Relation == "in") {
+        c.Found = Derived{};
         c.Found.Kind = Source::Membership;
         c.Found.Frame = condition.Subject;
         c.Found.Text = condition.Value;
@@ -329,7 +337,7 @@ std::vector<std::string> TExplain::WhyLines() const {
             lines.push_back(head + " для заключения "_cp + std::to_string(a.Conclusion + 1) + ": "_cp +
                             ConclusionText(*r.Conclusions.Items(a.Conclusion)) + " (все условия правила доказаны)"_cp);
         } else {
-            const int k = static_cast<int>(a.Held.size());
+            const int k = static_cast<int>(a.HeldCount);
             if (k < r.Conditions.Count()) {
                 const TIf& c = *r.Conditions.Items(k);
                 std::string line = head + " для условия "_cp + std::to_string(k + 1) + ": "_cp + ConditionText(c);
@@ -341,11 +349,11 @@ std::vector<std::string> TExplain::WhyLines() const {
         }
         // Once proved, the conditions live in the proof kept.
         const Proof* proved = a.Proof >= 0 ? &proofs_[static_cast<std::size_t>(a.Proof)] : nullptr;
-        const std::size_t count = proved ? proved->Conditions : a.Held.size();
+        const std::size_t count = proved ? proved->Conditions : a.HeldCount;
         for (std::size_t i = 0; i < count && static_cast<int>(i) < r.Conditions.Count(); ++i)
             lines.push_back("    уже доказано условие "_cp + std::to_string(i + 1) + ": "_cp +
                             ConditionText(*r.Conditions.Items(static_cast<int>(i))) + ", уверенность "_cp +
-                            Percent((proved ? conditions_[proved->FirstCondition + i] : a.Held[i]).Cert));
+                            Percent((proved ? conditions_[proved->FirstCondition + i] : held_[a.HeldFrom + i]).Cert));
         if (a.GoalSlot->empty()) {
             lines.push_back("Правило "_cp + r.Name + " запущено заключением go другого правила"_cp);
         } else if (level == 0 && common::AnsiSameText(*a.GoalFrame, "цель"_cpv)) {

@@ -187,7 +187,9 @@ private:
         const TRule* Rule = nullptr;
         const std::string* GoalFrame = nullptr;
         const std::string* GoalSlot = nullptr;
-        std::vector<Condition> Held;
+        // The conditions held so far: HeldCount entries of held_ from HeldFrom on (the
+        // levels inside this one keep theirs above).
+        std::size_t HeldFrom = 0, HeldCount = 0;
         std::vector<Derived> Operands;    // derived for the conclusion being carried out
         int Conclusion = -1;
         int Proof = -1;
@@ -234,6 +236,10 @@ private:
     friend struct HowBuilder;
 
     std::vector<Active> stack_;   // entries 0..depth_-1 are the proofs in progress
+    // The held conditions of the proofs in progress, a stack; entries from heldSize_ on keep
+    // their storage for the next ones.
+    std::vector<Condition> held_;
+    std::size_t heldSize_ = 0;
     std::size_t depth_ = 0;
     int lastProof_ = -1;          // the proof the last finished RuleScope kept
     Derived last_;                  // what the last derivation gave
