@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "common/LineList.h"
 #include "common/cp1251.h"
 #include "common/locale.h"
 #include "shell/engine/Engine.h"
@@ -71,9 +72,18 @@ std::vector<std::string> LastHoldsLines(int n) {
     return l;
 }
 
+// Keeps the trace and the solutions as the programs' own windows do, as text in chunks, not
+// as a string apiece.
+struct LinesUI : RecordingUI {
+    common::LineList TraceText, SolutionText;
+    void ClearSolutions() override { SolutionText.clear(); }
+    void AddSolutionLine(const std::string& l) override { SolutionText.push_back(l); }
+    void AddTraceLine(const std::string& l) override { TraceText.push_back(l); }
+};
+
 struct Consultation {
     common::FixedClock clock{common::DateTime{2024, 1, 2, 3, 4, 5}};
-    RecordingUI ui;
+    LinesUI ui;
     ShellState state{ui, clock};
     std::unique_ptr<TEngine> engine;
 
@@ -84,7 +94,7 @@ struct Consultation {
     }
     bool Solved() const {
         const std::string goalLine = Cp("цель.г = x");
-        for (const auto& s : ui.Solutions)
+        for (std::string_view s : ui.SolutionText)
             if (s.rfind(goalLine, 0) == 0) return true;
         return false;
     }

@@ -1,5 +1,7 @@
 #include "common/files.h"
 
+#include "common/LineList.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -197,17 +199,26 @@ bool ReadTextLines(std::string_view path, std::vector<std::string>& lines, FileE
     return true;
 }
 
-std::string JoinCrLf(const std::vector<std::string>& lines) {
+namespace {
+
+template <class Lines>
+std::string JoinLinesCrLf(const Lines& lines) {
     std::size_t n = 0;
-    for (const auto& l : lines) n += l.size() + 2;
+    for (std::string_view l : lines) n += l.size() + 2;
     std::string out;
     out.reserve(n);
-    for (const auto& l : lines) {
+    for (std::string_view l : lines) {
         out += l;
         out += "\r\n";
     }
     return out;
 }
+
+}  // namespace
+
+std::string JoinCrLf(const std::vector<std::string>& lines) { return JoinLinesCrLf(lines); }
+
+std::string JoinCrLf(const LineList& lines) { return JoinLinesCrLf(lines); }
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 namespace common {
 
+class LineList;
+
 std::string NativePath(std::string_view cp1251Path);
 std::string PathFromNative(std::string_view nativePath);
 
@@ -46,6 +48,7 @@ bool CanReadFile(std::string_view path, FileError* error = nullptr);
 
 // Lines joined with CR LF after each.
 std::string JoinCrLf(const std::vector<std::string>& lines);
+std::string JoinCrLf(const LineList& lines);
 
 // Writes content to a temporary file in the same folder and renames it over path, so the name
 // always holds the old or the new content, never a part. With durable set the data is also

@@ -211,7 +211,7 @@ void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& term) {
         case Command::Trace:
             term.Print(""_cp);
             term.Print("Трассировка"_cp);
-            for (const std::string& line : ui.TraceLines()) term.Print(line);
+            for (std::string_view line : ui.TraceLines()) term.Print(line);
             break;
         case Command::Facts: {
             term.Print(""_cp);

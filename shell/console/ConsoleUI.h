@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/LineList.h"
 #include "common/locale.h"
 #include "shell/console/Answers.h"
 #include "shell/console/Opener.h"
@@ -46,7 +47,7 @@ public:
     const std::string& GoalLabel() const { return goalLabel_; }
     const std::vector<std::string>& GoalItems() const { return goalItems_; }
     bool SelectGoalEnabled() const { return selectGoalEnabled_; }
-    const std::vector<std::string>& TraceLines() const { return trace_; }
+    const common::LineList& TraceLines() const { return trace_; }
 
     // Where a comment or document of that name is: as given when it exists, else in the
     // knowledge base's folder when it exists there, else as given.
@@ -97,7 +98,7 @@ private:
     std::string caption_, goalLabel_, goalText_;
     std::vector<std::string> goalItems_;
     bool goalListEnabled_ = true, selectGoalEnabled_ = true;
-    std::vector<std::string> trace_;
+    common::LineList trace_;
     std::function<std::vector<std::string>()> why_;
     // True when the answer was "??" and the chain has been printed.
     bool PrintedWhy(const std::string& answer);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/LineList.h"
 #include "common/locale.h"
 #include "shell/model/FactBase.h"
 #include "shell/model/KBStruct.h"
@@ -30,31 +31,6 @@ struct THowNode {
 struct THowTree {
     std::string SolutionLine;
     THowNode Root;
-};
-
-// Append-only storage in chunks of fixed size: entries never move, growing never copies, and
-// one allocation serves many entries (a deque's blocks hold only a few entries this large).
-template <class T, std::size_t ChunkSize = 256>
-class TRecordList {
-public:
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    T& operator[](std::size_t i) { return chunks_[i / ChunkSize][i % ChunkSize]; }
-    const T& operator[](std::size_t i) const { return chunks_[i / ChunkSize][i % ChunkSize]; }
-    T& emplace_back() {
-        if (size_ == chunks_.size() * ChunkSize) chunks_.push_back(std::make_unique<T[]>(ChunkSize));
-        return (*this)[size_++];  // a chunk's entries are made with it and never reused
-    }
-    void push_back(T&& v) { emplace_back() = std::move(v); }
-    void push_back(const T& v) { emplace_back() = v; }
-    void clear() {
-        chunks_.clear();
-        size_ = 0;
-    }
-
-private:
-    std::vector<std::unique_ptr<T[]>> chunks_;
-    std::size_t size_ = 0;
 };
 
 class TExplain {
@@ -244,13 +220,13 @@ private:
     int lastProof_ = -1;          // the proof the last finished RuleScope kept
     Derived last_;                  // what the last derivation gave
     // The record grows by one proof at a time and never holds two copies of itself.
-    TRecordList<Proof> proofs_;
-    TRecordList<Condition> conditions_;
-    TRecordList<Assignment> assignments_;
+    common::ChunkedList<Proof> proofs_;
+    common::ChunkedList<Condition> conditions_;
+    common::ChunkedList<Assignment> assignments_;
     // Origins of a fact, latest first through Prev, by its key (Key): the latest OriginRef.
     // The origins and assignments from indexed_ and assignmentsIndexed_ on are not in
     // origins_ yet.
-    mutable TRecordList<Origin> originList_;
+    mutable common::ChunkedList<Origin> originList_;
     mutable std::unordered_map<std::string, int> origins_;
     mutable std::size_t indexed_ = 0, assignmentsIndexed_ = 0;
     std::uint64_t seq_ = 0;
