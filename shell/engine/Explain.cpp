@@ -55,6 +55,8 @@ void TExplain::BeginSearch(const TRuleList& rules) {
 void TExplain::Clear() {
     proofs_.clear();
     conditions_.clear();
+    extras_.clear();
+    texts_.clear();
     assignments_.clear();
     originList_.clear();
     origins_.clear();
@@ -98,7 +100,7 @@ void TExplain::RuleScope::Proved(int running) {
     const std::size_t n = std::min<std::size_t>(a.HeldCount, static_cast<std::size_t>(std::max(0, a.Rule->Conditions.Count())));
     p.FirstCondition = static_cast<std::uint32_t>(e_.conditions_.size());
     p.Conditions = static_cast<std::uint32_t>(n);
-    for (std::size_t i = 0; i < n; ++i) e_.conditions_.push_back(e_.held_[a.HeldFrom + i]);
+    for (std::size_t i = 0; i < n; ++i) e_.conditions_.push_back(e_.Stored(e_.held_[a.HeldFrom + i]));
     a.HeldCount = 0;
     e_.heldSize_ = a.HeldFrom;
     a.Proof = static_cast<int>(e_.proofs_.size());
@@ -172,7 +174,46 @@ void TExplain::Resolve(Derived& v) const {
     }
 }
 
-std::string TExplain::Key(const std::string& frame, const std::string& slot) {
+std::uint32_t TExplain::Store(std::string_view text) {
+    if (text.empty()) return kNone;
+    texts_.push_back(text);
+    return static_cast<std::uint32_t>(texts_.size() - 1);
+}
+
+TExplain::StoredCondition TExplain::Stored(const Condition& c) {
+    StoredCondition s;
+    s.Cert = c.Cert;
+    s.FoundCert = c.Found.Cert;
+    s.Kind = c.Found.Kind;
+    s.Origin = c.Found.Origin;
+    s.Proof = c.Found.Proof;
+    s.OriginSearch = c.Found.OriginSearch;
+    s.Entered = c.Found.Entered;
+    if (c.Found.Kind != Source::Rule) {
+        s.Frame = Store(c.Found.Frame);
+        s.Slot = Store(c.Found.Slot);
+    }
+    s.Text = Store(c.Found.Text);
+    s.Detail = Store(c.Found.Detail);
+    return s;
+}
+
+TExplain::Derived TExplain::Expanded(const StoredCondition& c) const {
+    Derived d;
+    d.Kind = c.Kind;
+    d.Frame = TextOf(c.Frame);
+    d.Slot = TextOf(c.Slot);
+    d.Text = TextOf(c.Text);
+    d.Cert = c.FoundCert;
+    d.Proof = c.Proof;
+    d.Origin = c.Origin;
+    d.OriginSearch = c.OriginSearch;
+    d.Entered = c.Entered;
+    d.Detail = TextOf(c.Detail);
+    return d;
+}
+
+std::string TExplain::Key(std::string_view frame, std::string_view slot) {
     std::string k;
     k.reserve(frame.size() + 1 + slot.size());
     k.append(frame).append(1, '.').append(slot);
@@ -193,8 +234,10 @@ void TExplain::IndexOrigins() const {
         if (!origin && !assignment) break;
         const bool takeAssignment =
             assignment && (!origin || assignments_[assignmentsIndexed_].Seq < originList_[indexed_].Seq);
-        const std::string& frame = takeAssignment ? assignments_[assignmentsIndexed_].Frame : originList_[indexed_].Frame;
-        const std::string& slot = takeAssignment ? assignments_[assignmentsIndexed_].Slot : originList_[indexed_].Slot;
+        const std::string_view frame =
+            takeAssignment ? TextOf(assignments_[assignmentsIndexed_].Frame) : std::string_view(originList_[indexed_].Frame);
+        const std::string_view slot =
+            takeAssignment ? TextOf(assignments_[assignmentsIndexed_].Slot) : std::string_view(originList_[indexed_].Slot);
         const int ref = OriginRef(takeAssignment, takeAssignment ? assignmentsIndexed_ : indexed_);
         auto [it, added] = origins_.try_emplace(Key(frame, slot), ref);
         const int prev = added ? -1 : it->second;
@@ -293,7 +336,13 @@ void TExplain::Established(const TDo& conclusion, const std::string& frame, cons
     s.Proof = a.Proof;
     s.Conclusion = &conclusion;
     s.Value = value;
-    if (!conclusion.Value.empty() && conclusion.Value[0] == '#') s.Operands = a.Operands;
+    const bool expression = !conclusion.Value.empty() && conclusion.Value[0] == '#';
+    if (expression || change.What == TFactChange::Replaced) {
+        s.Extra = static_cast<std::uint32_t>(extras_.size());
+        AssignmentExtra& x = extras_.emplace_back();
+        if (expression) x.Operands = a.Operands;
+        if (change.What == TFactChange::Replaced) x.EarlierValue = change.EarlierValue;
+    }
     s.Cert = cert;
     s.Final = cert;
     s.Running = running;
@@ -304,11 +353,10 @@ void TExplain::Established(const TDo& conclusion, const std::string& frame, cons
         s.Final = change.Final;
     } else if (change.What == TFactChange::Replaced) {
         s.Replaced = true;
-        s.EarlierValue = change.EarlierValue;
         s.Earlier = change.Earlier;
     }
-    s.Frame = frame;
-    s.Slot = slot;
+    s.Frame = Store(frame);
+    s.Slot = Store(slot);
     s.Seq = ++seq_;
     Proof& p = proofs_[static_cast<std::size_t>(a.Proof)];
     if (p.LastEstablished >= 0) assignments_[static_cast<std::size_t>(p.LastEstablished)].Next = id;
@@ -353,7 +401,7 @@ std::vector<std::string> TExplain::WhyLines() const {
         for (std::size_t i = 0; i < count && static_cast<int>(i) < r.Conditions.Count(); ++i)
             lines.push_back("    уже доказано условие "_cp + std::to_string(i + 1) + ": "_cp +
                             ConditionText(*r.Conditions.Items(static_cast<int>(i))) + ", уверенность "_cp +
-                            Percent((proved ? conditions_[proved->FirstCondition + i] : held_[a.HeldFrom + i]).Cert));
+                            Percent(proved ? conditions_[proved->FirstCondition + i].Cert : held_[a.HeldFrom + i].Cert));
         if (a.GoalSlot->empty()) {
             lines.push_back("Правило "_cp + r.Name + " запущено заключением go другого правила"_cp);
         } else if (level == 0 && common::AnsiSameText(*a.GoalFrame, "цель"_cpv)) {
@@ -384,7 +432,7 @@ struct HowBuilder {
     // needs no deep call stack.
     struct Pending {
         int proof = -1;
-        const std::string* value = nullptr;
+        std::string value;  // a copy: the conditions' texts are made for the tree only
     };
     struct Work {
         THowNode* node;
@@ -411,7 +459,7 @@ struct HowBuilder {
                 continue;
             }
             std::vector<Work> inner;
-            Unfold(w.what.proof, *w.what.value, *w.node, inner);
+            Unfold(w.what.proof, w.what.value, *w.node, inner);
             for (auto i = inner.rbegin(); i != inner.rend(); ++i) todo.push_back(*i);
         }
     }
@@ -444,7 +492,7 @@ struct HowBuilder {
                                       std::to_string(a.Earlier) + " / 100) = "_cp + Percent(a.Final),
                                   {}});
         } else if (a.Replaced) {
-            n.Children.push_back({"в базе фактов заменило прежнее значение "_cp + Quoted(a.EarlierValue) + " ("_cp +
+            n.Children.push_back({"в базе фактов заменило прежнее значение "_cp + Quoted(e.ExtraOf(a) ? e.ExtraOf(a)->EarlierValue : std::string()) + " ("_cp +
                                       Percent(a.Earlier) + ")"_cp,
                                   {}});
         }
@@ -473,7 +521,7 @@ struct HowBuilder {
     // The head of a nested proof; its conditions come later, through next.
     THowNode RuleNode(const std::string& lead, int proof, const std::string& value, Pending& next) {
         const TExplain::Proof& p = e.proofs_[static_cast<std::size_t>(proof)];
-        next = {proof, &value};
+        next = {proof, value};
         return {lead + "правилом "_cp + p.Rule->Name + Earlier(p.Search), {}};
     }
 
@@ -547,7 +595,8 @@ struct HowBuilder {
 
     // Condition i of proof p, with the text and threshold its rule gives it.
     THowNode ConditionNode(const TExplain::Proof& p, std::size_t i, Pending& next) {
-        const TExplain::Condition& c = e.conditions_[p.FirstCondition + i];
+        const TExplain::StoredCondition& stored = e.conditions_[p.FirstCondition + i];
+        const TExplain::Condition c{stored.Cert, e.Expanded(stored)};
         const TIf& written = *p.Rule->Conditions.Items(static_cast<int>(i));
         std::string t = "Условие "_cp + std::to_string(i + 1) + ": "_cp + ConditionText(written);
         if (written.Certainty != 100) t += " (уверенность не ниже "_cp + Percent(written.Certainty) + ")";
@@ -581,9 +630,11 @@ THowTree TExplain::Tree(int assignment, const TBaseOfFacts& facts, const common:
     t.Root.Children.push_back({rule, {}});
     std::vector<HowBuilder::Work> works;
     // An operand's node is its own place, not the first child of a node.
-    std::vector<HowBuilder::Pending> operands(a.Operands.size());
-    for (std::size_t i = 0; i < a.Operands.size(); ++i)
-        t.Root.Children.back().Children.push_back(b.SourceNode(a.Operands[i], operands[i]));
+    static const std::vector<Derived> kNoOperands;
+    const std::vector<Derived>& used = ExtraOf(a) ? ExtraOf(a)->Operands : kNoOperands;
+    std::vector<HowBuilder::Pending> operands(used.size());
+    for (std::size_t i = 0; i < used.size(); ++i)
+        t.Root.Children.back().Children.push_back(b.SourceNode(used[i], operands[i]));
     for (std::size_t i = 0; i < operands.size(); ++i)
         if (operands[i].proof >= 0) works.push_back({&t.Root.Children.back().Children[i], operands[i]});
     b.shown.emplace(a.Proof, assignment);

@@ -134,6 +134,7 @@ private:
     };
     // The rule's texts are read from the knowledge base when a front end asks: the rules stay
     // in place while this record lasts (a changed rule list clears it, see Current).
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;  // no text, no extra record
     struct Proof {
         const TRule* Rule = nullptr;
         int Search = 0;
@@ -152,12 +153,24 @@ private:
         bool Combined = false;          // the same value was there: certainties combined
         std::uint8_t Earlier = 0;
         bool Replaced = false;          // another value was there and was replaced
-        std::string EarlierValue;
-        std::vector<Derived> Operands;    // the slots an expression in the conclusion used
-        // The fact's names, and its place among the fact's origins (see Origin).
-        std::string Frame, Slot;
+        // EarlierValue and Operands, kept apart since few assignments have them.
+        std::uint32_t Extra = kNone;
+        // The fact's names (texts_), and its place among the fact's origins (see Origin).
+        std::uint32_t Frame = kNone, Slot = kNone;
         std::uint64_t Seq = 0;
         mutable int Prev = -1;          // set when the origins are indexed
+    };
+    struct AssignmentExtra {
+        std::string EarlierValue;       // Replaced: the value replaced
+        std::vector<Derived> Operands;  // the slots an expression in the conclusion used
+    };
+    // A condition of a kept proof as it is stored: its texts in texts_. A value derived by a
+    // rule keeps no slot names, since what shows it names the rule.
+    struct StoredCondition {
+        std::uint8_t Cert = 0, FoundCert = 0;
+        Source Kind = Source::None, Origin = Source::None;
+        int Proof = -1, OriginSearch = 0, Entered = 0;
+        std::uint32_t Frame = kNone, Slot = kNone, Text = kNone, Detail = kNone;
     };
     struct Active {
         const TRule* Rule = nullptr;
@@ -192,7 +205,15 @@ private:
     // An origin as an int: an Origin's index times 2, an Assignment's index times 2 plus 1.
     static int OriginRef(bool assignment, std::size_t id) { return static_cast<int>(id) * 2 + (assignment ? 1 : 0); }
 
-    static std::string Key(const std::string& frame, const std::string& slot);
+    static std::string Key(std::string_view frame, std::string_view slot);
+    // Texts of the kept record: an index into texts_, kNone for an empty text.
+    std::uint32_t Store(std::string_view text);
+    std::string_view TextOf(std::uint32_t i) const { return i == kNone ? std::string_view() : texts_[i]; }
+    StoredCondition Stored(const Condition& c);
+    Derived Expanded(const StoredCondition& c) const;
+    const AssignmentExtra* ExtraOf(const Assignment& a) const {
+        return a.Extra == kNone ? nullptr : &extras_[a.Extra];
+    }
     // The solution line of assignment a, as the solution pane showed it.
     std::string LineOf(const Assignment& a) const;
     // Whether the rules the proofs point to are still the knowledge base's.
@@ -221,7 +242,9 @@ private:
     Derived last_;                  // what the last derivation gave
     // The record grows by one proof at a time and never holds two copies of itself.
     common::ChunkedList<Proof> proofs_;
-    common::ChunkedList<Condition> conditions_;
+    common::ChunkedList<StoredCondition> conditions_;
+    common::ChunkedList<AssignmentExtra, 16> extras_;
+    common::LineList texts_;
     common::ChunkedList<Assignment> assignments_;
     // Origins of a fact, latest first through Prev, by its key (Key): the latest OriginRef.
     // The origins and assignments from indexed_ and assignmentsIndexed_ on are not in
