@@ -84,8 +84,18 @@ struct TEngine::RuleIndex {
     int count = -1;
     const TRule* first = nullptr;
     const TRule* last = nullptr;
-    std::vector<std::vector<std::pair<std::string, std::string>>> subjects;  // per rule: (frame, slot)
-    std::unordered_map<std::string, std::vector<int>> bySlot;
+    // (frame, slot) of every conclusion, rule after rule: rule i's from subjectFrom[i] on, up
+    // to subjectFrom[i + 1].
+    std::vector<std::pair<std::string, std::string>> subjectList;
+    std::vector<std::uint32_t> subjectFrom;
+    // The rules giving a slot values: candidates[from, from + count), ascending. The keys view
+    // the slot names of subjectList, which does not change until the next Build.
+    struct Candidates {
+        std::uint32_t from = 0, count = 0;
+        int last = -1;  // while building: the last rule counted
+    };
+    std::unordered_map<std::string_view, Candidates> bySlot;
+    std::vector<int> candidates;
 
     bool Fits(const TRuleList& r) const {
         return rules == &r && count == r.Count() && (count == 0 || (first == r.Items(0) && last == r.Items(count - 1)));
@@ -95,20 +105,42 @@ struct TEngine::RuleIndex {
         count = r.Count();
         first = count ? r.Items(0) : nullptr;
         last = count ? r.Items(count - 1) : nullptr;
-        subjects.assign(static_cast<std::size_t>(count), {});
         bySlot.clear();
+        subjectList.clear();
+        subjectFrom.assign(static_cast<std::size_t>(count) + 1, 0);
         for (int i = 0; i < count; ++i) {
-            const TRule* rule = r.Items(i);
-            if (!rule) continue;
-            auto& subs = subjects[static_cast<std::size_t>(i)];
-            for (const auto& c : rule->Conclusions) {
-                std::string f, s;
-                Frame_Slot(c->Subject, f, s);
-                auto& list = bySlot[s];
-                if (list.empty() || list.back() != i) list.push_back(i);
-                subs.emplace_back(std::move(f), std::move(s));
-            }
+            subjectFrom[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(subjectList.size());
+            if (const TRule* rule = r.Items(i))
+                for (const auto& c : rule->Conclusions) {
+                    auto& [f, s] = subjectList.emplace_back();
+                    Frame_Slot(c->Subject, f, s);
+                }
         }
+        subjectFrom[static_cast<std::size_t>(count)] = static_cast<std::uint32_t>(subjectList.size());
+        // Counted first, then placed, so each slot's rules lie together in one vector.
+        auto eachSubject = [&](auto&& visit) {
+            for (int i = 0; i < count; ++i)
+                for (std::uint32_t k = subjectFrom[static_cast<std::size_t>(i)]; k < subjectFrom[static_cast<std::size_t>(i) + 1]; ++k)
+                    visit(i, std::string_view(subjectList[k].second));
+        };
+        eachSubject([&](int i, std::string_view s) {
+            Candidates& c = bySlot[s];
+            if (c.last != i) ++c.count;
+            c.last = i;
+        });
+        std::uint32_t at = 0;
+        for (auto& [slot, c] : bySlot) {
+            c.from = at;
+            at += c.count;
+            c.count = 0;
+            c.last = -1;
+        }
+        candidates.assign(at, 0);
+        eachSubject([&](int i, std::string_view s) {
+            Candidates& c = bySlot.find(s)->second;
+            if (c.last != i) candidates[c.from + c.count++] = i;
+            c.last = i;
+        });
         frames = nullptr;
         frameByName.clear();
         slotsOf.clear();

@@ -93,16 +93,16 @@ bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName
     const std::string f = Lower(frameName), s = Lower(slotName);
     auto it = index_->bySlot.find(s);
     if (it == index_->bySlot.end()) return false;
-    const std::vector<int>& candidates = it->second;
+    const auto from = index_->candidates.begin() + it->second.from, to = from + it->second.count;
     // A position before the first rule starts at the first rule.
-    for (auto p = std::lower_bound(candidates.begin(), candidates.end(), std::max(start, 0)); p != candidates.end(); ++p) {
+    for (auto p = std::lower_bound(from, to, std::max(start, 0)); p != to; ++p) {
         const int i = *p;
         const TRule* rule = rules.Items(i);
-        const auto& subs = index_->subjects[static_cast<std::size_t>(i)];
-        for (std::size_t k = 0; k < subs.size(); ++k) {
-            const auto& [cf, cs] = subs[k];
+        const std::uint32_t first = index_->subjectFrom[static_cast<std::size_t>(i)];
+        for (std::uint32_t k = first; k < index_->subjectFrom[static_cast<std::size_t>(i) + 1]; ++k) {
+            const auto& [cf, cs] = index_->subjectList[k];
             if (cs != s || (!cf.empty() && cf != f)) continue;
-            if (!valueFilter.empty() && rule->Conclusions.Items(static_cast<int>(k))->Value != valueFilter) continue;
+            if (!valueFilter.empty() && rule->Conclusions.Items(static_cast<int>(k - first))->Value != valueFilter) continue;
             cursor = i;
             State.KnowledgeBase.RuleCursor = i;
             return true;
