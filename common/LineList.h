@@ -1,6 +1,6 @@
 #pragma once
-// Many short lines kept as text: the characters in large chunks and each line as where it
-// starts and how long it is. A trace of a long consultation is hundreds of thousands of lines;
+// Many short lines kept as text: the characters in large chunks, each line after its length,
+// and where each line starts. A trace of a long consultation is hundreds of thousands of lines;
 // a string apiece would cost a header and an allocation per line, and one growing buffer
 // would need twice its size each time it grows.
 #include <algorithm>
@@ -42,26 +42,37 @@ private:
 class LineList {
 public:
     void push_back(std::string_view line) {
-        if (chunks_.empty() || kChunk - used_ < line.size()) {
+        char length[10];
+        std::size_t n = 0;
+        for (std::size_t v = line.size();; v >>= 7) {
+            length[n++] = static_cast<char>((v & 0x7F) | (v > 0x7F ? 0x80 : 0));
+            if (v <= 0x7F) break;
+        }
+        const std::size_t need = n + line.size();
+        if (chunks_.empty() || kChunk - used_ < need) {
             // A line longer than a chunk gets a chunk of its own size.
-            const std::size_t size = line.size() > kChunk ? line.size() : kChunk;
-            chunks_.push_back(std::unique_ptr<char[]>(new char[size]));
+            chunks_.push_back(std::unique_ptr<char[]>(new char[need > kChunk ? need : kChunk]));
             used_ = 0;
-            if (size > kChunk) {
-                std::copy(line.begin(), line.end(), chunks_.back().get());
-                lines_.push_back(Line{chunks_.back().get(), line.size()});
-                used_ = kChunk;  // nothing more goes into it
-                return;
-            }
         }
         char* at = chunks_.back().get() + used_;
-        std::copy(line.begin(), line.end(), at);
-        used_ += line.size();
-        lines_.push_back(Line{at, line.size()});
+        std::copy(length, length + n, at);
+        std::copy(line.begin(), line.end(), at + n);
+        lines_.push_back(Line{static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(used_)});
+        used_ = need > kChunk ? kChunk : used_ + need;  // nothing more goes into a chunk of its own
     }
     std::size_t size() const { return lines_.size(); }
     bool empty() const { return lines_.empty(); }
-    std::string_view operator[](std::size_t i) const { return {lines_[i].text, lines_[i].size}; }
+    std::string_view operator[](std::size_t i) const {
+        const Line& l = lines_[i];
+        const char* at = chunks_[l.chunk].get() + l.offset;
+        std::size_t size = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto b = static_cast<unsigned char>(*at++);
+            size |= static_cast<std::size_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) break;
+        }
+        return {at, size};
+    }
     void clear() {
         lines_.clear();
         chunks_.clear();
@@ -93,9 +104,9 @@ public:
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
+    // Where a line starts: its length (7 bits a byte, low bits first), then its characters.
     struct Line {
-        const char* text = nullptr;
-        std::size_t size = 0;
+        std::uint32_t chunk = 0, offset = 0;
     };
     std::vector<std::unique_ptr<char[]>> chunks_;
     std::size_t used_ = 0;
