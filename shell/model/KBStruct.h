@@ -5,9 +5,13 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "common/cp1251.h"
@@ -22,9 +26,65 @@ enum FrameKind : std::uint8_t { fkClass = 0, fkInstance = 1, fkFact = 2, fkTempl
 inline std::atomic<std::uint64_t> gListChanges{0};
 inline std::uint64_t ListChanges() { return gListChanges.load(std::memory_order_relaxed); }
 
+// A text of at most N bytes kept inside its holder (a condition's relation code, cut to 7
+// characters on every assignment), read as a std::string_view or std::string.
+template <std::size_t N>
+class TShortString {
+    static_assert(N < 256);
+public:
+    TShortString() = default;
+    explicit TShortString(std::string_view s) { assign(s); }
+    TShortString& operator=(std::string_view s) { return assign(s); }
+    TShortString& operator=(const std::string& s) { return assign(s); }
+    TShortString& operator=(const char* s) { return assign(s); }
+    // Keeps the first N bytes of s.
+    TShortString& assign(std::string_view s) {
+        size_ = static_cast<std::uint8_t>(s.size() < N ? s.size() : N);
+        if (size_) std::memmove(data_, s.data(), size_);
+        return *this;
+    }
+
+    std::size_t size() const { return size_; }
+    std::size_t length() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const char* data() const { return data_; }
+    const char* begin() const { return data_; }
+    const char* end() const { return data_ + size_; }
+    char operator[](std::size_t i) const { return data_[i]; }
+    std::string_view view() const { return {data_, size_}; }
+    std::string str() const { return std::string(data_, size_); }
+    operator std::string_view() const { return view(); }
+    operator std::string() const { return str(); }
+
+    friend bool operator==(const TShortString& a, const TShortString& b) { return a.view() == b.view(); }
+    friend bool operator==(const TShortString& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const TShortString& a, const std::string& b) { return a.view() == b; }
+    friend bool operator==(const TShortString& a, const char* b) { return a.view() == b; }
+    friend std::string operator+(const std::string& a, const TShortString& b) { return a + b.str(); }
+    friend std::string operator+(std::string&& a, const TShortString& b) { return std::move(a.append(b.data_, b.size_)); }
+    friend std::string operator+(const TShortString& a, const std::string& b) { return a.str() + b; }
+    friend std::string operator+(const char* a, const TShortString& b) { return std::string(a).append(b.data_, b.size_); }
+    friend std::string operator+(const TShortString& a, const char* b) { return a.str() + b; }
+    friend std::ostream& operator<<(std::ostream& os, const TShortString& s) { return os << s.view(); }
+
+private:
+    char data_[N] = {};
+    std::uint8_t size_ = 0;
+};
+
+// Lists whose entries are kept by value, side by side in one exact-size block, instead of one
+// allocation each. Pointers to such entries stay valid until their list changes (its Stamp
+// moves); the lists so kept (a rule's conditions and conclusions) change only while they are
+// read.
+template <class T>
+struct StoredByValue : std::false_type {};
+
 // Owning list. Sorted mode exists for completeness; nothing in the programs switches it on.
 template <class T>
 class TObjectList {
+    static constexpr bool kByValue = StoredByValue<T>::value;
+    using Entry = std::conditional_t<kByValue, T, std::unique_ptr<T>>;
+
 public:
     TObjectList() = default;
     TObjectList(const TObjectList&) = delete;
@@ -33,20 +93,38 @@ public:
 
     bool OwnsObjects = true;
 
+protected:
+    bool sorted_ = false;  // beside OwnsObjects, so the two flags share one word
+
+public:
     int Count() const { return static_cast<int>(items_.size()); }
-    T* Items(int i) const { return items_[static_cast<std::size_t>(i)].get(); }
+    T* Items(int i) const { return Ptr(items_[static_cast<std::size_t>(i)]); }
     T* operator[](int i) const { return Items(i); }
     // Appends and leaves sorted mode.
     T* Add(std::unique_ptr<T> item) {
-        Changed();
-        sorted_ = false;
-        items_.push_back(std::move(item));
-        return items_.back().get();
+        if constexpr (kByValue) return Add(item ? std::move(*item) : T{});
+        else {
+            Changed();
+            sorted_ = false;
+            items_.push_back(std::move(item));
+            return items_.back().get();
+        }
+    }
+    T* Add(T&& item) {
+        if constexpr (kByValue) {
+            Changed();
+            sorted_ = false;
+            items_.push_back(std::move(item));
+            return &items_.back();
+        } else {
+            return Add(std::make_unique<T>(std::move(item)));
+        }
     }
     void Insert(int i, std::unique_ptr<T> item) {
         Changed();
         sorted_ = false;
-        items_.insert(items_.begin() + i, std::move(item));
+        if constexpr (kByValue) items_.insert(items_.begin() + i, item ? std::move(*item) : T{});
+        else items_.insert(items_.begin() + i, std::move(item));
     }
     // Removes and destroys the entry at i.
     void Delete(int i) {
@@ -56,20 +134,31 @@ public:
     // Removes the entry at i and hands it to the caller.
     std::unique_ptr<T> Extract(int i) {
         Changed();
-        std::unique_ptr<T> p = std::move(items_[static_cast<std::size_t>(i)]);
+        std::unique_ptr<T> p;
+        if constexpr (kByValue) p = std::make_unique<T>(std::move(items_[static_cast<std::size_t>(i)]));
+        else p = std::move(items_[static_cast<std::size_t>(i)]);
         items_.erase(items_.begin() + i);
         return p;
     }
     // Index of an entry, -1 when absent.
     int IndexOf(const T* item) const {
         for (std::size_t i = 0; i < items_.size(); ++i)
-            if (items_[i].get() == item) return static_cast<int>(i);
+            if (Ptr(items_[i]) == item) return static_cast<int>(i);
         return -1;
     }
     void MoveToEnd(int i) {
-        auto p = Extract(i);
-        items_.push_back(std::move(p));
+        if constexpr (kByValue) {
+            Changed();
+            Entry e = std::move(items_[static_cast<std::size_t>(i)]);
+            items_.erase(items_.begin() + i);
+            items_.push_back(std::move(e));
+        } else {
+            auto p = Extract(i);
+            items_.push_back(std::move(p));
+        }
     }
+    // Room for n entries in all, so that adding up to n allocates once and exactly.
+    void Reserve(int n) { items_.reserve(static_cast<std::size_t>(n)); }
     // Deletes all entries from the last to the first.
     void Clear() {
         Changed();
@@ -92,10 +181,42 @@ public:
     // Quicksort by CompareItems (middle pivot, Hoare partition); marks the list sorted.
     virtual void Sort();
 
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
+    // Entries of a list kept by value are visited as pointers, like those of the others.
+    class ValueIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T* const*;
+        using reference = T*;
+        ValueIterator() = default;
+        explicit ValueIterator(const T* p) : p_(const_cast<T*>(p)) {}
+        T* operator*() const { return p_; }
+        ValueIterator& operator++() {
+            ++p_;
+            return *this;
+        }
+        ValueIterator operator++(int) { return ValueIterator(p_++); }
+        bool operator==(const ValueIterator&) const = default;
+
+    private:
+        T* p_ = nullptr;
+    };
+    auto begin() const {
+        if constexpr (kByValue) return ValueIterator(items_.data());
+        else return items_.begin();
+    }
+    auto end() const {
+        if constexpr (kByValue) return ValueIterator(items_.data() + items_.size());
+        else return items_.end();
+    }
 
 protected:
+    static T* Ptr(const Entry& e) {
+        if constexpr (kByValue) return const_cast<T*>(&e);
+        else return e.get();
+    }
+
     // The entry's key; the base list has none.
     virtual std::string_view KeyOf(const T&) const { return {}; }
     // Binary search of sorted mode: index := middle of the last probe.
@@ -103,8 +224,7 @@ protected:
 
     void Changed() { stamp_ = gListChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-    std::vector<std::unique_ptr<T>> items_;
-    bool sorted_ = false;
+    std::vector<Entry> items_;
     std::uint64_t stamp_ = 0;
 };
 
@@ -221,17 +341,21 @@ protected:
 
 // One condition (TIf) or conclusion (TDo). The code is cut to 7 characters.
 struct TIf {
-    std::string Relation;
+    TShortString<7> Relation;
     std::string Subject;
     std::string Value;
     std::uint8_t Certainty = 100;
 };
 struct TDo {
-    std::string Operation;
+    TShortString<7> Operation;
     std::string Subject;
     std::string Value;
     std::uint8_t Certainty = 100;
 };
+template <>
+struct StoredByValue<TIf> : std::true_type {};
+template <>
+struct StoredByValue<TDo> : std::true_type {};
 
 class TIfList : public TObjectList<TIf> {};
 class TDoList : public TObjectList<TDo> {};
