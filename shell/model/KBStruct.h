@@ -2,12 +2,14 @@
 // The shell's knowledge model. Lists own their entries and keep insertion order; every Find
 // scans the whole list and the LAST match wins, leaving the index untouched when nothing
 // matches. Names of frames and slots compare ignoring case, rule names exactly.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -72,19 +74,14 @@ private:
     std::uint8_t size_ = 0;
 };
 
-// Lists whose entries are kept by value, side by side in one exact-size block, instead of one
-// allocation each. Pointers to such entries stay valid until their list changes (its Stamp
-// moves); the lists so kept (a rule's conditions and conclusions) change only while they are
-// read.
+// Lists whose entries are kept by value, side by side in one block, instead of one allocation
+// each (a rule's conditions and conclusions: many, small, and changed only while read).
 template <class T>
 struct StoredByValue : std::false_type {};
 
 // Owning list. Sorted mode exists for completeness; nothing in the programs switches it on.
 template <class T>
 class TObjectList {
-    static constexpr bool kByValue = StoredByValue<T>::value;
-    using Entry = std::conditional_t<kByValue, T, std::unique_ptr<T>>;
-
 public:
     TObjectList() = default;
     TObjectList(const TObjectList&) = delete;
@@ -98,33 +95,19 @@ protected:
 
 public:
     int Count() const { return static_cast<int>(items_.size()); }
-    T* Items(int i) const { return Ptr(items_[static_cast<std::size_t>(i)]); }
+    T* Items(int i) const { return items_[static_cast<std::size_t>(i)].get(); }
     T* operator[](int i) const { return Items(i); }
     // Appends and leaves sorted mode.
     T* Add(std::unique_ptr<T> item) {
-        if constexpr (kByValue) return Add(item ? std::move(*item) : T{});
-        else {
-            Changed();
-            sorted_ = false;
-            items_.push_back(std::move(item));
-            return items_.back().get();
-        }
-    }
-    T* Add(T&& item) {
-        if constexpr (kByValue) {
-            Changed();
-            sorted_ = false;
-            items_.push_back(std::move(item));
-            return &items_.back();
-        } else {
-            return Add(std::make_unique<T>(std::move(item)));
-        }
+        Changed();
+        sorted_ = false;
+        items_.push_back(std::move(item));
+        return items_.back().get();
     }
     void Insert(int i, std::unique_ptr<T> item) {
         Changed();
         sorted_ = false;
-        if constexpr (kByValue) items_.insert(items_.begin() + i, item ? std::move(*item) : T{});
-        else items_.insert(items_.begin() + i, std::move(item));
+        items_.insert(items_.begin() + i, std::move(item));
     }
     // Removes and destroys the entry at i.
     void Delete(int i) {
@@ -134,31 +117,20 @@ public:
     // Removes the entry at i and hands it to the caller.
     std::unique_ptr<T> Extract(int i) {
         Changed();
-        std::unique_ptr<T> p;
-        if constexpr (kByValue) p = std::make_unique<T>(std::move(items_[static_cast<std::size_t>(i)]));
-        else p = std::move(items_[static_cast<std::size_t>(i)]);
+        std::unique_ptr<T> p = std::move(items_[static_cast<std::size_t>(i)]);
         items_.erase(items_.begin() + i);
         return p;
     }
     // Index of an entry, -1 when absent.
     int IndexOf(const T* item) const {
         for (std::size_t i = 0; i < items_.size(); ++i)
-            if (Ptr(items_[i]) == item) return static_cast<int>(i);
+            if (items_[i].get() == item) return static_cast<int>(i);
         return -1;
     }
     void MoveToEnd(int i) {
-        if constexpr (kByValue) {
-            Changed();
-            Entry e = std::move(items_[static_cast<std::size_t>(i)]);
-            items_.erase(items_.begin() + i);
-            items_.push_back(std::move(e));
-        } else {
-            auto p = Extract(i);
-            items_.push_back(std::move(p));
-        }
+        auto p = Extract(i);
+        items_.push_back(std::move(p));
     }
-    // Room for n entries in all, so that adding up to n allocates once and exactly.
-    void Reserve(int n) { items_.reserve(static_cast<std::size_t>(n)); }
     // Deletes all entries from the last to the first.
     void Clear() {
         Changed();
@@ -181,42 +153,10 @@ public:
     // Quicksort by CompareItems (middle pivot, Hoare partition); marks the list sorted.
     virtual void Sort();
 
-    // Entries of a list kept by value are visited as pointers, like those of the others.
-    class ValueIterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = T*;
-        using difference_type = std::ptrdiff_t;
-        using pointer = T* const*;
-        using reference = T*;
-        ValueIterator() = default;
-        explicit ValueIterator(const T* p) : p_(const_cast<T*>(p)) {}
-        T* operator*() const { return p_; }
-        ValueIterator& operator++() {
-            ++p_;
-            return *this;
-        }
-        ValueIterator operator++(int) { return ValueIterator(p_++); }
-        bool operator==(const ValueIterator&) const = default;
-
-    private:
-        T* p_ = nullptr;
-    };
-    auto begin() const {
-        if constexpr (kByValue) return ValueIterator(items_.data());
-        else return items_.begin();
-    }
-    auto end() const {
-        if constexpr (kByValue) return ValueIterator(items_.data() + items_.size());
-        else return items_.end();
-    }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
 
 protected:
-    static T* Ptr(const Entry& e) {
-        if constexpr (kByValue) return const_cast<T*>(&e);
-        else return e.get();
-    }
-
     // The entry's key; the base list has none.
     virtual std::string_view KeyOf(const T&) const { return {}; }
     // Binary search of sorted mode: index := middle of the last probe.
@@ -224,8 +164,158 @@ protected:
 
     void Changed() { stamp_ = gListChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-    std::vector<Entry> items_;
+    std::vector<std::unique_ptr<T>> items_;
     std::uint64_t stamp_ = 0;
+};
+
+// The owning list of entries kept by value: the same operations, without a key (so without
+// virtual ones) and in 32 bytes. Pointers to entries stay valid until the list changes (its
+// Stamp moves). The entries may live in their holder's own block (Borrow): the list then
+// destroys them in place and, on its first change, moves them into a block of its own.
+template <class T>
+    requires StoredByValue<T>::value
+class TObjectList<T> {
+public:
+    TObjectList() = default;
+    TObjectList(const TObjectList&) = delete;
+    TObjectList& operator=(const TObjectList&) = delete;
+    ~TObjectList() { Release(); }
+
+    bool OwnsObjects = true;
+
+    int Count() const { return static_cast<int>(size_); }
+    T* Items(int i) const { return data_ + i; }
+    T* operator[](int i) const { return Items(i); }
+    // Appends and leaves sorted mode.
+    T* Add(std::unique_ptr<T> item) { return Add(item ? std::move(*item) : T{}); }
+    T* Add(T&& item) {
+        Changed();
+        sorted_ = false;
+        Room(size_ + 1);
+        ::new (static_cast<void*>(data_ + size_)) T(std::move(item));
+        return data_ + size_++;
+    }
+    void Insert(int i, std::unique_ptr<T> item) {
+        T* p = Add(std::move(item));
+        std::rotate(data_ + i, p, data_ + size_);
+    }
+    // Removes and destroys the entry at i.
+    void Delete(int i) {
+        Changed();
+        Room(size_);
+        std::move(data_ + i + 1, data_ + size_, data_ + i);
+        data_[--size_].~T();
+    }
+    // Removes the entry at i and hands it to the caller.
+    std::unique_ptr<T> Extract(int i) {
+        auto p = std::make_unique<T>(std::move(data_[i]));
+        Delete(i);
+        return p;
+    }
+    // Index of an entry, -1 when absent.
+    int IndexOf(const T* item) const {
+        for (std::uint32_t i = 0; i < size_; ++i)
+            if (data_ + i == item) return static_cast<int>(i);
+        return -1;
+    }
+    void MoveToEnd(int i) {
+        Changed();
+        Room(size_);
+        std::rotate(data_ + i, data_ + i + 1, data_ + size_);
+    }
+    // Room for n entries in all, so that adding up to n allocates once and exactly.
+    void Reserve(int n) {
+        if (n > 0 && static_cast<std::uint32_t>(n) > capacity_) Grow(static_cast<std::uint32_t>(n));
+    }
+    // Deletes all entries from the last to the first.
+    void Clear() {
+        Changed();
+        while (size_ > 0) data_[--size_].~T();
+    }
+    bool Sorted() const { return sorted_; }
+    std::uint64_t Stamp() const { return stamp_; }
+    void SetSorted(bool value) {
+        if (value == sorted_) return;
+        if (value) Sort();
+        sorted_ = value;
+    }
+    // Without a key every entry compares equal: 1 for a non-empty key, as the base list does.
+    int CompareKey(std::string_view key, const T&) const {
+        if (key > std::string_view()) return 1;
+        return common::AnsiSameText(key, std::string_view()) ? 0 : -1;
+    }
+    int CompareItems(int, int) const { return 0; }
+    // All entries are equal, so the order stays; the list is marked sorted.
+    void Sort() {
+        Changed();
+        sorted_ = true;
+    }
+
+    // Takes n entries constructed at data by the list's holder, which keeps the memory alive
+    // for as long as the list lives; the list destroys them.
+    void Borrow(T* data, std::uint32_t n) {
+        Release();
+        Changed();
+        data_ = data;
+        size_ = capacity_ = n;
+        borrowed_ = true;
+    }
+
+    // Entries are visited as pointers, as in the other lists.
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T* const*;
+        using reference = T*;
+        Iterator() = default;
+        explicit Iterator(T* p) : p_(p) {}
+        T* operator*() const { return p_; }
+        Iterator& operator++() {
+            ++p_;
+            return *this;
+        }
+        Iterator operator++(int) { return Iterator(p_++); }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        T* p_ = nullptr;
+    };
+    Iterator begin() const { return Iterator(data_); }
+    Iterator end() const { return Iterator(data_ + size_); }
+
+private:
+    void Changed() { stamp_ = gListChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
+    // A block of its own with room for n entries (growing by doubling).
+    void Room(std::uint32_t n) {
+        if (borrowed_ || n > capacity_) Grow(std::max(n, borrowed_ ? n : capacity_ * 2));
+    }
+    void Grow(std::uint32_t n) {
+        T* block = static_cast<T*>(::operator new(sizeof(T) * n));
+        for (std::uint32_t i = 0; i < size_; ++i) {
+            ::new (static_cast<void*>(block + i)) T(std::move(data_[i]));
+            data_[i].~T();
+        }
+        if (!borrowed_) ::operator delete(data_);
+        data_ = block;
+        capacity_ = n;
+        borrowed_ = false;
+    }
+    void Release() {
+        while (size_ > 0) data_[--size_].~T();
+        if (!borrowed_) ::operator delete(data_);
+        data_ = nullptr;
+        capacity_ = 0;
+        borrowed_ = false;
+    }
+
+    bool sorted_ = false;
+    bool borrowed_ = false;
+    std::uint32_t size_ = 0;
+    T* data_ = nullptr;
+    std::uint64_t stamp_ = 0;
+    std::uint32_t capacity_ = 0;
 };
 
 template <class T>
@@ -365,6 +455,14 @@ public:
     std::string Name;
     TIfList Conditions;
     TDoList Conclusions;
+
+    // A rule holding these conditions and conclusions (moved out of the vectors), made in one
+    // allocation together with them.
+    static std::unique_ptr<TRule> Make(std::string name, std::vector<TIf>& conditions, std::vector<TDo>& conclusions);
+    // A rule is allocated and freed by these two, so that one made by Make is freed together
+    // with the entries made with it.
+    static void* operator new(std::size_t size);
+    void operator delete(TRule* rule, std::destroying_delete_t);
 };
 
 class TRuleList : public TObjectList<TRule> {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -95,7 +96,8 @@ public:
             st_.ForgetCurrent();
             frame_.reset();
         }
-        rule_.reset();
+        conditions_.clear();
+        conclusions_.clear();
         GoalCheck();
     }
 
@@ -171,8 +173,7 @@ private:
         }
         if (common::Contains(L, "rule")) {
             if (top) {
-                rule_ = std::make_unique<TRule>();
-                rule_->Name = Lower(TextBetween("E", "\r", line));
+                ruleName_ = Lower(TextBetween("E", "\r", line));
                 conditions_.clear();
                 conclusions_.clear();
                 inConditions_ = true;
@@ -183,9 +184,10 @@ private:
         }
         if (L == "endr") {
             if (block_ == Block::Rule) {
-                Settle(rule_->Conditions, conditions_);
-                Settle(rule_->Conclusions, conclusions_);
-                st_.KnowledgeBase.Rules.Add(std::move(rule_));
+                st_.KnowledgeBase.Rules.Add(TRule::Make(std::move(ruleName_), conditions_, conclusions_));
+                ruleName_.clear();
+                conditions_.clear();
+                conclusions_.clear();
                 inConditions_ = inConclusions_ = false;
                 block_ = Block::Top;
                 return;
@@ -327,6 +329,8 @@ private:
             if (c - o > 1) s.Values.push_back(LowerTrim(copy(tail, o + 1, c - o - 1)));
             return;
         }
+        // One entry per ";" and one after the last: the menu gets exactly its size.
+        s.Values.reserve(s.Values.size() + 1 + static_cast<std::size_t>(std::count(tail.begin(), tail.end(), ';')));
         const long long o = pos('(', tail), semi = pos(';', tail);
         s.Values.push_back(LowerTrim(copy(tail, o + 1, semi - o - 1)));
         cut(tail, semi);
@@ -378,7 +382,7 @@ private:
         return true;
     }
 
-    std::string RuleName() const { return Cut(rule_->Name, kLongestLine); }
+    std::string RuleName() const { return Cut(ruleName_, kLongestLine); }
 
     void RuleLine(const std::string& line, bool condition) {
         auto fullMessage = [&] {
@@ -425,15 +429,6 @@ private:
         }
     }
 
-    // A rule's conditions and conclusions are gathered here while it is read and handed to
-    // its lists at its end, so that each list is one block of exactly its size.
-    template <class List, class Entry>
-    static void Settle(List& list, std::vector<Entry>& read) {
-        list.Reserve(list.Count() + static_cast<int>(read.size()));
-        for (Entry& e : read) list.Add(std::move(e));
-        read.clear();
-    }
-
     void GoalCheck() {
         int index = 0;
         if (!st_.KnowledgeBase.Frames.Find("цель"_cpv, index)) {
@@ -465,7 +460,9 @@ private:
     Block block_ = Block::Top;
     bool inBlock_ = false, inConditions_ = false, inConclusions_ = false;
     std::unique_ptr<TFrame> frame_;
-    std::unique_ptr<TRule> rule_;
+    // The rule being read: its name and what it holds so far. The rule itself is made at its
+    // end, in one allocation with its conditions and conclusions.
+    std::string ruleName_;
     std::vector<TIf> conditions_;
     std::vector<TDo> conclusions_;
 };
