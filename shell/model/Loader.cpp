@@ -63,6 +63,7 @@ public:
         if (common::Contains(lowerName, ".klb")) mode_ = Mode::KnowledgeBase;
         else if (common::Contains(lowerName, ".dtb")) mode_ = Mode::FactFile;
         else mode_ = Mode::Other;
+        for (int c = 0; c < 256; ++c) lowerOf_[c] = common::AnsiLower(static_cast<char>(c));
     }
 
     // A load stopped by an error drops the frame being read; nothing may point at it then.
@@ -87,7 +88,12 @@ public:
 
     void Feed(std::string_view raw) {
         std::string_view trimmed = common::TrimView(raw);
-        if (!trimmed.empty()) Line(std::string(trimmed));
+        if (trimmed.empty()) return;
+        // The line and its lower-cased copy live in buffers kept from line to line.
+        line_.assign(trimmed);
+        lower_.resize(line_.size());
+        for (std::size_t i = 0; i < line_.size(); ++i) lower_[i] = lowerOf_[static_cast<unsigned char>(line_[i])];
+        Line(line_, lower_);
     }
 
     void Finish() {
@@ -105,8 +111,7 @@ private:
     void Message(const std::string& text) { st_.UI.ShowMessage(text); }
     void Misplaced(std::string_view keyword) { Message("Не там: "_cp + std::string(keyword)); }
 
-    void Line(const std::string& line) {
-        const std::string L = Lower(line);
+    void Line(const std::string& line, const std::string& L) {
         const bool top = block_ == Block::Top;
         if (common::Contains(L, "title")) {
             if (top) {
@@ -465,6 +470,8 @@ private:
     std::string ruleName_;
     std::vector<TIf> conditions_;
     std::vector<TDo> conclusions_;
+    std::string line_, lower_;
+    char lowerOf_[256];  // AnsiLower of every byte
 };
 
 }  // namespace
