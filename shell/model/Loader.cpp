@@ -543,12 +543,14 @@ bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 
 // Whether the file is UTF-8 text: it starts with a byte-order mark, or it holds bytes above
 // 0x7F and all of it is well-formed UTF-8 (Russian cp1251 text practically never is). Reads
-// from the start until it knows; false on a read error.
+// the whole file (a marked one is read whole next), so that a read error is met before the
+// model changes; false then.
 bool SniffUtf8(BlockFile& file, bool& utf8) {
     utf8 = false;
     std::string head;  // the first bytes, until the mark can be told
     std::string open;  // an unfinished UTF-8 sequence at the end of the last block
     bool high = false;
+    bool known = false;  // no longer UTF-8
     std::string_view block;
     for (;;) {
         if (!file.Next(block)) return false;
@@ -560,6 +562,7 @@ bool SniffUtf8(BlockFile& file, bool& utf8) {
                 return true;
             }
         }
+        if (known) continue;
         if (!high) {
             std::size_t i = 0;
             while (i < block.size() && static_cast<unsigned char>(block[i]) < 0x80) ++i;
@@ -574,10 +577,13 @@ bool SniffUtf8(BlockFile& file, bool& utf8) {
         std::size_t cut = piece.size();
         while (cut > 0 && IsContinuation(piece[cut - 1])) --cut;
         if (cut > 0) --cut;
-        if (piece.size() - cut > 4 || !common::IsValidUtf8(std::string_view(piece).substr(0, cut))) return true;
+        if (piece.size() - cut > 4 || !common::IsValidUtf8(std::string_view(piece).substr(0, cut))) {
+            known = true;  // cp1251; the rest is only read
+            continue;
+        }
         open = piece.substr(cut);
     }
-    utf8 = high && common::IsValidUtf8(open);
+    utf8 = !known && high && common::IsValidUtf8(open);
     return true;
 }
 
@@ -614,6 +620,7 @@ void LoadKnowledgeFile(ShellState& state, const std::string& fileName) {
     std::string carried;
     std::string_view block;
     for (;;) {
+        // Read whole once already; failing only now, the load stops as at any run-time error.
         if (!file.Next(block)) throw common::RunTimeError(common::ReadFailureMessage(fileName, file.Error()));
         if (block.empty()) break;
         std::size_t start = 0;
