@@ -161,8 +161,8 @@ TEST_F(LoaderTest, MissingFileIsAWarningAndChangesNothing) {
 TEST_F(LoaderTest, UnreadableFileIsAWarningWithItsReasonAndChangesNothing) {
     Load({"Frame=Цель", "a", "EndF"});
     std::filesystem::create_directories(Path("folder.klb"));
-    const std::pair<std::string, std::string> cases[] = {
-        {Path("folder.klb"), C("Это каталог")}, {"/proc/self/mem", C("Ошибка ввода-вывода")}};
+    std::vector<std::pair<std::string, std::string>> cases = {{Path("folder.klb"), C("Это каталог")}};
+    if (std::filesystem::exists("/proc/self/mem")) cases.emplace_back("/proc/self/mem", C("Ошибка ввода-вывода"));
     for (const auto& [path, reason] : cases) {
         ui.Boxes.clear();
         LoadKnowledgeFile(state, path);
