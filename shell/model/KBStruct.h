@@ -186,7 +186,8 @@ public:
     int Count() const { return static_cast<int>(size_); }
     T* Items(int i) const { return data_ + i; }
     T* operator[](int i) const { return Items(i); }
-    // Appends and leaves sorted mode.
+    // Appends and leaves sorted mode. The entry is moved in (a value list holds no empty
+    // entry: an empty pointer adds a default one).
     T* Add(std::unique_ptr<T> item) { return Add(item ? std::move(*item) : T{}); }
     T* Add(T&& item) {
         Changed();
