@@ -90,11 +90,47 @@ const std::string& KnowledgeBaseFile() {
     return path;
 }
 
+// What the loaded model holds, by structure: the objects' own sizes and the heap blocks of
+// their strings and vectors (a std::string longer than its inline buffer of 15 bytes owns a
+// block), without the allocator's own bookkeeping; in MB.
+struct Breakdown {
+    double rules = 0, entries = 0, frames = 0, slots = 0, values = 0, strings = 0;
+};
+
+std::size_t HeapOf(const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; }
+
+Breakdown Measure(const vornik::TKBase& kb) {
+    constexpr double mb = 1024.0 * 1024.0;
+    std::size_t rules = 0, entries = 0, frames = 0, slots = 0, values = 0, strings = 0;
+    for (int i = 0; i < kb.Rules.Count(); ++i) {
+        const vornik::TRule& r = *kb.Rules[i];
+        rules += sizeof(void*) + sizeof(vornik::TRule);
+        strings += HeapOf(r.Name);
+        entries += r.Conditions.Count() * sizeof(vornik::TIf) + r.Conclusions.Count() * sizeof(vornik::TDo);
+        for (const auto* c : r.Conditions) strings += HeapOf(c->Subject) + HeapOf(c->Value);
+        for (const auto* d : r.Conclusions) strings += HeapOf(d->Subject) + HeapOf(d->Value);
+    }
+    for (int i = 0; i < kb.Frames.Count(); ++i) {
+        const vornik::TFrame& f = *kb.Frames[i];
+        frames += sizeof(void*) + sizeof(vornik::TFrame);
+        strings += HeapOf(f.Name) + HeapOf(f.Parent) + HeapOf(f.Owner) + HeapOf(f.Date) + HeapOf(f.Time);
+        for (int j = 0; j < f.Slots.Count(); ++j) {
+            const vornik::TSlot& s = *f.Slots[j];
+            slots += sizeof(void*) + sizeof(vornik::TSlot);
+            values += s.Values.capacity() * sizeof(std::string);
+            strings += HeapOf(s.Name) + HeapOf(s.Question) + HeapOf(s.CommentFile) + HeapOf(s.Date) + HeapOf(s.Time);
+            for (const std::string& v : s.Values) strings += HeapOf(v);
+        }
+    }
+    return {rules / mb, entries / mb, frames / mb, slots / mb, values / mb, strings / mb};
+}
+
 void BM_LoadKnowledgeBase(benchmark::State& bench) {
     const std::string& path = KnowledgeBaseFile();
     common::FixedClock clock{common::DateTime{2001, 3, 12, 10, 15, 2}};
     const double before = PeakRssMB();
     int rules = 0, frames = 0;
+    Breakdown held;
     for (auto _ : bench) {
         vornik::RecordingUI ui;
         vornik::ShellState state(ui, clock);
@@ -102,6 +138,9 @@ void BM_LoadKnowledgeBase(benchmark::State& bench) {
         rules = state.KnowledgeBase.Rules.Count();
         frames = state.KnowledgeBase.Frames.Count();
         if (!ui.Boxes.empty()) bench.SkipWithError("the generated knowledge base gave messages");
+        bench.PauseTiming();
+        held = Measure(state.KnowledgeBase);
+        bench.ResumeTiming();
     }
     const double peak = PeakRssMB();
     bench.counters["rules"] = rules;
@@ -110,6 +149,9 @@ void BM_LoadKnowledgeBase(benchmark::State& bench) {
     bench.counters["rss_before_MB"] = before;
     std::printf("load: %d rules, %d frames; peak RSS %.1f MB (%.1f MB before the first load)\n", rules, frames,
                 peak, before);
+    std::printf("held: rules %.1f MB, their conditions and conclusions %.1f MB, frames %.1f MB, slots %.1f MB, "
+                "slot menus %.1f MB, text outside the objects %.1f MB\n",
+                held.rules, held.entries, held.frames, held.slots, held.values, held.strings);
 }
 BENCHMARK(BM_LoadKnowledgeBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

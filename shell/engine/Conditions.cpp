@@ -107,7 +107,7 @@ bool EngineDetail::ConditionCompare(TEngine& e, TIf& condition, ConditionTexts& 
     TSlot*& foundSlot = st.foundSlot;
     const std::string& value = condition.Value;
     bool isNumber = false;
-    std::string& rel = condition.Relation;
+    auto& rel = condition.Relation;
     if (rel == "eq") rel = "=";
     else if (rel == "ne") rel = "<>";
     else if (rel == "gt") rel = ">";

@@ -71,6 +71,29 @@ int TRuleList::CompareKey(std::string_view key, const TRule& item) const { retur
 
 int TRuleList::CompareItems(int i, int j) const { return ByteOrder(Items(i)->Name, Items(j)->Name); }
 
+std::unique_ptr<TRule> TRule::Make(std::string name, std::vector<TIf>& conditions, std::vector<TDo>& conclusions) {
+    static_assert(sizeof(TRule) % alignof(TIf) == 0 && sizeof(TIf) % alignof(TDo) == 0);
+    static_assert(alignof(TRule) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(TIf) <= alignof(TRule));
+    const std::size_t nc = conditions.size(), nd = conclusions.size();
+    void* block = TRule::operator new(sizeof(TRule) + nc * sizeof(TIf) + nd * sizeof(TDo));
+    std::unique_ptr<TRule> rule(::new (block) TRule());
+    rule->Name = std::move(name);
+    TIf* c = reinterpret_cast<TIf*>(static_cast<char*>(block) + sizeof(TRule));
+    TDo* d = reinterpret_cast<TDo*>(c + nc);
+    for (std::size_t i = 0; i < nc; ++i) ::new (static_cast<void*>(c + i)) TIf(std::move(conditions[i]));
+    rule->Conditions.Borrow(c, static_cast<std::uint32_t>(nc));
+    for (std::size_t i = 0; i < nd; ++i) ::new (static_cast<void*>(d + i)) TDo(std::move(conclusions[i]));
+    rule->Conclusions.Borrow(d, static_cast<std::uint32_t>(nd));
+    return rule;
+}
+
+void* TRule::operator new(std::size_t size) { return ::operator new(size); }
+
+void TRule::operator delete(TRule* rule, std::destroying_delete_t) {
+    rule->~TRule();
+    ::operator delete(rule);
+}
+
 void TKBase::AddBinding(const std::string& name, const std::string& value) {
     Bindings.push_front(TBinding{name, value});
 }

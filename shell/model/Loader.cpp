@@ -1,6 +1,12 @@
 // The knowledge base loader. One pass over the lines; a frame, source or rule being read is
 // owned here until its end keyword hands it to its list, so an unfinished block at the end of
 // the file is dropped whole and nothing in the model refers to it afterwards.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "common/cp1251.h"
@@ -57,6 +63,7 @@ public:
         if (common::Contains(lowerName, ".klb")) mode_ = Mode::KnowledgeBase;
         else if (common::Contains(lowerName, ".dtb")) mode_ = Mode::FactFile;
         else mode_ = Mode::Other;
+        for (int c = 0; c < 256; ++c) lowerOf_[c] = common::AnsiLower(static_cast<char>(c));
     }
 
     // A load stopped by an error drops the frame being read; nothing may point at it then.
@@ -81,7 +88,12 @@ public:
 
     void Feed(std::string_view raw) {
         std::string_view trimmed = common::TrimView(raw);
-        if (!trimmed.empty()) Line(std::string(trimmed));
+        if (trimmed.empty()) return;
+        // The line and its lower-cased copy live in buffers kept from line to line.
+        line_.assign(trimmed);
+        lower_.resize(line_.size());
+        for (std::size_t i = 0; i < line_.size(); ++i) lower_[i] = lowerOf_[static_cast<unsigned char>(line_[i])];
+        Line(line_, lower_);
     }
 
     void Finish() {
@@ -90,7 +102,8 @@ public:
             st_.ForgetCurrent();
             frame_.reset();
         }
-        rule_.reset();
+        conditions_.clear();
+        conclusions_.clear();
         GoalCheck();
     }
 
@@ -98,8 +111,7 @@ private:
     void Message(const std::string& text) { st_.UI.ShowMessage(text); }
     void Misplaced(std::string_view keyword) { Message("Не там: "_cp + std::string(keyword)); }
 
-    void Line(const std::string& line) {
-        const std::string L = Lower(line);
+    void Line(const std::string& line, const std::string& L) {
         const bool top = block_ == Block::Top;
         if (common::Contains(L, "title")) {
             if (top) {
@@ -166,8 +178,9 @@ private:
         }
         if (common::Contains(L, "rule")) {
             if (top) {
-                rule_ = std::make_unique<TRule>();
-                rule_->Name = Lower(TextBetween("E", "\r", line));
+                ruleName_ = Lower(TextBetween("E", "\r", line));
+                conditions_.clear();
+                conclusions_.clear();
                 inConditions_ = true;
                 block_ = Block::Rule;
                 return;
@@ -176,7 +189,10 @@ private:
         }
         if (L == "endr") {
             if (block_ == Block::Rule) {
-                st_.KnowledgeBase.Rules.Add(std::move(rule_));
+                st_.KnowledgeBase.Rules.Add(TRule::Make(std::move(ruleName_), conditions_, conclusions_));
+                ruleName_.clear();
+                conditions_.clear();
+                conclusions_.clear();
                 inConditions_ = inConclusions_ = false;
                 block_ = Block::Top;
                 return;
@@ -318,6 +334,8 @@ private:
             if (c - o > 1) s.Values.push_back(LowerTrim(copy(tail, o + 1, c - o - 1)));
             return;
         }
+        // One entry per ";" and one after the last: the menu gets exactly its size.
+        s.Values.reserve(s.Values.size() + 1 + static_cast<std::size_t>(std::count(tail.begin(), tail.end(), ';')));
         const long long o = pos('(', tail), semi = pos(';', tail);
         s.Values.push_back(LowerTrim(copy(tail, o + 1, semi - o - 1)));
         cut(tail, semi);
@@ -369,7 +387,7 @@ private:
         return true;
     }
 
-    std::string RuleName() const { return Cut(rule_->Name, kLongestLine); }
+    std::string RuleName() const { return Cut(ruleName_, kLongestLine); }
 
     void RuleLine(const std::string& line, bool condition) {
         auto fullMessage = [&] {
@@ -402,19 +420,17 @@ private:
             if (condition || common::TryStrToInt(rest, v)) certainty = static_cast<std::uint8_t>(common::StrToIntRange(rest, 0, 255));
         }
         if (condition) {
-            auto c = std::make_unique<TIf>();
-            c->Relation = std::move(relation);
-            c->Subject = std::move(subject);
-            c->Value = std::move(value);
-            c->Certainty = certainty;
-            rule_->Conditions.Add(std::move(c));
+            TIf& c = conditions_.emplace_back();
+            c.Relation = relation;
+            c.Subject = std::move(subject);
+            c.Value = std::move(value);
+            c.Certainty = certainty;
         } else {
-            auto c = std::make_unique<TDo>();
-            c->Operation = std::move(relation);
-            c->Subject = std::move(subject);
-            c->Value = std::move(value);
-            c->Certainty = certainty;
-            rule_->Conclusions.Add(std::move(c));
+            TDo& c = conclusions_.emplace_back();
+            c.Operation = relation;
+            c.Subject = std::move(subject);
+            c.Value = std::move(value);
+            c.Certainty = certainty;
         }
     }
 
@@ -449,7 +465,13 @@ private:
     Block block_ = Block::Top;
     bool inBlock_ = false, inConditions_ = false, inConclusions_ = false;
     std::unique_ptr<TFrame> frame_;
-    std::unique_ptr<TRule> rule_;
+    // The rule being read: its name and what it holds so far. The rule itself is made at its
+    // end, in one allocation with its conditions and conclusions.
+    std::string ruleName_;
+    std::vector<TIf> conditions_;
+    std::vector<TDo> conclusions_;
+    std::string line_, lower_;
+    char lowerOf_[256];  // AnsiLower of every byte
 };
 
 }  // namespace
@@ -461,36 +483,162 @@ void LoadKnowledgeLines(ShellState& state, const std::string& fileName, const st
     loader.Finish();
 }
 
+namespace {
+
+// A regular file open for reading, read block by block. Every failure keeps the system's
+// reason, so that what is reported names it.
+class BlockFile {
+public:
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    BlockFile() = default;
+    BlockFile(const BlockFile&) = delete;
+    BlockFile& operator=(const BlockFile&) = delete;
+    ~BlockFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // False when it is no regular file or cannot be opened; a pipe or device is opened without
+    // waiting for a writer, then refused.
+    bool Open(const std::string& path) {
+        fd_ = ::open(common::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0) return Fail(errno);
+        struct stat st{};
+        if (::fstat(fd_, &st) != 0) return Fail(errno);
+        if (!S_ISREG(st.st_mode)) {
+            if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+            error_.Number = ENODEV;
+            error_.Reason = "Это не обычный файл"_cp;
+            return false;
+        }
+        return true;
+    }
+    // The next block, empty at the end of the file; false on a read error.
+    bool Next(std::string_view& block) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf_.get(), kBlock);
+            if (n >= 0) {
+                block = std::string_view(buf_.get(), static_cast<std::size_t>(n));
+                return true;
+            }
+            if (errno != EINTR) return Fail(errno);
+        }
+    }
+    bool Rewind() { return ::lseek(fd_, 0, SEEK_SET) == 0 || Fail(errno); }
+    const common::FileError& Error() const { return error_; }
+
+private:
+    bool Fail(int number) {
+        error_.Number = number;
+        error_.Reason = common::SystemReason(number);
+        return false;
+    }
+
+    int fd_ = -1;
+    std::unique_ptr<char[]> buf_ = std::make_unique<char[]>(kBlock);
+    common::FileError error_;
+};
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Whether the file is UTF-8 text: it starts with a byte-order mark, or it holds bytes above
+// 0x7F and all of it is well-formed UTF-8 (Russian cp1251 text practically never is). Reads
+// the whole file (a marked one is read whole next), so that a read error is met before the
+// model changes; false then.
+bool SniffUtf8(BlockFile& file, bool& utf8) {
+    utf8 = false;
+    std::string head;  // the first bytes, until the mark can be told
+    std::string open;  // an unfinished UTF-8 sequence at the end of the last block
+    bool high = false;
+    bool known = false;  // no longer UTF-8
+    std::string_view block;
+    for (;;) {
+        if (!file.Next(block)) return false;
+        if (block.empty()) break;
+        if (head.size() < 3) {
+            head.append(block.substr(0, 3 - head.size()));
+            if (head.size() == 3 && head == "\xEF\xBB\xBF") {
+                utf8 = true;
+                return true;
+            }
+        }
+        if (known) continue;
+        if (!high) {
+            std::size_t i = 0;
+            while (i < block.size() && static_cast<unsigned char>(block[i]) < 0x80) ++i;
+            if (i == block.size()) continue;  // plain ASCII so far: valid in both readings
+            high = true;
+            block.remove_prefix(i);
+        }
+        // Checked in pieces cut before a sequence's first byte, which is the same as checking
+        // the whole text: a sequence never spans two pieces.
+        std::string piece = open;
+        piece.append(block);
+        std::size_t cut = piece.size();
+        while (cut > 0 && IsContinuation(piece[cut - 1])) --cut;
+        if (cut > 0) --cut;
+        if (piece.size() - cut > 4 || !common::IsValidUtf8(std::string_view(piece).substr(0, cut))) {
+            known = true;  // cp1251; the rest is only read
+            continue;
+        }
+        open = piece.substr(cut);
+    }
+    utf8 = !known && high && common::IsValidUtf8(open);
+    return true;
+}
+
+}  // namespace
+
 void LoadKnowledgeFile(ShellState& state, const std::string& fileName) {
-    std::string bytes;
-    if (!common::ReadFileBytes(fileName, bytes)) {
-        state.UI.ShowWarning("Не найден файл "_cp + fileName + "!");
+    BlockFile file;
+    bool utf8 = false;
+    if (!file.Open(fileName) || !SniffUtf8(file, utf8) || (!utf8 && !file.Rewind())) {
+        const common::FileError& why = file.Error();
+        state.UI.ShowWarning(why.Missing() ? "Не найден файл "_cp + fileName + "!"
+                                           : common::ReadFailureMessage(fileName, why));
         return;
     }
-    // UTF-8 text is converted line by line by the common reader. A cp1251 file, the usual
-    // case, is read in place: its lines are the bytes between line ends, and since empty lines
-    // are skipped, CR LF, LF and CR all simply end a line.
-    const bool bom = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    bool high = false;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            high = true;
-            break;
+    if (utf8) {
+        // UTF-8 text is converted line by line by the common reader, all of it before the
+        // model changes, so a character cp1251 cannot hold stops the load with nothing lost.
+        std::string bytes;
+        common::FileError why;
+        if (!common::ReadFileBytes(fileName, bytes, &why)) {
+            state.UI.ShowWarning(why.Missing() ? "Не найден файл "_cp + fileName + "!"
+                                               : common::ReadFailureMessage(fileName, why));
+            return;
         }
-    if (bom || (high && common::IsValidUtf8(bytes))) {
         LoadKnowledgeLines(state, fileName, common::DecodeTextLines(bytes, fileName));
         return;
     }
+    common::RemoveStaleTemporaries(fileName);
+    // A cp1251 file, the usual case, is read as a stream: its lines are the bytes between line
+    // ends, and since empty lines are skipped, CR LF, LF and CR all simply end a line. Only the
+    // line that runs over the end of a block is copied.
     Loader loader(state, fileName);
     loader.Begin();
-    const std::string_view all(bytes);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= all.size(); ++i) {
-        if (i == all.size() || all[i] == '\n' || all[i] == '\r') {
-            if (i > start) loader.Feed(all.substr(start, i - start));
+    std::string carried;
+    std::string_view block;
+    for (;;) {
+        // Read whole once already; failing only now, the load stops as at any run-time error.
+        if (!file.Next(block)) throw common::RunTimeError(common::ReadFailureMessage(fileName, file.Error()));
+        if (block.empty()) break;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            const char c = block[i];
+            if (c != '\n' && c != '\r') continue;
+            if (!carried.empty()) {
+                carried.append(block.substr(start, i - start));
+                loader.Feed(carried);
+                carried.clear();
+            } else if (i > start) {
+                loader.Feed(block.substr(start, i - start));
+            }
             start = i + 1;
         }
+        carried.append(block.substr(start));
     }
+    if (!carried.empty()) loader.Feed(carried);
     loader.Finish();
 }
 

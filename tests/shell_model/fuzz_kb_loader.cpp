@@ -18,6 +18,43 @@
 #include "shell/model/RecordingUI.h"
 #include "shell/model/ShellState.h"
 
+namespace {
+
+// Everything a load leaves in the model and on the window, as one text.
+std::string Dump(const vornik::ShellState& s, const vornik::RecordingUI& ui) {
+    std::string out = ui.Caption + "|" + ui.GoalLabel + "\n";
+    for (const auto& b : ui.Boxes) out += "box " + b + "\n";
+    for (const auto& g : ui.GoalItems) out += "goal " + g + "\n";
+    auto frames = [&](const char* what, const vornik::TFrameList& list) {
+        for (int i = 0; i < list.Count(); ++i) {
+            const vornik::TFrame& f = *list[i];
+            out += std::string(what) + " " + f.Name + "|" + f.Parent + "|" + f.Owner + "|" + f.Date + "|" + f.Time + "|" +
+                   std::to_string(f.Kind) + "\n";
+            for (int j = 0; j < f.Slots.Count(); ++j) {
+                const vornik::TSlot& t = *f.Slots[j];
+                out += " slot " + t.Name + "|" + t.Question + "|" + t.CommentFile + "|" + t.Date + "|" + t.Time + "|" +
+                       std::to_string(t.SlotType) + std::to_string(t.Certainty) + std::to_string(t.Remembered);
+                for (const auto& v : t.Values) out += "|" + v;
+                out += "\n";
+            }
+        }
+    };
+    frames("frame", s.KnowledgeBase.Frames);
+    frames("source", s.KnowledgeBase.Sources);
+    frames("fact", s.FactBase.Facts);
+    for (int i = 0; i < s.KnowledgeBase.Rules.Count(); ++i) {
+        const vornik::TRule& r = *s.KnowledgeBase.Rules[i];
+        out += "rule " + r.Name + "\n";
+        for (const auto* c : r.Conditions)
+            out += " if " + c->Relation + "|" + c->Subject + "|" + c->Value + "|" + std::to_string(c->Certainty) + "\n";
+        for (const auto* d : r.Conclusions)
+            out += " do " + d->Operation + "|" + d->Subject + "|" + d->Value + "|" + std::to_string(d->Certainty) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     static const char* const kNames[] = {"fuzz.klb", "fuzz.dtb", "fuzz.txt"};
@@ -33,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = folder + "/vornik_fuzz_" + std::to_string(::getpid()) + name.substr(4);
     const bool fromFile = data[0] & 0x80;
     if (fromFile) std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    std::string error;
     try {
         if (fromFile) {
             vornik::LoadKnowledgeFile(state, file);
@@ -42,9 +80,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             vornik::LoadKnowledgeLines(state, name, lines);
             vornik::LoadKnowledgeLines(state, name, lines);
         }
-    } catch (const common::RunTimeError&) {
+    } catch (const common::RunTimeError& e) {
+        error = e.Message();
     }
-    if (fromFile) std::remove(file.c_str());
+    if (fromFile) {
+        std::remove(file.c_str());
+        // The file, read as it comes in blocks, gives what its lines read whole give.
+        vornik::RecordingUI wholeUI;
+        vornik::ShellState whole(wholeUI, clock);
+        std::string wholeError;
+        try {
+            const auto lines = common::DecodeTextLines(bytes, file);
+            vornik::LoadKnowledgeLines(whole, file, lines);
+            vornik::LoadKnowledgeLines(whole, file, lines);
+        } catch (const common::RunTimeError& e) {
+            wholeError = e.Message();
+        }
+        const std::string a = Dump(state, ui) + error, b = Dump(whole, wholeUI) + wholeError;
+        if (a != b) {
+            std::fprintf(stderr, "read from the file:\n%s\nread as whole lines:\n%s\n", a.c_str(), b.c_str());
+            __builtin_trap();
+        }
+    }
     volatile std::size_t sink = state.CurrentFrame->Name.size() + state.CurrentFrame->Slots.Count();
     if (state.CurrentSlot) sink = sink + state.CurrentSlot->Name.size();
     (void)sink;

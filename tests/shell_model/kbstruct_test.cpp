@@ -118,6 +118,88 @@ TEST(ObjectList, OwnsAndHandsOutEntries) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+// A rule made with its conditions and conclusions holds them in its own block; changing such
+// a list moves its entries into a block of the list's own, and either kind is freed once.
+TEST(ObjectList, EntriesKeptByValueSurviveEveryChange) {
+    auto entry = [](const char* rel, const char* subject) {
+        TIf c;
+        c.Relation = rel;
+        c.Subject = subject;
+        c.Value = std::string(40, 'v');  // held outside the entry, so a lost or doubled one shows
+        return c;
+    };
+    std::vector<TIf> conditions = {entry("eq", "a"), entry("gt", "b"), entry("lt", "c")};
+    std::vector<TDo> conclusions(1);
+    conclusions[0].Operation = "=";
+    conclusions[0].Subject = "goal";
+    auto rule = TRule::Make("7", conditions, conclusions);
+    auto subjects = [&] {
+        std::string out;
+        for (const auto& c : rule->Conditions) out += c->Subject;
+        return out;
+    };
+    EXPECT_EQ(rule->Name, "7");
+    EXPECT_EQ(subjects(), "abc");
+    EXPECT_EQ(rule->Conditions[1]->Relation, "gt");
+    EXPECT_EQ(rule->Conditions[2]->Value, std::string(40, 'v'));
+    ASSERT_EQ(rule->Conclusions.Count(), 1);
+    EXPECT_EQ(rule->Conclusions[0]->Subject, "goal");
+
+    std::uint64_t stamp = rule->Conditions.Stamp();
+    auto changed = [&] {
+        const bool moved = rule->Conditions.Stamp() != stamp;
+        stamp = rule->Conditions.Stamp();
+        return moved;
+    };
+    rule->Conditions.Add(std::make_unique<TIf>(entry("in", "d")));
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(subjects(), "abcd");
+    rule->Conditions.MoveToEnd(0);
+    EXPECT_EQ(subjects(), "bcda");
+    rule->Conditions.Insert(1, std::make_unique<TIf>(entry("ne", "e")));
+    EXPECT_EQ(subjects(), "becda");
+    auto taken = rule->Conditions.Extract(2);
+    EXPECT_EQ(taken->Subject, "c");
+    EXPECT_EQ(taken->Value, std::string(40, 'v'));
+    rule->Conditions.Delete(0);
+    EXPECT_EQ(subjects(), "eda");
+    EXPECT_EQ(rule->Conditions.IndexOf(rule->Conditions[2]), 2);
+    EXPECT_EQ(rule->Conditions.IndexOf(taken.get()), -1);
+    EXPECT_TRUE(changed());
+    rule->Conditions.Clear();
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(rule->Conditions.Count(), 0);
+    rule->Conditions.Add(entry("eq", "f"));
+    EXPECT_EQ(subjects(), "f");
+    // The conclusions were never changed: they go with the rule's own block.
+    rule.reset();
+
+    // A rule made empty, and one made the usual way, are freed as well.
+    std::vector<TIf> none;
+    std::vector<TDo> noConclusions;
+    EXPECT_EQ(TRule::Make("", none, noConclusions)->Conditions.Count(), 0);
+    auto plain = std::make_unique<TRule>();
+    plain->Conclusions.Add(std::make_unique<TDo>());
+    EXPECT_EQ(plain->Conclusions[0]->Certainty, 100);
+}
+
+// A relation code is cut to 7 characters on every assignment and keeps every byte it holds.
+TEST(TIf, RelationHoldsAtMostSevenCharacters) {
+    struct Case { std::string given, kept; };
+    const Case cases[] = {{"", ""}, {"eq", "eq"}, {"1234567", "1234567"}, {"12345678", "1234567"},
+                          {std::string("a\0b", 3), std::string("a\0b", 3)}, {C("сравнить"), C("сравнит")}};
+    for (const Case& c : cases) {
+        TIf condition;
+        condition.Relation = "previous";
+        condition.Relation = c.given;
+        const std::string kept = condition.Relation;
+        EXPECT_EQ(kept, c.kept) << c.given;
+        EXPECT_EQ(condition.Relation, c.kept) << c.given;
+        EXPECT_EQ(std::string_view(condition.Relation).size(), c.kept.size()) << c.given;
+        EXPECT_EQ("<" + condition.Relation + ">", "<" + c.kept + ">") << c.given;
+    }
+}
+
 TEST(KBase, NewestBindingOfANameWins) {
     TKBase kb;
     kb.AddBinding("a", "1");

@@ -155,6 +155,65 @@ TEST_F(LoaderTest, MissingFileIsAWarningAndChangesNothing) {
     EXPECT_EQ(state.KnowledgeBase.Frames.Count(), 1);
 }
 
+// Read errors name the file and the system's reason, and change nothing: a folder is refused
+// when opened, a file the system cannot read (the process's own memory at address 0 gives an
+// input/output error) when read.
+TEST_F(LoaderTest, UnreadableFileIsAWarningWithItsReasonAndChangesNothing) {
+    Load({"Frame=Цель", "a", "EndF"});
+    std::filesystem::create_directories(Path("folder.klb"));
+    std::vector<std::pair<std::string, std::string>> cases = {{Path("folder.klb"), C("Это каталог")}};
+    if (std::filesystem::exists("/proc/self/mem")) cases.emplace_back("/proc/self/mem", C("Ошибка ввода-вывода"));
+    for (const auto& [path, reason] : cases) {
+        ui.Boxes.clear();
+        LoadKnowledgeFile(state, path);
+        EXPECT_EQ(ui.Boxes, std::vector<std::string>{"warning: " + C("Не удалось прочитать файл ") + path + ": " + reason});
+        EXPECT_NE(KBFrame("цель"), nullptr) << path;
+    }
+}
+
+// The file is read in blocks of 64 KB: whatever falls on a block's end (a line, a line end, a
+// UTF-8 character) and whatever the last line ends with reads as in a file read whole.
+TEST_F(LoaderTest, AFileReadInBlocksReadsAsAWhole) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    const std::string longValue(3 * kBlock, 'z');
+    // The example frame with a padding line before it, so that the byte at offset `at` of the
+    // frame's text falls on the first block's end.
+    auto text = [&](bool utf8, const std::string& eol, std::size_t at, bool lastEol) {
+        const std::vector<std::string> utf8Lines = {"Frame=Цель", "  Диагноз: (Грипп; " + longValue + ")", "EndF"};
+        std::string frame;
+        for (std::size_t i = 0; i < utf8Lines.size(); ++i)
+            frame += (utf8 ? utf8Lines[i] : C(utf8Lines[i])) + (i + 1 < utf8Lines.size() || lastEol ? eol : "");
+        const std::string pad = std::string(kBlock - at - eol.size(), 'x') + eol;
+        return pad + frame;
+    };
+    struct Case { const char* what; std::string bytes; };
+    const std::size_t cyrillic = std::string("Frame=").size();
+    const Case cases[] = {
+        {"CR LF", text(false, "\r\n", 0, true)},
+        {"LF only", text(false, "\n", 0, true)},
+        {"CR only", text(false, "\r", 0, true)},
+        {"no line end after the last line", text(false, "\r\n", 0, false)},
+        {"a line across four blocks", text(false, "\r\n", 30, true)},
+        {"CR LF split by the block's end", text(false, "\r\n", C("Frame=Цель").size() + 1, true)},
+        {"cp1251 letter as the block's last byte", text(false, "\r\n", cyrillic + 1, true)},
+        {"UTF-8 letter split by the block's end", text(true, "\r\n", cyrillic + 1, true)},
+        {"UTF-8 after a block of plain ASCII", text(true, "\n", 0, false)},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(Path("blocks.klb"), std::ios::binary | std::ios::trunc) << c.bytes;
+        ui.Boxes.clear();
+        ui.GoalItems.clear();
+        LoadKnowledgeFile(state, Path("blocks.klb"));
+        EXPECT_TRUE(ui.Boxes.empty()) << c.what << ": " << ui.Boxes.front();
+        ASSERT_EQ(state.KnowledgeBase.Frames.Count(), 1) << c.what;
+        const TFrame* goal = KBFrame("цель");
+        ASSERT_NE(goal, nullptr) << c.what;
+        ASSERT_EQ(goal->Slots.Count(), 1) << c.what;
+        EXPECT_EQ(goal->Slots[0]->Values, (std::vector<std::string>{C("грипп"), longValue})) << c.what;
+        EXPECT_EQ(ui.GoalItems, Lines({"диагноз"})) << c.what;
+    }
+}
+
 struct SlotCase {
     const char* line;
     const char* name;
