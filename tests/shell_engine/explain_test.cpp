@@ -215,9 +215,11 @@ TEST_F(ExplainTest, ValueThatReplacedAnotherSaysWhichAndOnlyThat) {
                   "    в базе фактов заменило прежнее значение «y» (70 %)\n"),
               std::string::npos)
         << byLine["п.в = z с уверенностью 100 %"];
-    for (const auto& [line, tree] : byLine)
-        if (line != "п.в = z с уверенностью 100 %")
+    for (const auto& [line, tree] : byLine) {
+        if (line != "п.в = z с уверенностью 100 %") {
             EXPECT_EQ(tree.find("в базе фактов"), std::string::npos) << tree;
+        }
+    }
 }
 
 TEST_F(ExplainTest, ChainAsDeepAsTheEngineAllowsIsExplainedInLinearSize) {
