@@ -98,6 +98,9 @@ struct Breakdown {
 };
 
 std::size_t HeapOf(const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; }
+// An own text holds a string of its own when it is not empty; a shared one is in the pool once.
+std::size_t HeapOf(const vornik::TOwnText& s) { return s.empty() ? 0 : sizeof(std::string) + HeapOf(s.str()); }
+std::size_t HeapOf(const vornik::TSharedText&) { return 0; }
 
 Breakdown Measure(const vornik::TKBase& kb) {
     constexpr double mb = 1024.0 * 1024.0;

@@ -329,7 +329,7 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
     if (q.Menu.empty()) {
         if (k.SlotType == stLingvar) return value;
         q.Caption = "ВВОД ЗНАЧЕНИЯ"_cp;
-        q.Prompt = k.Question.empty() ? "ВВЕДИТЕ ЗНАЧЕНИЕ:"_cp : k.Question;
+        q.Prompt = k.Question.empty() ? "ВВЕДИТЕ ЗНАЧЕНИЕ:"_cp : k.Question.str();
         q.NumericInput = k.SlotType == stNumeric;
         const ValueAnswer a = ask();
         if (a.Result != DialogResult::Ok) return value;
@@ -357,7 +357,7 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
     }
 
     q.Caption = "ВЫБОР ЗНАЧЕНИЯ"_cp;
-    q.Prompt = k.Question.empty() ? "ВЫБЕРИТЕ ЗНАЧЕНИЕ:"_cp : k.Question;
+    q.Prompt = k.Question.empty() ? "ВЫБЕРИТЕ ЗНАЧЕНИЕ:"_cp : k.Question.str();
     q.NumberAllowed = k.SlotType == stLingvar;
     int chosen = 0;
     std::string typed;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/cp1251.h"
+#include "shell/model/PackedText.h"
 
 namespace vornik {
 
@@ -383,17 +384,17 @@ class TSlot {
 public:
     TSlot() = default;
     // Date and time come from the frame that is current when the slot is made.
-    TSlot(std::string date, std::string time) : Time(std::move(time)), Date(std::move(date)) {}
+    TSlot(TSharedText date, TSharedText time) : Time(std::move(time)), Date(std::move(date)) {}
 
-    std::string Question;
+    TOwnText Question;
     bool Remembered = true;
     std::string Name;
-    std::string CommentFile;
+    TOwnText CommentFile;
     std::vector<std::string> Values;
     ::vornik::SlotType SlotType = stSymbolic;
     std::uint8_t Certainty = 100;
-    std::string Time;
-    std::string Date;
+    TSharedText Time;
+    TSharedText Date;
 };
 
 class TSlotList : public TObjectList<TSlot> {
@@ -409,15 +410,15 @@ protected:
 class TFrame {
 public:
     TFrame() = default;
-    TFrame(std::string date, std::string time) : Date(std::move(date)), Time(std::move(time)) {}
+    TFrame(TSharedText date, TSharedText time) : Date(std::move(date)), Time(std::move(time)) {}
 
     std::string Name;
     std::string Parent;
     std::string Owner;
     TSlotList Slots;
     FrameKind Kind = fkClass;
-    std::string Date;
-    std::string Time;
+    TSharedText Date;
+    TSharedText Time;
 };
 
 class TFrameList : public TObjectList<TFrame> {
