@@ -32,17 +32,14 @@ TLineView::TLineView(QWidget* parent) : QAbstractScrollArea(parent) {
     horizontalScrollBar()->setRange(0, 0);
 }
 
-std::string_view TLineView::Line(std::size_t i) const {
-    const std::uint64_t b = starts_[i], e = i + 1 < starts_.size() ? starts_[i + 1] : text_.size();
-    return std::string_view(text_).substr(b, e - b);
-}
+std::string_view TLineView::Line(std::size_t i) const { return lines_[i]; }
 
 QString TLineView::LineText(std::size_t i) const { return ToQt(Line(i)); }
 
 QString TLineView::Text() const {
     QString all = ToQt(std::string_view());
-    all.reserve(static_cast<qsizetype>(text_.size() + starts_.size()));
-    for (std::size_t i = 0; i < starts_.size(); ++i) {
+    all.reserve(static_cast<qsizetype>(chars_ + lines_.size()));
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (i) all += QLatin1Char('\n');
         all += LineText(i);
     }
@@ -50,16 +47,14 @@ QString TLineView::Text() const {
 }
 
 void TLineView::AddLine(std::string_view line) {
-    starts_.push_back(text_.size());
-    text_.append(line);
+    lines_.push_back(line);
+    chars_ += line.size();
     ScheduleRefresh();
 }
 
 void TLineView::Clear() {
-    text_.clear();
-    text_.shrink_to_fit();
-    starts_.clear();
-    starts_.shrink_to_fit();
+    lines_.clear();
+    chars_ = 0;
     rowStart_.clear();
     rowStart_.shrink_to_fit();
     rows_ = 0;
@@ -79,7 +74,7 @@ int TLineView::Columns() const {
 
 std::uint64_t TLineView::RowsOf(std::size_t i) const {
     if (!wrap_) return 1;
-    const std::uint64_t len = (i + 1 < starts_.size() ? starts_[i + 1] : text_.size()) - starts_[i];
+    const std::uint64_t len = lines_[i].size();
     const std::uint64_t cols = static_cast<std::uint64_t>(columns_);
     return len == 0 ? 1 : (len + cols - 1) / cols;
 }
@@ -101,8 +96,8 @@ void TLineView::Refresh() {
     refreshPending_ = false;
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    rowStart_.reserve(starts_.size());
-    for (std::size_t i = rowStart_.size(); i < starts_.size(); ++i) {
+    rowStart_.reserve(lines_.size());
+    for (std::size_t i = rowStart_.size(); i < lines_.size(); ++i) {
         rowStart_.push_back(rows_);
         rows_ += RowsOf(i);
     }
@@ -115,8 +110,8 @@ void TLineView::Refresh() {
     if (!wrap_) {
         std::size_t longest = 0;
         // Only the lines on screen matter for the width; a full scan would cost every refresh.
-        const std::size_t first = starts_.size() > 2000 ? starts_.size() - 2000 : 0;
-        for (std::size_t i = first; i < starts_.size(); ++i) longest = std::max(longest, Line(i).size());
+        const std::size_t first = lines_.size() > 2000 ? lines_.size() - 2000 : 0;
+        for (std::size_t i = first; i < lines_.size(); ++i) longest = std::max(longest, Line(i).size());
         const int cw = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
         const qint64 extra = static_cast<qint64>(longest) * cw - viewport()->width() + 8;
         horizontalScrollBar()->setRange(0, static_cast<int>(std::clamp<qint64>(extra, 0, kMaxBar)));
@@ -139,14 +134,14 @@ void TLineView::paintEvent(QPaintEvent*) {
     const QFontMetrics fm = fontMetrics();
     const int step = std::max(1, fm.lineSpacing());
     const std::uint64_t firstRow = static_cast<std::uint64_t>(verticalScrollBar()->value());
-    if (starts_.empty() || firstRow >= rows_) return;
+    if (lines_.empty() || firstRow >= rows_) return;
     std::size_t line = static_cast<std::size_t>(
         std::upper_bound(rowStart_.begin(), rowStart_.end(), firstRow) - rowStart_.begin() - 1);
     std::uint64_t row = rowStart_[line];
     const int x = 2 - (wrap_ ? 0 : horizontalScrollBar()->value());
     int y = 0;
     const int cols = columns_;
-    while (line < starts_.size() && y < viewport()->height()) {
+    while (line < lines_.size() && y < viewport()->height()) {
         const std::string_view text = Line(line);
         const std::uint64_t n = RowsOf(line);
         for (std::uint64_t r = 0; r < n && y < viewport()->height(); ++r, ++row) {

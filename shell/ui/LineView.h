@@ -1,11 +1,10 @@
 #pragma once
 // A read-only view of many lines that grows by appending: the lines are kept once, as cp1251
-// bytes in one buffer, and only the rows on screen are converted and painted, so a trace of a
-// million lines costs its bytes and two numbers per line, and scrolling to its end is instant.
+// bytes in a line list, and only the rows on screen are converted and painted, so a trace of a
+// million lines costs its bytes and a few more per line, and scrolling to its end is instant.
 // Long lines wrap at the view's width (the font is fixed-width, so wrapping is arithmetic).
 #include <QAbstractScrollArea>
 #include <QString>
-
 class QMenu;
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +13,8 @@ class QMenu;
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/LineList.h"
 
 namespace vornik::ui {
 
@@ -24,7 +25,7 @@ public:
 
     void AddLine(std::string_view cp1251);
     void Clear();
-    std::size_t LineCount() const { return starts_.size(); }
+    std::size_t LineCount() const { return lines_.size(); }
     std::string_view Line(std::size_t i) const;
     QString LineText(std::size_t i) const;
     // Every line, joined by "\n".
@@ -54,8 +55,8 @@ private:
     int Columns() const;
     void CopyAll() const;
 
-    std::string text_;
-    std::vector<std::uint64_t> starts_;   // start of each line in text_
+    common::LineList lines_;
+    std::uint64_t chars_ = 0;
     std::vector<std::uint64_t> rowStart_;  // first row of each line (for the lines wrapped so far)
     std::uint64_t rows_ = 0;               // rows of the wrapped lines
     bool wrap_ = false;
