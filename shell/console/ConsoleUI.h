@@ -75,6 +75,7 @@ public:
     void ShowCommentFile(const std::string& fileName, std::uint8_t kinds) override;
     bool OpenDocument(const std::string& target) override;
     DatabaseResult LoadFrameFromDatabase(const DatabaseRequest& request) override;
+    bool PrintsMessages() const override { return true; }
 
 private:
     // A window's line: standard output at the terminal, standard error in scripted runs.

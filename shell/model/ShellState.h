@@ -13,7 +13,8 @@
 namespace vornik {
 
 // The front end as the core sees it: before every box, dialog or window it opens, the facts
-// marked by SaveFacts are written, so the file is current wherever a person can look at it.
+// marked by SaveFacts are written, so the file is current wherever a person can look at it
+// (a message a front end only prints is no such place, see PrintsMessages).
 class FactSavingUI final : public IShellUI {
 public:
     FactSavingUI(IShellUI& ui, TBaseOfFacts& facts) : ui_(ui), facts_(facts) {}
@@ -28,13 +29,13 @@ public:
     void ClearSolutions() override { ui_.ClearSolutions(); }
     void AddSolutionLine(const std::string& line) override { ui_.AddSolutionLine(line); }
     void AddTraceLine(const std::string& line) override { ui_.AddTraceLine(line); }
-    void ShowMessage(const std::string& text) override { Saved().ShowMessage(text); }
-    void ShowWarning(const std::string& text) override { Saved().ShowWarning(text); }
-    void ShowError(const std::string& text) override { Saved().ShowError(text); }
+    void ShowMessage(const std::string& text) override { Shown().ShowMessage(text); }
+    void ShowWarning(const std::string& text) override { Shown().ShowWarning(text); }
+    void ShowError(const std::string& text) override { Shown().ShowError(text); }
     ValueAnswer AskValue(const ValueQuestion& question) override { return Saved().AskValue(question); }
     AllValuesAnswer AskAllValues(const AllValuesQuestion& question) override { return Saved().AskAllValues(question); }
     std::optional<int> SelectTask(const std::vector<std::string>& names) override { return Saved().SelectTask(names); }
-    void ShowFrameListing(const std::vector<std::string>& lines) override { Saved().ShowFrameListing(lines); }
+    void ShowFrameListing(const std::vector<std::string>& lines) override { Shown().ShowFrameListing(lines); }
     void ShowTextComment(const std::string& fileName) override { Saved().ShowTextComment(fileName); }
     void ShowCommentFile(const std::string& fileName, std::uint8_t kinds) override {
         Saved().ShowCommentFile(fileName, kinds);
@@ -44,12 +45,15 @@ public:
         return Saved().LoadFrameFromDatabase(request);
     }
     bool SearchProgress(long long stepsTaken) override { return ui_.SearchProgress(stepsTaken); }
+    bool PrintsMessages() const override { return ui_.PrintsMessages(); }
 
 private:
     IShellUI& Saved() {
         facts_.FlushFacts();
         return ui_;
     }
+    // A box waits for a person, who may look at the file meanwhile; a printed line does not.
+    IShellUI& Shown() { return ui_.PrintsMessages() ? ui_ : Saved(); }
 
     IShellUI& ui_;
     TBaseOfFacts& facts_;

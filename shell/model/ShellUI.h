@@ -117,6 +117,12 @@ public:
         (void)stepsTaken;
         return true;
     }
+
+    // True when messages, warnings, errors and frame listings are lines printed on the way that
+    // nothing waits on, as in the terminal: the facts are then written at the next question,
+    // window or document and at the end of the command, not before each such line, so a rule
+    // loop that prints on every step does not write the whole fact file at every step.
+    virtual bool PrintsMessages() const { return false; }
 };
 
 }  // namespace vornik

@@ -13,6 +13,8 @@ namespace {
 class WatchingUI : public RecordingUI {
 public:
     std::function<void(const std::string&)> Seen;
+    bool Prints = false;  // messages are printed lines, as in the terminal
+    bool PrintsMessages() const override { return Prints; }
 
     ValueAnswer AskValue(const ValueQuestion& q) override {
         Seen("question " + U(q.SlotName));
@@ -69,6 +71,7 @@ TEST_F(SavingTest, FactFileHoldsTheFactsAtEveryQuestionBoxAndCommandEnd) {
         std::vector<std::string> answers;
         std::vector<Command> commands;
         std::vector<std::string> sights;  // what was seen, in order
+        bool prints = false;              // a printed message is no save point: the next question is
     };
     const Case cases[] = {
         {"questions", "Rule 1\n  EQ(П.А; 1)\n  EQ(П.Б; 2)\nDo\n  =(Цель.Г; x) 100\nEndR\n", {"1", "2"}, {Search},
@@ -82,12 +85,17 @@ TEST_F(SavingTest, FactFileHoldsTheFactsAtEveryQuestionBoxAndCommandEnd) {
         {"next solution and clearing",
          "Rule 1\n  EQ(П.А; 1)\nDo\n  =(Цель.Г; x) 100\nEndR\nRule 2\n  EQ(П.Б; 2)\nDo\n  =(Цель.Г; y) 100\nEndR\n",
          {"1", "2"}, {Search, Next, Clear}, {"question а", "question б"}},
+        {"printed messages, then a question",
+         "Rule 1\n  EQ(П.А; 5)\n  EQ(П.Б; 2)\nDo\n  =(Цель.Г; x) 100\nEndR\n"
+         "Rule 2\n  EQ(П.Д; да)\nDo\n  =(П.А; 5) 100\n  ms(П; готово) 100\nEndR\n",
+         {"2"}, {Search}, {"message готово", "question б"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         seen.clear();
         Start(std::string(kFrames) + c.rules);
         watching = WatchingUI{};
+        watching.Prints = c.prints;
         watching.Seen = [this](const std::string& what) { seen.push_back({what, FileNow(), FactsNow()}); };
         for (const auto& a : c.answers) watching.AnswerTyped(Cp(a));
         for (Command command : c.commands) {
@@ -102,7 +110,12 @@ TEST_F(SavingTest, FactFileHoldsTheFactsAtEveryQuestionBoxAndCommandEnd) {
         std::vector<std::string> what;
         for (const auto& s : seen) {
             what.push_back(s.what);
-            EXPECT_EQ(s.file, s.facts) << s.what;
+            if (c.prints && s.what.rfind("message", 0) == 0) {
+                // Nothing waits on a printed line: the file is brought up to date later.
+                EXPECT_EQ(s.file.find("а:(5)"), std::string::npos) << s.file;
+            } else {
+                EXPECT_EQ(s.file, s.facts) << s.what;
+            }
         }
         EXPECT_EQ(what, c.sights);
     }
