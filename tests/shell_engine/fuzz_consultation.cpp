@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Rules that ask the same cancelled question again and again, or a go loop, may use the
     // whole step budget, and every search's explanations are built below; a smaller budget keeps
     // each run short under the sanitizers without hiding any kind of step.
-    engine.MaxInferenceSteps = 3000;
+    engine.MaxInferenceSteps = 2000;
     RunCommand(ui, [&] { engine.Select_Goal(); });
     RunCommand(ui, [&] { engine.Solution_Search(); });
     // Each search's explanations are built as a front end shows them.
