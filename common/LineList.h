@@ -22,7 +22,6 @@ public:
     bool empty() const { return size_ == 0; }
     T& operator[](std::size_t i) { return chunks_[i / ChunkSize][i % ChunkSize]; }
     const T& operator[](std::size_t i) const { return chunks_[i / ChunkSize][i % ChunkSize]; }
-    T& back() { return (*this)[size_ - 1]; }
     T& emplace_back() {
         if (size_ == chunks_.size() * ChunkSize) chunks_.push_back(std::make_unique<T[]>(ChunkSize));
         return (*this)[size_++];  // a chunk's entries are made with it and never reused
