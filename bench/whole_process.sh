@@ -55,6 +55,9 @@ for n in 1000 10000 100000; do
   chain "$n" > "$dir/chain$n.klb"
   run "chain of $n rules" --console "$dir/chain$n.klb" --goal г
 done
+# The same chain when the run keeps what a person could ask for: the trace (written to a file)
+# and the explanations (printed). A scripted run without them makes neither.
+run "chain of 100000, kept" --console "$dir/chain100000.klb" --goal г --trace "$dir/trace.txt" --explain
 wide 10000 > "$dir/wide.klb"
 run "last of 10000 candidates" --console "$dir/wide.klb" --goal г
 load 100000 > "$dir/load.klb"

@@ -280,6 +280,10 @@ int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Envi
     TEngine engine(state);
     engine.MaxInferenceSteps = env.MaxInferenceSteps;
     ui.SetWhy([&engine] { return engine.WhyLines(); });
+    // A scripted run shows its trace only through the trace file.
+    ui.SetKeepTrace(interactive || o.TraceFile.has_value());
+    // Explanations are asked for at the terminal ("??", the menu) or by --explain only.
+    engine.RecordExplanations(interactive || o.Explain);
 
     // A missing file is the loader's own warning; a folder or device is refused here, before
     // the loader would take it for a missing file.

@@ -36,6 +36,8 @@ public:
     void SetDatabase(ConsoleDatabase* database) { database_ = database; }
     // The chain that "??" prints at an open question (the engine's WhyLines).
     void SetWhy(std::function<std::vector<std::string>()> why) { why_ = std::move(why); }
+    // Whether trace lines are kept (for the trace command and the trace file).
+    void SetKeepTrace(bool keep) { keepTrace_ = keep; }
 
     Mode RunMode() const { return mode_; }
     // The interactive input ended inside a question (the question was answered "Прервать").
@@ -63,7 +65,9 @@ public:
     void SetSelectGoalEnabled(bool enabled) override { selectGoalEnabled_ = enabled; }
     void ClearSolutions() override {}
     void AddSolutionLine(const std::string& line) override;
-    void AddTraceLine(const std::string& line) override { trace_.push_back(line); }
+    void AddTraceLine(const std::string& line) override {
+        if (keepTrace_) trace_.push_back(line);
+    }
     void ShowMessage(const std::string& text) override;
     void ShowWarning(const std::string& text) override;
     void ShowError(const std::string& text) override;
@@ -76,6 +80,7 @@ public:
     bool OpenDocument(const std::string& target) override;
     DatabaseResult LoadFrameFromDatabase(const DatabaseRequest& request) override;
     bool PrintsMessages() const override { return true; }
+    bool KeepsTrace() const override { return keepTrace_; }
 
 private:
     // A window's line: standard output at the terminal, standard error in scripted runs.
@@ -100,6 +105,7 @@ private:
     std::vector<std::string> goalItems_;
     bool goalListEnabled_ = true, selectGoalEnabled_ = true;
     common::LineList trace_;
+    bool keepTrace_ = true;
     std::function<std::vector<std::string>()> why_;
     // True when the answer was "??" and the chain has been printed.
     bool PrintedWhy(const std::string& answer);

@@ -11,12 +11,13 @@ std::string TEngine::ExecuteConclusion(TDo& conclusion, int runningCertainty, st
     IShellUI& ui = State.UI;
     const std::string& op = conclusion.Operation;
     const bool assign = op == "=" || Lower(op) == "eq";
-    ui.AddTraceLine("     доказывается заключение "_cp + conclusion.Subject + (assign ? " = " : " " + op + " ") +
+    if (traceShown_)
+        ui.AddTraceLine("     доказывается заключение "_cp + conclusion.Subject + (assign ? " = " : " " + op + " ") +
                     conclusion.Value);
     std::string v = conclusion.Value;
     if (TExpress::IsExpression(conclusion.Value)) {
         v = common::FormatFixed(Express.Evaluate(conclusion.Value), 10, 4, State.Locale);
-        ui.AddTraceLine("      получено значение выражения "_cp + v);
+        if (traceShown_) ui.AddTraceLine("      получено значение выражения "_cp + v);
     }
     std::string f, s;
     Frame_Slot(conclusion.Subject, f, s);

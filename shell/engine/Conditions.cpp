@@ -45,7 +45,7 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
         runningCertainty = std::min<int>(st.cert, runningCertainty);
         explain_.Held(condition, st.cert);
     }
-    TraceCondition(State.UI, st.holds, t.shownFrame, t.slotName, condition);
+    if (traceShown_) TraceCondition(State.UI, st.holds, t.shownFrame, t.slotName, condition);
     return st.holds;
 }
 
@@ -77,7 +77,7 @@ bool EngineDetail::ConditionStart(TEngine& e, TIf& condition, ConditionTexts& te
         if (TExpress::IsExpression(value)) {
             const double x = e.Express.Evaluate(value);
             compare = common::FormatFixed(x, 10, 4, State.Locale);
-            TraceExpressionValue(ui, compare);
+            if (e.traceShown_) TraceExpressionValue(ui, compare);
         } else if ((frameIndex = e.index_->FindFrame(State.KnowledgeBase.Frames, value)) >= 0) {
             const TFrame* t = State.KnowledgeBase.Frames.Items(frameIndex);
             if (t->Kind == fkTemplate) e.ConfirmTemplate(*t, value, shownFrame, slotName, cert);

@@ -179,7 +179,8 @@ bool EngineDetail::StoredValue(TEngine& e, std::string& f, const std::string& sl
     ++e.effects_;
     cert = factCert;
     if (type == stNumeric) value.insert(0, kNumberMarker);
-    State.UI.AddTraceLine("     найден факт "_cp + f + "." + slotName + " = " + value + ", KD=" +
+    if (e.traceShown_)
+        State.UI.AddTraceLine("     найден факт "_cp + f + "." + slotName + " = " + value + ", KD=" +
                           std::to_string(cert) + "%");
     e.explain_.Found(source, f, slotName, value, cert);
     out = std::move(value);
@@ -192,7 +193,8 @@ std::string EngineDetail::DerivingKey(const std::string& f, const std::string& s
 
 void EngineDetail::AlreadyDeriving(TEngine& e, const std::string& f, const std::string& slotName) {
     ++e.effects_;
-    e.State.UI.AddTraceLine("     значение "_cp + f + "." + slotName +
+    if (e.traceShown_)
+        e.State.UI.AddTraceLine("     значение "_cp + f + "." + slotName +
                             " уже выводится выше по цепочке: значение не найдено"_cp);
 }
 

@@ -140,6 +140,8 @@ public:
     std::vector<std::string> WhyLines() const { return explain_.WhyLines(); }
     std::vector<THowTree> HowTrees() const { return explain_.HowTrees(State.FactBase, State.Locale); }
     const TExplain& Explanations() const { return explain_; }
+    // For a front end that never shows explanations: the search records none (see TExplain).
+    void RecordExplanations(bool on) { explain_.SetRecording(on); }
 
 private:
     friend class TExpress;
@@ -182,6 +184,9 @@ private:
     unsigned long long effects_ = 0;
     unsigned long long visits_ = 0;
     const char* stackFloor_ = nullptr;
+    // Whether the front end keeps trace lines (KeepsTrace), read when a search starts: the
+    // lines of the steps are made only then.
+    bool traceShown_ = true;
     TExplain explain_;
 };
 

@@ -68,9 +68,16 @@ void TExplain::Clear() {
     last_ = Derived{};
 }
 
+void TExplain::SetRecording(bool on) {
+    if (on == recording_) return;
+    Clear();
+    recording_ = on;
+}
+
 TExplain::RuleScope::RuleScope(TExplain& e, const TRule& rule, const std::string& goalFrame,
                                const std::string& goalSlot)
-    : e_(e) {
+    : e_(e), active_(e.recording_) {
+    if (!active_) return;
     if (e.depth_ == e.stack_.size()) e.stack_.emplace_back();
     Active& a = e.stack_[e.depth_++];
     a.Rule = &rule;
@@ -84,13 +91,14 @@ TExplain::RuleScope::RuleScope(TExplain& e, const TRule& rule, const std::string
 }
 
 TExplain::RuleScope::~RuleScope() {
-    if (e_.depth_ == 0) return;
+    if (!active_ || e_.depth_ == 0) return;
     const Active& a = e_.stack_[--e_.depth_];
     e_.heldSize_ = a.HeldFrom;
     if (a.Proof >= 0) e_.lastProof_ = a.Proof;
 }
 
 void TExplain::RuleScope::Proved(int running) {
+    if (!active_) return;
     Active& a = e_.stack_[e_.depth_ - 1];
     Proof p;
     p.Rule = a.Rule;
@@ -108,6 +116,7 @@ void TExplain::RuleScope::Proved(int running) {
 }
 
 void TExplain::RuleScope::Concluding(int i) {
+    if (!active_) return;
     Active& a = e_.stack_[e_.depth_ - 1];
     a.Conclusion = i;
     a.Operands.clear();
@@ -135,6 +144,7 @@ TExplain::Question::~Question() {
 
 void TExplain::Found(Source kind, const std::string& frame, const std::string& slot, const std::string& value,
                      std::uint8_t cert, const std::string& detail) {
+    if (!recording_) return;
     last_.Kind = kind;
     last_.Frame = frame;
     last_.Slot = slot;
@@ -151,6 +161,7 @@ void TExplain::Found(Source kind, const std::string& frame, const std::string& s
 
 void TExplain::FoundByRule(const std::string& frame, const std::string& slot, const std::string& value,
                            std::uint8_t cert) {
+    if (!recording_) return;
     Found(Source::Rule, frame, slot, value, cert);
     last_.Proof = lastProof_;
     Operand();
@@ -278,7 +289,7 @@ bool TExplain::FindOrigin(const std::string& frame, const std::string& slot, con
 
 void TExplain::Answered(const TBaseOfFacts& facts, const std::string& frame, const TSlot& k,
                         const std::string& value, std::uint8_t cert) {
-    if (value.empty()) return;
+    if (!recording_ || value.empty()) return;
     Found(Source::Asked, frame, k.Name, value, cert, k.Question);
     // The fact stored may differ from the answer (a term is stored as its typical number).
     std::uint8_t min = 0;
@@ -296,6 +307,7 @@ void TExplain::Answered(const TBaseOfFacts& facts, const std::string& frame, con
 
 void TExplain::TemplateConfirmed(const std::string& frame, const std::string& slot, const std::string& name,
                                  int entered) {
+    if (!recording_) return;
     Origin o;
     o.Value = name;
     o.Cert = 100;

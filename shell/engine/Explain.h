@@ -54,6 +54,10 @@ public:
     void BeginSearch(const TRuleList& rules);
     // The fact base was emptied: the origins and proofs recorded go with it.
     void Clear();
+    // Off: nothing is recorded from the next search on (a front end that never shows an
+    // explanation); what was recorded is cleared. Set between commands only.
+    void SetRecording(bool on);
+    bool Recording() const { return recording_; }
 
     // One proof of a rule, from its first condition to its last conclusion.
     class RuleScope {
@@ -69,6 +73,7 @@ public:
 
     private:
         TExplain& e_;
+        bool active_;
     };
 
     // A question is open (a slot's value, or a template's confirmation) while this lives.
@@ -261,6 +266,7 @@ private:
     const TFrame* questionTemplate_ = nullptr;
     std::string questionFrame_;
     bool questionOpen_ = false;
+    bool recording_ = true;
 };
 
 }  // namespace vornik

@@ -32,6 +32,7 @@ void TEngine::SearchGoal(bool resume, const std::string& goal) {
     index_->Build(State.KnowledgeBase.Rules);
     explain_.BeginSearch(State.KnowledgeBase.Rules);
     IShellUI& ui = State.UI;
+    traceShown_ = ui.KeepsTrace();
 
     State.ContinueInference = true;
     c.FrameStack.push_back("цель"_cp);
@@ -151,7 +152,7 @@ bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::st
     c.FrameStack.push_front(Top(c));
     const bool walked = outer_->context == &c;
     if (walked) outer_->Push(c.FrameStack[1]);
-    TraceRuleLine(State.UI, "ДОКАЗЫВАЕТСЯ Правило "_cpv, rule.Name, {});
+    if (traceShown_) TraceRuleLine(State.UI, "ДОКАЗЫВАЕТСЯ Правило "_cpv, rule.Name, {});
     int running = 100;
     value.clear();
     bool proved = false;
@@ -165,7 +166,7 @@ bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::st
     c.FrameStack.pop_front();
     if (walked) outer_->Pop();
     if (!proved) {
-        TraceRuleLine(State.UI, "Правило "_cpv, rule.Name, " НЕ ДОКАЗАНО"_cpv);
+        if (traceShown_) TraceRuleLine(State.UI, "Правило "_cpv, rule.Name, " НЕ ДОКАЗАНО"_cpv);
         return false;
     }
     EngineDetail::Conclude(*this, explained, rule, running, goalFrame, goalSlot, cert, value);
@@ -178,7 +179,7 @@ void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& r
     IShellUI& ui = e.State.UI;
     const long long number = common::StrToIntRange(rule.Name, INT32_MIN, INT32_MAX);
     c.RuleIndex = static_cast<std::int32_t>(number == INT32_MIN ? INT32_MIN : number - 1);
-    ui.AddTraceLine("Правило "_cp + rule.Name + " ДОКАЗАНО"_cp);
+    if (e.traceShown_) ui.AddTraceLine("Правило "_cp + rule.Name + " ДОКАЗАНО"_cp);
     explained.Proved(running);
     const std::string wantFrame = Lower(goalFrame), wantSlot = Lower(goalSlot);
     std::uint8_t conclusionCert = 0;
@@ -195,7 +196,7 @@ void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& r
     }
     if (Top(c) == "цель"_cpv) {
         ui.AddSolutionLine("(Правило "_cp + rule.Name + ")");
-        ui.AddTraceLine("(Правило "_cp + rule.Name + ")");
+        if (e.traceShown_) ui.AddTraceLine("(Правило "_cp + rule.Name + ")");
     }
 }
 

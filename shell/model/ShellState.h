@@ -46,6 +46,7 @@ public:
     }
     bool SearchProgress(long long stepsTaken) override { return ui_.SearchProgress(stepsTaken); }
     bool PrintsMessages() const override { return ui_.PrintsMessages(); }
+    bool KeepsTrace() const override { return ui_.KeepsTrace(); }
 
 private:
     IShellUI& Saved() {

@@ -123,6 +123,10 @@ public:
     // window or document and at the end of the command, not before each such line, so a rule
     // loop that prints on every step does not write the whole fact file at every step.
     virtual bool PrintsMessages() const { return false; }
+
+    // False when no trace line can ever be shown (a scripted run without a trace file): the
+    // engine then does not make the lines of a search's steps at all. Read once per search.
+    virtual bool KeepsTrace() const { return true; }
 };
 
 }  // namespace vornik

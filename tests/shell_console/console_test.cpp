@@ -294,6 +294,49 @@ TEST_F(ConsoleTest, ExampleAnginaProvesAnotherRuleByGo) {
     EXPECT_TRUE(Has(r.Err, "при кашле пейте тёплое питьё")) << r.Err;
 }
 
+// A scripted run without a trace file or --explain makes neither the trace nor the explanations;
+// its solution lines, messages and fact file are those of a run that keeps both.
+struct KeptCase {
+    const char* name;
+    const char* goal;
+    std::vector<std::string> answers;
+    std::vector<std::string> more;
+};
+
+class KeptTest : public ConsoleTest, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptTest, RunThatKeepsNothingShowsWhatOneThatKeepsAllShows) {
+    const KeptCase& k = GetParam();
+    const std::string kb = CopyExample();
+    auto run = [&](std::vector<std::string> more) {
+        std::filesystem::remove(dir / "diagnosis.dtb");
+        more.insert(more.end(), k.more.begin(), k.more.end());
+        Outcome r = Scripted(kb, k.goal, k.answers, more);
+        return std::make_pair(r, dir.Read("diagnosis.dtb"));
+    };
+    const auto [bare, bareFacts] = run({});
+    const auto [kept, keptFacts] = run({"--trace", dir / "trace.txt", "--explain"});
+    EXPECT_EQ(bare.Code, 0) << bare.Err;
+    EXPECT_EQ(kept.Code, bare.Code);
+    EXPECT_EQ(kept.Err, bare.Err);
+    EXPECT_FALSE(bareFacts.empty());
+    EXPECT_EQ(keptFacts, bareFacts);
+    // The explanations follow each search's lines; with one search the bare lines come first.
+    if (k.more.empty()) {
+        EXPECT_EQ(kept.Out.rfind(bare.Out, 0), 0u) << kept.Out;
+    }
+    EXPECT_TRUE(Has(kept.Out, "Как получено решение")) << kept.Out;
+    EXPECT_TRUE(Has(dir.Read("trace.txt"), "ДОКАЗЫВАЕТСЯ Правило "_cp));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, KeptTest,
+    ::testing::Values(KeptCase{"Diagnosis", "диагноз", {"высокая", "да", "90"}, {}},
+                      KeptCase{"Recommendation", "Рекомендация", {"30", "высокая", "да", "90", "70"}, {}},
+                      KeptCase{"AnginaByGo", "рекомендация", {"30", "38", "да", "", "другое", "да"}, {}},
+                      KeptCase{"NextSolutions", "диагноз", {"высокая", "да", "90", "нет"}, {"--next", "2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct CheckCase {
     const char* name;
     std::vector<std::string> klb;  // cp1251 lines; empty: no file
