@@ -19,6 +19,8 @@
 #include "UiTestSupport.h"
 #include "common/files.h"
 #include "shell/ui/TForm1.h"
+#include "shell/ui/TForm3.h"
+#include "shell/ui/LineView.h"
 #include "shell/ui/TForm4.h"
 #include "shell/ui/TForm5.h"
 #include "shell/ui/TForm6.h"
@@ -104,6 +106,7 @@ private slots:
     void commentKindsBesideTheValueDialog();
     void commentMessagesForMissingFiles();
     void exampleClipPlaysAndGifAnimates();
+    void conclusionsShowACommentAndAPrintableListing();
 };
 
 void ViewersTest::factViewerDeletesLinesFramesAndAll() {
@@ -264,7 +267,9 @@ void ViewersTest::commentKindsBesideTheValueDialog() {
         const char* file;
         QWidget* display;
     };
-    for (const Case& k : {Case{"pic.bmp", c->Image1}, Case{"anim.gif", c->RxGIFAnimator1}, Case{"page.htm", c->WebBrowser1}}) {
+    s.CopyExample(QStringLiteral("kartina.avi"));
+    for (const Case& k : {Case{"pic.bmp", c->Image1}, Case{"anim.gif", c->RxGIFAnimator1}, Case{"page.htm", c->WebBrowser1},
+                          Case{"kartina.avi", c->Animate1}}) {
         q.CommentFile = k.file;
         ModalScript script;
         script.Then([&](QWidget*) {
@@ -326,6 +331,53 @@ void ViewersTest::exampleClipPlaysAndGifAnimates() {
     QCOMPARE(c->Player->errorString(), QString());
     QCOMPARE(c->Player->playbackState(), QMediaPlayer::PlayingState);
     QVERIFY(c->Player->duration() > 0);
+    QCOMPARE(TMessageBox::History(), QStringList());
+}
+
+// "gr" shows its file in the comment viewer, "fr" the frame listing, whose "Печать" offers a
+// PDF titled "Фрейм" when no printer is installed; both windows stay open after the search.
+void ViewersTest::conclusionsShowACommentAndAPrintableListing() {
+    Shell s;
+    QFile gif(s.Path(QStringLiteral("anim.gif")));
+    QVERIFY(gif.open(QIODevice::WriteOnly));
+    gif.write(TwoFrameGif());
+    gif.close();
+    TForm1* f = s.shell->UI.Form1;
+    f->OpenChosenFile(Cp(s.Write(QStringLiteral("gr.klb"),
+                                 QStringLiteral("Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nFrame=П\n  Parent:\n"
+                                                "  А: (да)\nEndF\nRule 1\n  EQ(П.А; да)\nDo\n"
+                                                "  GR(П.А; anim.gif) 100\n  FR(П.А; П) 100\n  =(Цель.Г; x) 100\nEndR\n"))));
+    f->SpeedButton3->click();
+    QVERIFY(f->RichEdit2->Text().contains(QStringLiteral("г = x с уверенностью 100 %")));
+    TForm6* c = s.shell->UI.Form6;
+    QVERIFY(c->isVisible() && c->RxGIFAnimator1->isVisible());
+    QCOMPARE(c->Movie->frameCount(), 2);
+    TForm3* l = s.shell->UI.Form3;
+    QVERIFY(l->isVisible() && !l->isModal());
+    QVERIFY(l->RichEdit1->toPlainText().startsWith(QStringLiteral("Frame")));
+    QVERIFY(l->RichEdit1->toPlainText().contains(QStringLiteral("EndF")));
+
+    const QString pdf = s.Path(QStringLiteral("frame.pdf"));
+    ModalScript script;
+    script.Then([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        QVERIFY(d);
+        QVERIFY(d->windowTitle().contains(QStringLiteral("Фрейм")));
+        AcceptFile(d, pdf);
+    });
+    l->Button3->click();
+    QVERIFY(script.Finished());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QByteArray title("/Title (\xFE\xFF");
+    for (QChar ch : QStringLiteral("Фрейм")) {
+        title += char(ch.unicode() >> 8);
+        title += char(ch.unicode() & 0xFF);
+    }
+    title += ')';
+    QVERIFY2(bytes.contains(title), "the PDF carries the document title");
     QCOMPARE(TMessageBox::History(), QStringList());
 }
 
