@@ -68,6 +68,11 @@ std::string TEngine::DeriveInOuterFrames(const std::string& slotName, const std:
 
 bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& slotName, bool inherit,
                               std::string& resolvedName, TSlot*& slotObj) {
+    return ClimbFrames(frameName, &slotName, inherit, resolvedName, slotObj);
+}
+
+bool TEngine::ClimbFrames(const std::string& frameName, const std::string* slotName, bool inherit,
+                          std::string& resolvedName, TSlot*& slotObj) {
     const TFrameList& frames = State.KnowledgeBase.Frames;
     resolvedName = frameName;
     std::string cur = frameName;
@@ -97,7 +102,7 @@ bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& s
             if (seenBefore(fr)) break;
             State.CurrentFrame = fr;
             ++visits_;
-            const int si = index_->FindSlot(*fr, slotName, 0);
+            const int si = slotName ? index_->FindSlot(*fr, *slotName, 0) : -1;
             if (si >= 0) {
                 slotObj = fr->Slots.Items(si);
                 return true;
@@ -116,6 +121,9 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
     // Only the search through rules stays in this frame, which every nested level of a chain of
     // rules holds; the rest runs in frames of its own.
     CountStep();
+    if (index_->NamesNoSlot(State.KnowledgeBase.Rules, State.KnowledgeBase.Frames, slotName) &&
+        EngineDetail::NothingToDerive(*this, frameName))
+        return std::string();
     struct Texts {
         std::string f, key;
     };
@@ -143,6 +151,24 @@ std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::st
     }
     value = EngineDetail::DeriveElsewhere(*this, f, slotName, valueFilter, cert, slotObj);
     return value;
+}
+
+bool EngineDetail::NothingToDerive(TEngine& e, const std::string& frameName) {
+    tcontext& c = e.Context();
+    std::string resolved;
+    TSlot* none = nullptr;
+    std::string f = frameName;
+    if (!f.empty()) {
+        Top(c) = f;
+    } else {
+        e.ClimbFrames("Цель"_cp, nullptr, false, resolved, none);
+        f = Top(c);
+    }
+    int source = -1;
+    if (e.State.KnowledgeBase.Sources.Find(f, source)) return false;
+    // A full derivation climbs from f twice (for a fact, then for a question) to the same end.
+    e.ClimbFrames(f, nullptr, true, resolved, none);
+    return true;
 }
 
 // The frame a derivation names (the goal frame or entry 0 when none), then a fact, or the

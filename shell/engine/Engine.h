@@ -167,6 +167,9 @@ private:
     void DeleteFact(const std::string& v);
     void GoRule(const std::string& v);
     bool SlotAlive(const TSlot* slot);
+    // FindSlotInFrame's climb through frames and parents; without a slot name it only visits.
+    bool ClimbFrames(const std::string& frameName, const std::string* slotName, bool inherit,
+                     std::string& resolvedName, TSlot*& slotObj);
     std::string DeriveInOuterFrames(const std::string& slotName, const std::string& valueFilter, std::uint8_t& cert,
                                     TSlot*& slotObj);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -146,6 +147,9 @@ struct TEngine::RuleIndex {
         slotsOf.clear();
         knowledgeSlots.clear();
         knowledgeSlotsBuilt = false;
+        slotNames.clear();
+        slotNamesBuilt = false;
+        lastAsked.reset();
     }
 
     // Knowledge base frames by lower-cased name (the last of a name), and the slots of each frame
@@ -162,6 +166,12 @@ struct TEngine::RuleIndex {
     std::unordered_map<const TFrame*, Slots> slotsOf;
 
     int FindFrame(const TFrameList& list, std::string_view name) {
+        Index(list);
+        auto it = frameByName.find(Lower(name));
+        return it == frameByName.end() ? -1 : it->second;
+    }
+    // Indexes the frames anew when the list is not the one indexed.
+    void Index(const TFrameList& list) {
         const int n = list.Count();
         if (frames != &list || frameCount != n ||
             (n > 0 && (frameFirst != list.Items(0) || frameLast != list.Items(n - 1)))) {
@@ -173,17 +183,18 @@ struct TEngine::RuleIndex {
             slotsOf.clear();
             knowledgeSlots.clear();
             knowledgeSlotsBuilt = false;
+            slotNames.clear();
+            slotNamesBuilt = false;
+            lastAsked.reset();
             for (int i = 0; i < n; ++i)
                 if (const TFrame* f = list.Items(i)) frameByName[Lower(f->Name)] = i;
         }
-        auto it = frameByName.find(Lower(name));
-        return it == frameByName.end() ? -1 : it->second;
     }
     // Knowledge base slots live as long as the knowledge base: a consultation never frees one.
     std::unordered_set<const TSlot*> knowledgeSlots;
     bool knowledgeSlotsBuilt = false;
     bool IsKnowledgeSlot(const TFrameList& list, const TSlot* slot) {
-        FindFrame(list, std::string_view());
+        Index(list);
         if (!knowledgeSlotsBuilt) {
             for (const auto& f : list)
                 if (f)
@@ -191,6 +202,32 @@ struct TEngine::RuleIndex {
             knowledgeSlotsBuilt = true;
         }
         return knowledgeSlots.count(slot) != 0;
+    }
+
+    // The lower-cased names of the knowledge base's slots. Its frames keep their slots while a
+    // consultation runs: only the fact base's frames gain and lose entries.
+    std::unordered_set<std::string> slotNames;
+    bool slotNamesBuilt = false;
+    // The name NamesNoSlot was last asked about and its answer: a condition's value word is
+    // asked about again at every level of a proof.
+    std::optional<std::pair<std::string, bool>> lastAsked;
+    // True when no frame of the knowledge base has a slot of this name and no rule concludes
+    // one: a derivation of it can find nothing, whatever frame it starts from.
+    bool NamesNoSlot(const TRuleList& ruleList, const TFrameList& list, std::string_view name) {
+        if (!Fits(ruleList)) Build(ruleList);
+        Index(list);
+        if (lastAsked && lastAsked->first == name) return lastAsked->second;
+        if (!slotNamesBuilt) {
+            for (const auto& f : list)
+                if (f)
+                    for (const auto& s : f->Slots)
+                        if (s) slotNames.insert(Lower(s->Name));
+            slotNamesBuilt = true;
+        }
+        const std::string low = Lower(name);
+        const bool none = bySlot.find(std::string_view(low)) == bySlot.end() && slotNames.count(low) == 0;
+        lastAsked.emplace(std::string(name), none);
+        return none;
     }
 
     int FindSlot(const TFrame& frame, std::string_view name, std::uint8_t minCertainty) {
@@ -276,6 +313,10 @@ struct EngineDetail {
     [[gnu::noinline]] static bool ConditionCompare(TEngine& e, TIf& condition, ConditionTexts& texts,
                                                    ConditionState& st);
     // The parts of a derivation that do not recurse through rules, out of its stack frame.
+    // A slot name that NamesNoSlot: the frames a derivation would look at are visited (the
+    // current frame ends where it would), and true says nothing can be found. False when the
+    // frame has a database source, whose loader the derivation must still open.
+    [[gnu::noinline]] static bool NothingToDerive(TEngine& e, const std::string& frameName);
     [[gnu::noinline]] static bool StoredValue(TEngine& e, std::string& f, const std::string& slotName,
                                               std::uint8_t& cert, TSlot*& slotObj, std::string& out);
     [[gnu::noinline]] static std::string DerivingKey(const std::string& f, const std::string& slotName);

@@ -181,6 +181,38 @@ EndS
     }
 }
 
+// A name that no frame has as a slot and no rule concludes finds nothing, except through the
+// loader of a frame with a database source, which is still asked.
+TEST_F(QuestionTest, NameOfNoSlotStillReachesTheDatabaseOfItsFrame) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=Склад
+  Parent:
+  Болезнь: ()
+EndF
+Frame=П
+  Parent:
+  А: ()
+EndF
+Source=Склад
+  Parent: база
+  Болезнь: (name)
+EndS
+)");
+    Context().FrameStack = {Cp("цель")};
+    ui.DatabaseResults.push_back({false, Cp("грипп"), false});
+    std::uint8_t got = 0;
+    TSlot* obj = nullptr;
+    EXPECT_EQ(U(engine->DeriveSlotValue(Cp("склад"), Cp("цена"), "", got, obj)), "грипп");
+    ASSERT_EQ(ui.DatabaseRequests.size(), 1u);
+    EXPECT_EQ(U(ui.DatabaseRequests[0].SlotName), "цена");
+    EXPECT_EQ(engine->DeriveSlotValue(Cp("п"), Cp("цена"), "", got, obj), "");
+    EXPECT_EQ(ui.DatabaseRequests.size(), 1u);
+    EXPECT_TRUE(ui.ValueQuestions.empty());
+}
+
 TEST_F(EngineTest, EmptyConditionValueIsNeitherExpressionNorReference) {
     Load("Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nFrame=П\n  Parent:\n  А: ()\nEndF\n");
     Context().FrameStack = {Cp("цель")};
