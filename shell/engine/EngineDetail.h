@@ -204,10 +204,16 @@ struct TEngine::RuleIndex {
         return knowledgeSlots.count(slot) != 0;
     }
 
-    // The lower-cased names of the knowledge base's slots. Its frames keep their slots while a
-    // consultation runs: only the fact base's frames gain and lose entries.
-    std::unordered_set<std::string> slotNames;
+    // Hashes of the lower-cased names of the knowledge base's slots, ascending: a name whose
+    // hash is not there is no slot's; one that collides takes the full derivation. Its frames
+    // keep their slots while a consultation runs: only the fact base's frames gain and lose entries.
+    std::vector<std::uint64_t> slotNames;
     bool slotNamesBuilt = false;
+    static std::uint64_t NameHash(std::string_view lowered) {
+        std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (const char c : lowered) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    }
     // The name NamesNoSlot was last asked about and its answer: a condition's value word is
     // asked about again at every level of a proof.
     std::optional<std::pair<std::string, bool>> lastAsked;
@@ -221,11 +227,15 @@ struct TEngine::RuleIndex {
             for (const auto& f : list)
                 if (f)
                     for (const auto& s : f->Slots)
-                        if (s) slotNames.insert(Lower(s->Name));
+                        if (s) slotNames.push_back(NameHash(Lower(s->Name)));
+            std::sort(slotNames.begin(), slotNames.end());
+            slotNames.erase(std::unique(slotNames.begin(), slotNames.end()), slotNames.end());
+            slotNames.shrink_to_fit();
             slotNamesBuilt = true;
         }
         const std::string low = Lower(name);
-        const bool none = bySlot.find(std::string_view(low)) == bySlot.end() && slotNames.count(low) == 0;
+        const bool none = bySlot.find(std::string_view(low)) == bySlot.end() &&
+                          !std::binary_search(slotNames.begin(), slotNames.end(), NameHash(low));
         lastAsked.emplace(std::string(name), none);
         return none;
     }
