@@ -136,8 +136,8 @@ TEST_F(QuestionTest, WhatEachAnswerStores) {
     }
 }
 
-TEST_F(QuestionTest, AllValuesOfATemplateFromTheDatabaseBranch) {
-    Load(R"(Frame=Цель
+// A frame filled from a database, and a template it can confirm.
+const char* const kStore = R"(Frame=Цель
   Parent:
   Г: (x)
 EndF
@@ -154,7 +154,10 @@ Source=Склад
   Parent: база
   Болезнь: (name)
 EndS
-)");
+)";
+
+TEST_F(QuestionTest, AllValuesOfATemplateFromTheDatabaseBranch) {
+    Load(kStore);
     Context().FrameStack = {Cp("цель")};
     struct Case {
         bool confirmed;
@@ -184,23 +187,7 @@ EndS
 // A name that no frame has as a slot and no rule concludes finds nothing, except through the
 // loader of a frame with a database source, which is still asked.
 TEST_F(QuestionTest, NameOfNoSlotStillReachesTheDatabaseOfItsFrame) {
-    Load(R"(Frame=Цель
-  Parent:
-  Г: (x)
-EndF
-Frame=Склад
-  Parent:
-  Болезнь: ()
-EndF
-Frame=П
-  Parent:
-  А: ()
-EndF
-Source=Склад
-  Parent: база
-  Болезнь: (name)
-EndS
-)");
+    Load(kStore);
     Context().FrameStack = {Cp("цель")};
     ui.DatabaseResults.push_back({false, Cp("грипп"), false});
     std::uint8_t got = 0;
@@ -208,7 +195,7 @@ EndS
     EXPECT_EQ(U(engine->DeriveSlotValue(Cp("склад"), Cp("цена"), "", got, obj)), "грипп");
     ASSERT_EQ(ui.DatabaseRequests.size(), 1u);
     EXPECT_EQ(U(ui.DatabaseRequests[0].SlotName), "цена");
-    EXPECT_EQ(engine->DeriveSlotValue(Cp("п"), Cp("цена"), "", got, obj), "");
+    EXPECT_EQ(engine->DeriveSlotValue(Cp("грипп"), Cp("цена"), "", got, obj), "");
     EXPECT_EQ(ui.DatabaseRequests.size(), 1u);
     EXPECT_TRUE(ui.ValueQuestions.empty());
 }

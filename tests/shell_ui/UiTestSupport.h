@@ -4,6 +4,8 @@
 // waits for the window to be the active modal one, acts, and lets the test wait until it is done.
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QPointer>
@@ -70,6 +72,32 @@ struct Shell {
         return Path(name);
     }
 };
+
+// A file typed into a file dialog and confirmed, as the user's "Открыть" or "Сохранить".
+inline void AcceptFile(QFileDialog* d, const QString& path) {
+    QVERIFY(d);
+    // The full name typed into the name field: the dialog's folder view loads in the background.
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(path);
+    static_cast<QDialog*>(d)->accept();
+    QVERIFY2(!d->isVisible(), qPrintable(path));
+}
+
+// Whether the file is a PDF whose document information carries this title (UTF-16 with its
+// byte-order mark), as a print with no printer installed writes it.
+inline bool IsPdfTitled(const QString& path, const QString& title) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    QByteArray info("/Title (\xFE\xFF");
+    for (QChar c : title) {
+        info += char(c.unicode() >> 8);
+        info += char(c.unicode() & 0xFF);
+    }
+    info += ')';
+    return bytes.startsWith("%PDF") && bytes.contains(info);
+}
 
 // Types text key by key as a keyboard does, Cyrillic included.
 inline void Type(QWidget* w, const QString& text) {

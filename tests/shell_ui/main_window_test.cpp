@@ -64,16 +64,6 @@ void ChooseRow(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
-// A file typed into a file dialog and confirmed, as the user's "Открыть" or "Сохранить".
-void AcceptFile(QFileDialog* d, const QString& path) {
-    QVERIFY(d);
-    // The full name typed into the name field: the dialog's folder view loads in the background.
-    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setText(path);
-    static_cast<QDialog*>(d)->accept();
-    QVERIFY2(!d->isVisible(), qPrintable(path));
-}
 
 }  // namespace
 
@@ -416,18 +406,7 @@ void MainWindowTest::traceWindowClearsAndPrintsToPdf() {
     });
     t->Button2->click();
     QVERIFY(script.Finished());
-    QFile file(pdf);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QVERIFY(bytes.startsWith("%PDF"));
-    // The document information's title: UTF-16 with its byte-order mark.
-    QByteArray title("/Title (\xFE\xFF");
-    for (QChar c : QStringLiteral("Трассировка")) {
-        title += char(c.unicode() >> 8);
-        title += char(c.unicode() & 0xFF);
-    }
-    title += ')';
-    QVERIFY2(bytes.contains(title), "the PDF carries the document title");
+    QVERIFY2(IsPdfTitled(pdf, QStringLiteral("Трассировка")), "a PDF carrying the document title");
 
     t->Button3->click();
     QCOMPARE(t->RichEdit1->LineCount(), std::size_t(0));

@@ -31,14 +31,6 @@ using namespace vornik::ui::testing;
 
 namespace {
 
-void AcceptFile(QFileDialog* d, const QString& path) {
-    QVERIFY(d);
-    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setText(path);
-    static_cast<QDialog*>(d)->accept();
-}
-
 // The text of an RTF document as a word processor reads it: \'hh bytes in code page 1251,
 // \par line ends, escaped characters; groups of the header skipped.
 QString RtfText(const QByteArray& rtf) {
@@ -212,9 +204,7 @@ void ViewersTest::factViewerSavesRtfAndPrints() {
     });
     v->Button4->click();
     QVERIFY(script.Finished());
-    QFile p(pdf);
-    QVERIFY(p.open(QIODevice::ReadOnly));
-    QVERIFY(p.readAll().startsWith("%PDF"));
+    QVERIFY(IsPdfTitled(pdf, QStringLiteral("База фактов")));
 }
 
 void ViewersTest::factFileCommandJoinsFacts() {
@@ -367,17 +357,7 @@ void ViewersTest::conclusionsShowACommentAndAPrintableListing() {
     });
     l->Button3->click();
     QVERIFY(script.Finished());
-    QFile file(pdf);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QVERIFY(bytes.startsWith("%PDF"));
-    QByteArray title("/Title (\xFE\xFF");
-    for (QChar ch : QStringLiteral("Фрейм")) {
-        title += char(ch.unicode() >> 8);
-        title += char(ch.unicode() & 0xFF);
-    }
-    title += ')';
-    QVERIFY2(bytes.contains(title), "the PDF carries the document title");
+    QVERIFY2(IsPdfTitled(pdf, QStringLiteral("Фрейм")), "a PDF carrying the document title");
     QCOMPARE(TMessageBox::History(), QStringList());
 }
 
