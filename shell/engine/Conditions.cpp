@@ -19,34 +19,30 @@ namespace {
     ui.AddTraceLine("      получено значение выражения "_cp + value);
 }
 
-[[gnu::noinline]] void TraceCondition(IShellUI& ui, bool holds, const std::string& shownFrame,
-                                      const std::string& slotName, const TIf& condition) {
-    const std::string line = shownFrame + "." + slotName + " " + condition.Relation + " " + condition.Value;
-    ui.AddTraceLine((holds ? "      доказано условие "_cp : "      не доказано условие "_cp) + line);
-}
-
 }  // namespace
 
-bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
-    // Only the derivation of the condition's own slot stays in this frame, which every nested
-    // level of a chain of rules holds.
-    static const std::string none;
-    const auto texts = std::make_unique<ConditionTexts>();
-    ConditionTexts& t = *texts;
-    ConditionState st;
-    if (EngineDetail::ConditionStart(*this, condition, t, st)) {
-        Frame_Slot(condition.Subject, t.f, t.s);
-        explain_.ResetFound();
-        t.found = DeriveSlotValue(t.f, t.s, none, st.cert, st.foundSlot);
-        if (t.found.empty()) t.found = DeriveInOuterFrames(t.s, condition.Value, st.cert, st.foundSlot);
-        if (!EngineDetail::ConditionCompare(*this, condition, t, st)) return false;
-    }
+void EngineDetail::ConditionEnd(TEngine& e, const TIf& condition, const ConditionTexts& t, const ConditionState& st,
+                                int& runningCertainty) {
     if (st.holds) {
         runningCertainty = std::min<int>(st.cert, runningCertainty);
-        explain_.Held(condition, st.cert);
+        e.explain_.Held(condition, st.cert);
     }
-    if (traceShown_) TraceCondition(State.UI, st.holds, t.shownFrame, t.slotName, condition);
-    return st.holds;
+    if (!e.traceShown_) return;
+    const std::string line = t.shownFrame + "." + t.slotName + " " + condition.Relation + " " + condition.Value;
+    e.State.UI.AddTraceLine((st.holds ? "      доказано условие "_cp : "      не доказано условие "_cp) + line);
+}
+
+void EngineDetail::ConditionSlot(TEngine& e, const TIf& condition, ConditionTexts& t) {
+    Frame_Slot(condition.Subject, t.f, t.s);
+    e.explain_.ResetFound();
+}
+
+bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
+    return EngineDetail::Condition(*this, condition, runningCertainty);
+}
+
+void EngineDetail::FromOuterFrames(TEngine& e, const TIf& condition, ConditionTexts& texts, ConditionState& st) {
+    texts.found = e.DeriveInOuterFrames(texts.s, condition.Value, st.cert, st.foundSlot);
 }
 
 // Before the slot's derivation: "in", or the value to compare with; false for "in".

@@ -39,7 +39,7 @@ std::string TEngine::DeriveInOuterFrames(const std::string& slotName, const std:
         const auto effects = effects_, visits = visits_;
         const std::uint8_t certBefore = cert;
         TSlot* const slotBefore = slotObj;
-        value = DeriveSlotValue(name, slotName, valueFilter, cert, slotObj);
+        Derive(name, slotName, valueFilter, cert, slotObj, value);
         if (!value.empty()) return false;
         const bool inert = effects == effects_ && cert == certBefore && slotObj == slotBefore;
         // After a derivation that did something, the inert ones are tried again: what they look
@@ -118,42 +118,19 @@ bool TEngine::ClimbFrames(const std::string& frameName, const std::string* slotN
 
 std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::string& slotName,
                                      const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj) {
-    // Only the search through rules stays in this frame, which every nested level of a chain of
-    // rules holds; the rest runs in frames of its own.
-    CountStep();
-    if (index_->NamesNoSlot(State.KnowledgeBase.Rules, State.KnowledgeBase.Frames, slotName) &&
-        EngineDetail::NothingToDerive(*this, frameName))
-        return std::string();
-    struct Texts {
-        std::string f, key;
-    };
-    const auto texts = std::make_unique<Texts>();
-    std::string& f = texts->f;
-    f = frameName;
     std::string value;
-    if (EngineDetail::StoredValue(*this, f, slotName, cert, slotObj, value)) return value;
-    texts->key = EngineDetail::DerivingKey(f, slotName);
-    if (deriving_.count(texts->key) != 0) {
-        EngineDetail::AlreadyDeriving(*this, f, slotName);
-        return value;
-    }
-    EngineDetail::Deriving marker(deriving_, std::move(texts->key));
-    int cursor = 0;
-    bool candidate = FindFirstRuleFor(f, slotName, valueFilter, cursor);
-    while (candidate) {
-        ++effects_;
-        if (ProveRule(*State.KnowledgeBase.Rules.Items(cursor), f, slotName, cert, value)) {
-            EngineDetail::AfterProof(*this, f, slotName, cert, slotObj);
-            explain_.FoundByRule(f, slotName, value, cert);
-            return value;
-        }
-        candidate = FindNextRuleFor(f, slotName, valueFilter, cursor);
-    }
-    value = EngineDetail::DeriveElsewhere(*this, f, slotName, valueFilter, cert, slotObj);
+    Derive(frameName, slotName, valueFilter, cert, slotObj, value);
     return value;
 }
 
-bool EngineDetail::NothingToDerive(TEngine& e, const std::string& frameName) {
+void TEngine::Derive(const std::string& frameName, const std::string& slotName, const std::string& valueFilter,
+                     std::uint8_t& cert, TSlot*& slotObj, std::string& value) {
+    EngineDetail::Derivation(*this, frameName, slotName, valueFilter, cert, slotObj, value);
+}
+
+bool EngineDetail::NothingToDerive(TEngine& e, const std::string& frameName, const std::string& slotName) {
+    e.CountStep();
+    if (!e.index_->NamesNoSlot(e.State.KnowledgeBase.Rules, e.State.KnowledgeBase.Frames, slotName)) return false;
     tcontext& c = e.Context();
     std::string resolved;
     TSlot* none = nullptr;
@@ -217,11 +194,14 @@ std::string EngineDetail::DerivingKey(const std::string& f, const std::string& s
     return Lower(f) + "." + slotName;
 }
 
-void EngineDetail::AlreadyDeriving(TEngine& e, const std::string& f, const std::string& slotName) {
+bool EngineDetail::AlreadyDeriving(TEngine& e, const std::string& f, const std::string& slotName, std::string& key) {
+    key = DerivingKey(f, slotName);
+    if (e.deriving_.count(key) == 0) return false;
     ++e.effects_;
     if (e.traceShown_)
         e.State.UI.AddTraceLine("     значение "_cp + f + "." + slotName +
                             " уже выводится выше по цепочке: значение не найдено"_cp);
+    return true;
 }
 
 // After a rule gave the value: the fact entry it left describes the slot found.
@@ -243,8 +223,14 @@ void EngineDetail::AfterProof(TEngine& e, const std::string& f, const std::strin
 }
 
 // No rule gave the value: a database, the slot's single value, or a question.
-std::string EngineDetail::DeriveElsewhere(TEngine& e, std::string& f, const std::string& slotName,
-                                          const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj) {
+void EngineDetail::DeriveElsewhere(TEngine& e, std::string& f, const std::string& slotName,
+                                   const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj,
+                                   std::string& out) {
+    out = Elsewhere(e, f, slotName, valueFilter, cert, slotObj);
+}
+
+std::string EngineDetail::Elsewhere(TEngine& e, std::string& f, const std::string& slotName,
+                                    const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj) {
     ShellState& State = e.State;
     int sourceIndex = -1;
     if (State.KnowledgeBase.Sources.Find(f, sourceIndex)) {

@@ -71,8 +71,8 @@ struct InferenceInterrupted {};
 class TEngine {
 public:
     // Nested rule proofs a consultation may hold at once; one more ends it with an error. Under
-    // the address sanitizer a level of proof takes several times the stack (about 3.6 KB against
-    // 0.7 KB), and an error thrown from deeper than 64 MB of stack is beyond what the sanitizer
+    // the address sanitizer a level of proof takes several times the stack (about 2.9 KB against
+    // 0.37 KB), and an error thrown from deeper than 64 MB of stack is beyond what the sanitizer
     // can clean up after, so fewer are allowed there.
 #ifdef VORNIK_ASAN
     static constexpr int MaxProofDepth = 5000;
@@ -167,6 +167,9 @@ private:
     void DeleteFact(const std::string& v);
     void GoRule(const std::string& v);
     bool SlotAlive(const TSlot* slot);
+    // DeriveSlotValue into the caller's value, which a proof's frame holds anyway.
+    void Derive(const std::string& frameName, const std::string& slotName, const std::string& valueFilter,
+                std::uint8_t& cert, TSlot*& slotObj, std::string& value);
     // FindSlotInFrame's climb through frames and parents; without a slot name it only visits.
     bool ClimbFrames(const std::string& frameName, const std::string* slotName, bool inherit,
                      std::string& resolvedName, TSlot*& slotObj);

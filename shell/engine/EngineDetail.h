@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -323,19 +324,77 @@ struct EngineDetail {
     [[gnu::noinline]] static bool ConditionCompare(TEngine& e, TIf& condition, ConditionTexts& texts,
                                                    ConditionState& st);
     // The parts of a derivation that do not recurse through rules, out of its stack frame.
-    // A slot name that NamesNoSlot: the frames a derivation would look at are visited (the
-    // current frame ends where it would), and true says nothing can be found. False when the
-    // frame has a database source, whose loader the derivation must still open.
-    [[gnu::noinline]] static bool NothingToDerive(TEngine& e, const std::string& frameName);
+    // Counts the step; then, for a slot name that NamesNoSlot, visits the frames a derivation
+    // would look at (the current frame ends where it would) and says nothing can be found.
+    // False otherwise, and when the frame has a database source, whose loader must still open.
+    [[gnu::noinline]] static bool NothingToDerive(TEngine& e, const std::string& frameName, const std::string& slotName);
     [[gnu::noinline]] static bool StoredValue(TEngine& e, std::string& f, const std::string& slotName,
                                               std::uint8_t& cert, TSlot*& slotObj, std::string& out);
     [[gnu::noinline]] static std::string DerivingKey(const std::string& f, const std::string& slotName);
-    [[gnu::noinline]] static void AlreadyDeriving(TEngine& e, const std::string& f, const std::string& slotName);
+    // Makes the key of f.slotName; true (with its trace line) when it is being derived already.
+    [[gnu::noinline]] static bool AlreadyDeriving(TEngine& e, const std::string& f, const std::string& slotName,
+                                                  std::string& key);
     [[gnu::noinline]] static void AfterProof(TEngine& e, const std::string& f, const std::string& slotName,
                                              std::uint8_t& cert, TSlot*& slotObj);
-    [[gnu::noinline]] static std::string DeriveElsewhere(TEngine& e, std::string& f, const std::string& slotName,
-                                                         const std::string& valueFilter, std::uint8_t& cert,
-                                                         TSlot*& slotObj);
+    [[gnu::noinline]] static void DeriveElsewhere(TEngine& e, std::string& f, const std::string& slotName,
+                                                  const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj,
+                                                  std::string& out);
+    static std::string Elsewhere(TEngine& e, std::string& f, const std::string& slotName,
+                                 const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj);
+    // A condition of a rule, made part of the proof of the rule (ProveRule) so that a chain of
+    // rules holds one stack frame per level less; its other steps run in frames of their own.
+    [[gnu::always_inline]] static inline bool Condition(TEngine& e, TIf& condition, int& runningCertainty) {
+        static const std::string none;
+        const auto texts = std::make_unique<ConditionTexts>();
+        ConditionTexts& t = *texts;
+        ConditionState st;
+        if (ConditionStart(e, condition, t, st)) {
+            ConditionSlot(e, condition, t);
+            Derivation(e, t.f, t.s, none, st.cert, st.foundSlot, t.found);
+            if (t.found.empty()) FromOuterFrames(e, condition, t, st);
+            if (!ConditionCompare(e, condition, t, st)) return false;
+        }
+        ConditionEnd(e, condition, t, st, runningCertainty);
+        return st.holds;
+    }
+    // A derivation (TEngine::DeriveSlotValue) into the caller's value. Only the search through
+    // rules is made here, part of the frame of the proof that needs the value; the rest runs in
+    // frames of its own.
+    [[gnu::always_inline]] static inline void Derivation(TEngine& e, const std::string& frameName,
+                                                          const std::string& slotName, const std::string& valueFilter,
+                                                          std::uint8_t& cert, TSlot*& slotObj, std::string& value) {
+        value.clear();
+        if (NothingToDerive(e, frameName, slotName)) return;
+        const auto texts = std::make_unique<DerivationTexts>();
+        std::string& f = texts->f;
+        f = frameName;
+        if (StoredValue(e, f, slotName, cert, slotObj, value)) return;
+        if (AlreadyDeriving(e, f, slotName, texts->key)) return;
+        Deriving marker(e.deriving_, std::move(texts->key));
+        int cursor = 0;
+        bool candidate = e.FindFirstRuleFor(f, slotName, valueFilter, cursor);
+        while (candidate) {
+            ++e.effects_;
+            if (e.ProveRule(*e.State.KnowledgeBase.Rules.Items(cursor), f, slotName, cert, value)) {
+                AfterProof(e, f, slotName, cert, slotObj);
+                e.explain_.FoundByRule(f, slotName, value, cert);
+                return;
+            }
+            candidate = e.FindNextRuleFor(f, slotName, valueFilter, cursor);
+        }
+        DeriveElsewhere(e, f, slotName, valueFilter, cert, slotObj, value);
+    }
+    struct DerivationTexts {
+        std::string f, key;
+    };
+    // The condition's frame and slot, before they are derived.
+    [[gnu::noinline]] static void ConditionSlot(TEngine& e, const TIf& condition, ConditionTexts& t);
+    // A condition that held counts towards the running certainty; its trace line.
+    [[gnu::noinline]] static void ConditionEnd(TEngine& e, const TIf& condition, const ConditionTexts& t,
+                                               const ConditionState& st, int& runningCertainty);
+    // A condition's slot from the outer frames, when its own frame gave no value.
+    [[gnu::noinline]] static void FromOuterFrames(TEngine& e, const TIf& condition, ConditionTexts& texts,
+                                                  ConditionState& st);
     // The conclusions of a proved rule, out of the proof's own stack frame.
     [[gnu::noinline]] static void Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& rule, int running,
                                            const std::string& goalFrame, const std::string& goalSlot,

@@ -157,7 +157,7 @@ bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::st
     value.clear();
     bool proved = false;
     for (int i = 0; i < rule.Conditions.Count(); ++i) {
-        if (!ProveCondition(*rule.Conditions.Items(i), running)) {
+        if (!EngineDetail::Condition(*this, *rule.Conditions.Items(i), running)) {
             proved = false;
             break;
         }
