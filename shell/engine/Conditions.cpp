@@ -33,7 +33,8 @@ void EngineDetail::ConditionEnd(TEngine& e, const TIf& condition, const Conditio
 }
 
 void EngineDetail::ConditionSlot(TEngine& e, const TIf& condition, ConditionTexts& t) {
-    Frame_Slot(condition.Subject, t.f, t.s);
+    std::string slot;
+    Frame_Slot(condition.Subject, t.f, slot);
     e.explain_.ResetFound();
 }
 
@@ -42,7 +43,7 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
 }
 
 void EngineDetail::FromOuterFrames(TEngine& e, const TIf& condition, ConditionTexts& texts, ConditionState& st) {
-    texts.found = e.DeriveInOuterFrames(texts.s, condition.Value, st.cert, st.foundSlot);
+    texts.found = e.DeriveInOuterFrames(texts.slotName, condition.Value, st.cert, st.foundSlot);
 }
 
 // Before the slot's derivation: "in", or the value to compare with; false for "in".
@@ -50,7 +51,7 @@ bool EngineDetail::ConditionStart(TEngine& e, TIf& condition, ConditionTexts& te
     ShellState& State = e.State;
     IShellUI& ui = State.UI;
     tcontext& c = e.Context();
-    auto& [shownFrame, slotName, compare, found, f2, s2, f, s] = texts;
+    auto& [shownFrame, slotName, compare, found, f] = texts;
     bool& holds = st.holds;
     std::uint8_t& cert = st.cert;
     TSlot*& foundSlot = st.foundSlot;
@@ -83,6 +84,7 @@ bool EngineDetail::ConditionStart(TEngine& e, TIf& condition, ConditionTexts& te
             const bool startsNumberOrSign = (first >= '0' && first <= '9') || first == '(' || first == ')' ||
                                             first == '*' || first == '+' || first == '-' || first == '/';
             if (!startsNumberOrSign) {
+                std::string f2, s2;
                 Frame_Slot(value, f2, s2);
                 compare = e.DeriveSlotValue(f2, s2, "", cert, foundSlot);
                 if (compare.empty()) compare = e.DeriveInOuterFrames(s2, "", cert, foundSlot);
@@ -97,7 +99,7 @@ bool EngineDetail::ConditionStart(TEngine& e, TIf& condition, ConditionTexts& te
 bool EngineDetail::ConditionCompare(TEngine& e, TIf& condition, ConditionTexts& texts, ConditionState& st) {
     ShellState& State = e.State;
     IShellUI& ui = State.UI;
-    auto& [shownFrame, slotName, compare, found, f2, s2, f, s] = texts;
+    auto& [shownFrame, slotName, compare, found, f] = texts;
     bool& holds = st.holds;
     std::uint8_t& cert = st.cert;
     TSlot*& foundSlot = st.foundSlot;

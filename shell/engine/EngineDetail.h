@@ -310,7 +310,9 @@ struct TEngine::DepthGuard {
 
 // The texts one condition works with (on the heap, out of the recursive frames) and its state.
 struct ConditionTexts {
-    std::string shownFrame, slotName, compare, found, f2, s2, f, s;
+    // The subject's frame and slot as shown, the value to compare with, the value found, and the
+    // subject's frame as written (derived with slotName).
+    std::string shownFrame, slotName, compare, found, f;
 };
 struct ConditionState {
     bool holds = false;
@@ -350,7 +352,7 @@ struct EngineDetail {
         ConditionState st;
         if (ConditionStart(e, condition, t, st)) {
             ConditionSlot(e, condition, t);
-            Derivation(e, t.f, t.s, none, st.cert, st.foundSlot, t.found);
+            Derivation(e, t.f, t.slotName, none, st.cert, st.foundSlot, t.found);
             if (t.found.empty()) FromOuterFrames(e, condition, t, st);
             if (!ConditionCompare(e, condition, t, st)) return false;
         }
