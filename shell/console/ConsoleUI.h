@@ -80,6 +80,7 @@ public:
     bool OpenDocument(const std::string& target) override;
     DatabaseResult LoadFrameFromDatabase(const DatabaseRequest& request) override;
     bool PrintsMessages() const override { return true; }
+    bool AnswersWithoutWaiting() const override { return mode_ == Mode::Scripted; }
     bool KeepsTrace() const override { return keepTrace_; }
 
 private:

@@ -14,7 +14,8 @@ namespace vornik {
 
 // The front end as the core sees it: before every box, dialog or window it opens, the facts
 // marked by SaveFacts are written, so the file is current wherever a person can look at it
-// (a message a front end only prints is no such place, see PrintsMessages).
+// (a message a front end only prints is no such place, see PrintsMessages, nor a question
+// answered from a prepared list, see AnswersWithoutWaiting).
 class FactSavingUI final : public IShellUI {
 public:
     FactSavingUI(IShellUI& ui, TBaseOfFacts& facts) : ui_(ui), facts_(facts) {}
@@ -32,9 +33,9 @@ public:
     void ShowMessage(const std::string& text) override { Shown().ShowMessage(text); }
     void ShowWarning(const std::string& text) override { Shown().ShowWarning(text); }
     void ShowError(const std::string& text) override { Shown().ShowError(text); }
-    ValueAnswer AskValue(const ValueQuestion& question) override { return Saved().AskValue(question); }
-    AllValuesAnswer AskAllValues(const AllValuesQuestion& question) override { return Saved().AskAllValues(question); }
-    std::optional<int> SelectTask(const std::vector<std::string>& names) override { return Saved().SelectTask(names); }
+    ValueAnswer AskValue(const ValueQuestion& question) override { return Asked().AskValue(question); }
+    AllValuesAnswer AskAllValues(const AllValuesQuestion& question) override { return Asked().AskAllValues(question); }
+    std::optional<int> SelectTask(const std::vector<std::string>& names) override { return Asked().SelectTask(names); }
     void ShowFrameListing(const std::vector<std::string>& lines) override { Shown().ShowFrameListing(lines); }
     void ShowTextComment(const std::string& fileName) override { Saved().ShowTextComment(fileName); }
     void ShowCommentFile(const std::string& fileName, std::uint8_t kinds) override {
@@ -46,6 +47,7 @@ public:
     }
     bool SearchProgress(long long stepsTaken) override { return ui_.SearchProgress(stepsTaken); }
     bool PrintsMessages() const override { return ui_.PrintsMessages(); }
+    bool AnswersWithoutWaiting() const override { return ui_.AnswersWithoutWaiting(); }
     bool KeepsTrace() const override { return ui_.KeepsTrace(); }
 
 private:
@@ -55,6 +57,8 @@ private:
     }
     // A box waits for a person, who may look at the file meanwhile; a printed line does not.
     IShellUI& Shown() { return ui_.PrintsMessages() ? ui_ : Saved(); }
+    // A question waits for a person, unless its answer comes from a prepared list.
+    IShellUI& Asked() { return ui_.AnswersWithoutWaiting() ? ui_ : Saved(); }
 
     IShellUI& ui_;
     TBaseOfFacts& facts_;

@@ -124,6 +124,12 @@ public:
     // loop that prints on every step does not write the whole fact file at every step.
     virtual bool PrintsMessages() const { return false; }
 
+    // True when questions are answered from a prepared list with nobody waiting on them, as in a
+    // scripted terminal run: the facts are then written at the end of the command and at the
+    // windows that remain, not before each question, so a rule loop that asks on every step does
+    // not write the whole, growing fact file at every step.
+    virtual bool AnswersWithoutWaiting() const { return false; }
+
     // False when no trace line can ever be shown (a scripted run without a trace file): the
     // engine then does not make the lines of a search's steps at all. Read once per search.
     virtual bool KeepsTrace() const { return true; }

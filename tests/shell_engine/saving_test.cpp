@@ -13,8 +13,10 @@ namespace {
 class WatchingUI : public RecordingUI {
 public:
     std::function<void(const std::string&)> Seen;
-    bool Prints = false;  // messages are printed lines, as in the terminal
+    bool Prints = false;    // messages are printed lines, as in the terminal
+    bool Scripted = false;  // answers come from a prepared list, as in a scripted terminal run
     bool PrintsMessages() const override { return Prints; }
+    bool AnswersWithoutWaiting() const override { return Scripted; }
 
     ValueAnswer AskValue(const ValueQuestion& q) override {
         Seen("question " + U(q.SlotName));
@@ -72,6 +74,7 @@ TEST_F(SavingTest, FactFileHoldsTheFactsAtEveryQuestionBoxAndCommandEnd) {
         std::vector<Command> commands;
         std::vector<std::string> sights;  // what was seen, in order
         bool prints = false;              // a printed message is no save point: the next question is
+        bool scripted = false;            // nor is a question answered from a list: the command's end is
     };
     const Case cases[] = {
         {"questions", "Rule 1\n  EQ(П.А; 1)\n  EQ(П.Б; 2)\nDo\n  =(Цель.Г; x) 100\nEndR\n", {"1", "2"}, {Search},
@@ -89,6 +92,10 @@ TEST_F(SavingTest, FactFileHoldsTheFactsAtEveryQuestionBoxAndCommandEnd) {
          "Rule 1\n  EQ(П.А; 5)\n  EQ(П.Б; 2)\nDo\n  =(Цель.Г; x) 100\nEndR\n"
          "Rule 2\n  EQ(П.Д; да)\nDo\n  =(П.А; 5) 100\n  ms(П; готово) 100\nEndR\n",
          {"2"}, {Search}, {"message готово", "question б"}, true},
+        {"printed messages and scripted questions",
+         "Rule 1\n  EQ(П.А; 5)\n  EQ(П.Б; 2)\nDo\n  =(Цель.Г; x) 100\nEndR\n"
+         "Rule 2\n  EQ(П.Д; да)\nDo\n  =(П.А; 5) 100\n  ms(П; готово) 100\nEndR\n",
+         {"2"}, {Search}, {"message готово", "question б"}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,6 +103,7 @@ TEST_F(SavingTest, FactFileHoldsTheFactsAtEveryQuestionBoxAndCommandEnd) {
         Start(std::string(kFrames) + c.rules);
         watching = WatchingUI{};
         watching.Prints = c.prints;
+        watching.Scripted = c.scripted;
         watching.Seen = [this](const std::string& what) { seen.push_back({what, FileNow(), FactsNow()}); };
         for (const auto& a : c.answers) watching.AnswerTyped(Cp(a));
         for (Command command : c.commands) {
@@ -110,8 +118,8 @@ TEST_F(SavingTest, FactFileHoldsTheFactsAtEveryQuestionBoxAndCommandEnd) {
         std::vector<std::string> what;
         for (const auto& s : seen) {
             what.push_back(s.what);
-            if (c.prints && s.what.rfind("message", 0) == 0) {
-                // Nothing waits on a printed line: the file is brought up to date later.
+            if ((c.prints && s.what.rfind("message", 0) == 0) || (c.scripted && s.what.rfind("question", 0) == 0)) {
+                // Nothing waits on a printed line or a listed answer: the file is brought up to date later.
                 EXPECT_EQ(s.file.find("а:(5)"), std::string::npos) << s.file;
             } else {
                 EXPECT_EQ(s.file, s.facts) << s.what;
