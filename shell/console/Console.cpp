@@ -267,6 +267,7 @@ int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Envi
     }
 
     const bool interactive = o.RunMode == Options::Mode::Console && !o.Scripted();
+    term.HoldOutput(!interactive);
     ConsoleUI ui(term, interactive ? ConsoleUI::Mode::Interactive : ConsoleUI::Mode::Scripted, env.Opener,
                  env.Locale);
     ui.SetAnswers(std::move(answers));
@@ -348,6 +349,7 @@ int RunVornik(const std::vector<std::string>& args, std::istream& in, std::ostre
             return true;
         },
         [&](const std::string& message) { term.PrintError(message); });
+    term.Flush();
     if (term.OutputFailed()) {
         std::string m = "Не удалось записать стандартный вывод"_cp;
         if (term.OutputError() != 0) m += ": "_cp + common::SystemReason(term.OutputError());

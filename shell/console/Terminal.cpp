@@ -28,6 +28,12 @@ void Terminal::CheckOut() {
 void Terminal::Print(std::string_view line) {
     errno = 0;
     out_ << common::Cp1251ToUtf8(line) << '\n';
+    if (!held_) out_.flush();
+    CheckOut();
+}
+
+void Terminal::Flush() {
+    errno = 0;
     out_.flush();
     CheckOut();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,23 +82,51 @@ using namespace engine_detail;
 
 // Rules by the slot names their conclusions give values to, each list ascending, so that the
 // first candidate at or after a position is exactly what a scan of the rule list would find.
+// Flat tables keyed by a hash of the lower-cased name: a name that collides with another only
+// shares its candidate list, and every candidate's conclusions are compared by name anyway.
 struct TEngine::RuleIndex {
     const TRuleList* rules = nullptr;
     int count = -1;
     const TRule* first = nullptr;
     const TRule* last = nullptr;
-    // (frame, slot) of every conclusion, rule after rule: rule i's from subjectFrom[i] on, up
-    // to subjectFrom[i + 1].
-    std::vector<std::pair<std::string, std::string>> subjectList;
-    std::vector<std::uint32_t> subjectFrom;
-    // The rules giving a slot values: candidates[from, from + count), ascending. The keys view
-    // the slot names of subjectList, which does not change until the next Build.
-    struct Candidates {
-        std::uint32_t from = 0, count = 0;
-        int last = -1;  // while building: the last rule counted
+
+    static std::uint64_t NameHash(std::string_view lowered) {
+        std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (const char c : lowered) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    }
+
+    // The lower-cased frame and slot of every conclusion, rule after rule, as places in one
+    // text: rule i's from subjectFrom[i] on, up to subjectFrom[i + 1].
+    struct Name {
+        std::uint32_t at = 0, size = 0;
     };
-    std::unordered_map<std::string_view, Candidates> bySlot;
+    struct Subject {
+        Name frame, slot;
+    };
+    std::string subjectText;
+    std::vector<Subject> subjects;
+    std::vector<std::uint32_t> subjectFrom;
+    std::string_view View(Name n) const { return {subjectText.data() + n.at, n.size}; }
+
+    // The rules giving a slot values: candidates[from, from + count), ascending; an empty place
+    // of the table has count 0.
+    struct Candidates {
+        std::uint64_t hash = 0;
+        std::uint32_t from = 0, count = 0;
+    };
+    std::vector<Candidates> bySlot;
     std::vector<int> candidates;
+
+    const Candidates* Find(std::uint64_t hash) const {
+        if (bySlot.empty()) return nullptr;
+        const std::size_t mask = bySlot.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Candidates& c = bySlot[i];
+            if (c.count == 0) return nullptr;
+            if (c.hash == hash) return &c;
+        }
+    }
 
     bool Fits(const TRuleList& r) const {
         return rules == &r && count == r.Count() && (count == 0 || (first == r.Items(0) && last == r.Items(count - 1)));
@@ -107,41 +136,66 @@ struct TEngine::RuleIndex {
         count = r.Count();
         first = count ? r.Items(0) : nullptr;
         last = count ? r.Items(count - 1) : nullptr;
-        bySlot.clear();
-        subjectList.clear();
+        subjectText.clear();
+        subjects.clear();
         subjectFrom.assign(static_cast<std::size_t>(count) + 1, 0);
+        auto keep = [&](const std::string& name) {
+            if (subjectText.size() + name.size() > UINT32_MAX) throw std::bad_alloc();
+            const Name n{static_cast<std::uint32_t>(subjectText.size()), static_cast<std::uint32_t>(name.size())};
+            subjectText += name;
+            return n;
+        };
+        std::string f, s;
         for (int i = 0; i < count; ++i) {
-            subjectFrom[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(subjectList.size());
+            subjectFrom[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(subjects.size());
             if (const TRule* rule = r.Items(i))
                 for (const auto& c : rule->Conclusions) {
-                    auto& [f, s] = subjectList.emplace_back();
                     Frame_Slot(c->Subject, f, s);
+                    const Name fn = keep(f);
+                    subjects.push_back({fn, keep(s)});
                 }
         }
-        subjectFrom[static_cast<std::size_t>(count)] = static_cast<std::uint32_t>(subjectList.size());
+        subjectFrom[static_cast<std::size_t>(count)] = static_cast<std::uint32_t>(subjects.size());
+        subjectText.shrink_to_fit();
+        subjects.shrink_to_fit();
+
+        std::size_t size = 16;
+        while (size < subjects.size() * 2) size *= 2;
+        bySlot.assign(size, Candidates{});
+        std::vector<int> lastRule(size, -1);  // while building: the last rule counted at a place
+        auto place = [&](std::uint64_t hash) {
+            const std::size_t mask = size - 1;
+            std::size_t i = hash & mask;
+            while (lastRule[i] != -1 && bySlot[i].hash != hash) i = (i + 1) & mask;
+            bySlot[i].hash = hash;
+            return i;
+        };
         // Counted first, then placed, so each slot's rules lie together in one vector.
+        std::vector<std::uint64_t> hashes(subjects.size());
+        for (std::size_t k = 0; k < subjects.size(); ++k) hashes[k] = NameHash(View(subjects[k].slot));
         auto eachSubject = [&](auto&& visit) {
             for (int i = 0; i < count; ++i)
                 for (std::uint32_t k = subjectFrom[static_cast<std::size_t>(i)]; k < subjectFrom[static_cast<std::size_t>(i) + 1]; ++k)
-                    visit(i, std::string_view(subjectList[k].second));
+                    visit(i, hashes[k]);
         };
-        eachSubject([&](int i, std::string_view s) {
-            Candidates& c = bySlot[s];
-            if (c.last != i) ++c.count;
-            c.last = i;
+        eachSubject([&](int i, std::uint64_t h) {
+            const std::size_t at = place(h);
+            if (lastRule[at] != i) ++bySlot[at].count;
+            lastRule[at] = i;
         });
         std::uint32_t at = 0;
-        for (auto& [slot, c] : bySlot) {
-            c.from = at;
-            at += c.count;
-            c.count = 0;
-            c.last = -1;
+        for (std::size_t i = 0; i < size; ++i) {
+            bySlot[i].from = at;
+            at += bySlot[i].count;
+            bySlot[i].count = 0;
+            if (lastRule[i] != -1) lastRule[i] = -2;  // taken, nothing placed yet
         }
         candidates.assign(at, 0);
-        eachSubject([&](int i, std::string_view s) {
-            Candidates& c = bySlot.find(s)->second;
-            if (c.last != i) candidates[c.from + c.count++] = i;
-            c.last = i;
+        eachSubject([&](int i, std::uint64_t h) {
+            const std::size_t p = place(h);
+            Candidates& c = bySlot[p];
+            if (lastRule[p] != i) candidates[c.from + c.count++] = i;
+            lastRule[p] = i;
         });
         frames = nullptr;
         frameByName.clear();
@@ -160,9 +214,10 @@ struct TEngine::RuleIndex {
     const TFrame* frameFirst = nullptr;
     const TFrame* frameLast = nullptr;
     std::unordered_map<std::string, int> frameByName;
+    // A frame's slots as (hash of the lower-cased name, position), ascending.
     struct Slots {
         int count = -1;
-        std::unordered_map<std::string, std::vector<int>> byName;
+        std::vector<std::pair<std::uint64_t, int>> byName;
     };
     std::unordered_map<const TFrame*, Slots> slotsOf;
 
@@ -192,17 +247,20 @@ struct TEngine::RuleIndex {
         }
     }
     // Knowledge base slots live as long as the knowledge base: a consultation never frees one.
-    std::unordered_set<const TSlot*> knowledgeSlots;
+    // Kept ascending by address.
+    std::vector<const TSlot*> knowledgeSlots;
     bool knowledgeSlotsBuilt = false;
     bool IsKnowledgeSlot(const TFrameList& list, const TSlot* slot) {
         Index(list);
         if (!knowledgeSlotsBuilt) {
             for (const auto& f : list)
                 if (f)
-                    for (const auto& s : f->Slots) knowledgeSlots.insert(s.get());
+                    for (const auto& s : f->Slots) knowledgeSlots.push_back(s.get());
+            std::sort(knowledgeSlots.begin(), knowledgeSlots.end(), std::less<const TSlot*>());
+            knowledgeSlots.shrink_to_fit();
             knowledgeSlotsBuilt = true;
         }
-        return knowledgeSlots.count(slot) != 0;
+        return std::binary_search(knowledgeSlots.begin(), knowledgeSlots.end(), slot, std::less<const TSlot*>());
     }
 
     // Hashes of the lower-cased names of the knowledge base's slots, ascending: a name whose
@@ -210,11 +268,6 @@ struct TEngine::RuleIndex {
     // keep their slots while a consultation runs: only the fact base's frames gain and lose entries.
     std::vector<std::uint64_t> slotNames;
     bool slotNamesBuilt = false;
-    static std::uint64_t NameHash(std::string_view lowered) {
-        std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-        for (const char c : lowered) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return h;
-    }
     // The name NamesNoSlot was last asked about and its answer: a condition's value word is
     // asked about again at every level of a proof.
     std::optional<std::pair<std::string, bool>> lastAsked;
@@ -235,8 +288,8 @@ struct TEngine::RuleIndex {
             slotNamesBuilt = true;
         }
         const std::string low = Lower(name);
-        const bool none = bySlot.find(std::string_view(low)) == bySlot.end() &&
-                          !std::binary_search(slotNames.begin(), slotNames.end(), NameHash(low));
+        const std::uint64_t hash = NameHash(low);
+        const bool none = Find(hash) == nullptr && !std::binary_search(slotNames.begin(), slotNames.end(), hash);
         lastAsked.emplace(std::string(name), none);
         return none;
     }
@@ -248,12 +301,19 @@ struct TEngine::RuleIndex {
             s.count = n;
             s.byName.clear();
             for (int i = 0; i < n; ++i)
-                if (const TSlot* slot = frame.Slots.Items(i)) s.byName[Lower(slot->Name)].push_back(i);
+                if (const TSlot* slot = frame.Slots.Items(i)) s.byName.emplace_back(NameHash(Lower(slot->Name)), i);
+            std::sort(s.byName.begin(), s.byName.end());
+            s.byName.shrink_to_fit();
         }
-        auto it = s.byName.find(Lower(name));
-        if (it == s.byName.end()) return -1;
-        for (auto p = it->second.rbegin(); p != it->second.rend(); ++p)
-            if (frame.Slots.Items(*p)->Certainty >= minCertainty) return *p;
+        const std::string low = Lower(name);
+        const std::uint64_t hash = NameHash(low);
+        const auto from = std::lower_bound(s.byName.begin(), s.byName.end(), std::make_pair(hash, INT_MIN));
+        auto p = std::lower_bound(from, s.byName.end(), std::make_pair(hash, INT_MAX));
+        while (p != from) {
+            --p;
+            const TSlot* slot = frame.Slots.Items(p->second);
+            if (slot->Certainty >= minCertainty && common::AnsiSameText(slot->Name, low)) return p->second;
+        }
         return -1;
     }
 };

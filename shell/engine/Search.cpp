@@ -92,17 +92,19 @@ bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName
     const TRuleList& rules = State.KnowledgeBase.Rules;
     if (!index_->Fits(rules)) index_->Build(rules);
     const std::string f = Lower(frameName), s = Lower(slotName);
-    auto it = index_->bySlot.find(s);
-    if (it == index_->bySlot.end()) return false;
-    const auto from = index_->candidates.begin() + it->second.from, to = from + it->second.count;
+    const RuleIndex::Candidates* found = index_->Find(RuleIndex::NameHash(s));
+    if (!found) return false;
+    const auto from = index_->candidates.begin() + found->from, to = from + found->count;
     // A position before the first rule starts at the first rule.
     for (auto p = std::lower_bound(from, to, std::max(start, 0)); p != to; ++p) {
         const int i = *p;
         const TRule* rule = rules.Items(i);
         const std::uint32_t first = index_->subjectFrom[static_cast<std::size_t>(i)];
         for (std::uint32_t k = first; k < index_->subjectFrom[static_cast<std::size_t>(i) + 1]; ++k) {
-            const auto& [cf, cs] = index_->subjectList[k];
-            if (cs != s || (!cf.empty() && cf != f)) continue;
+            const RuleIndex::Subject& subject = index_->subjects[k];
+            if (index_->View(subject.slot) != s) continue;
+            const std::string_view cf = index_->View(subject.frame);
+            if (!cf.empty() && cf != f) continue;
             if (!valueFilter.empty() && rule->Conclusions.Items(static_cast<int>(k - first))->Value != valueFilter) continue;
             cursor = i;
             State.KnowledgeBase.RuleCursor = i;
