@@ -42,6 +42,26 @@ bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
     return EngineDetail::Condition(*this, condition, runningCertainty);
 }
 
+bool EngineDetail::Condition(TEngine& e, TIf& condition, int& runningCertainty) {
+    static const std::string none;
+    ConditionTexts t;
+    ConditionState st;
+    if (!ConditionStart(e, condition, t, st)) {
+        ConditionEnd(e, condition, t, st, runningCertainty);
+        return st.holds;
+    }
+    ConditionSlot(e, condition, t);
+    Derivation(e, t.f, t.slotName, none, st.cert, st.foundSlot, t.found);
+    return ConditionAfter(e, condition, t, st, runningCertainty);
+}
+
+bool EngineDetail::ConditionAfter(TEngine& e, TIf& condition, ConditionTexts& t, ConditionState& st, int& running) {
+    if (t.found.empty()) FromOuterFrames(e, condition, t, st);
+    if (!ConditionCompare(e, condition, t, st)) return false;
+    ConditionEnd(e, condition, t, st, running);
+    return st.holds;
+}
+
 void EngineDetail::FromOuterFrames(TEngine& e, const TIf& condition, ConditionTexts& texts, ConditionState& st) {
     texts.found = e.DeriveInOuterFrames(texts.slotName, condition.Value, st.cert, st.foundSlot);
 }

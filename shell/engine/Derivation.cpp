@@ -128,6 +128,38 @@ void TEngine::Derive(const std::string& frameName, const std::string& slotName, 
     EngineDetail::Derivation(*this, frameName, slotName, valueFilter, cert, slotObj, value);
 }
 
+void EngineDetail::Derivation(TEngine& e, const std::string& frameName, const std::string& slotName,
+                              const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj, std::string& value) {
+    std::string f, key;
+    if (!DerivationStart(e, frameName, slotName, cert, slotObj, value, f, key)) return;
+    struct Marker {
+        std::unordered_multiset<std::string>& set;
+        std::unordered_multiset<std::string>::iterator it;
+        ~Marker() { set.erase(it); }
+    } marker{e.deriving_, e.deriving_.insert(std::move(key))};
+    int cursor = 0;
+    bool candidate = e.FindFirstRuleFor(f, slotName, valueFilter, cursor);
+    while (candidate) {
+        ++e.effects_;
+        if (e.ProveRule(*e.State.KnowledgeBase.Rules.Items(cursor), f, slotName, cert, value)) {
+            AfterProof(e, f, slotName, cert, slotObj, value);
+            return;
+        }
+        candidate = e.FindNextRuleFor(f, slotName, valueFilter, cursor);
+    }
+    DeriveElsewhere(e, f, slotName, valueFilter, cert, slotObj, value);
+}
+
+bool EngineDetail::DerivationStart(TEngine& e, const std::string& frameName, const std::string& slotName,
+                                   std::uint8_t& cert, TSlot*& slotObj, std::string& value, std::string& f,
+                                   std::string& key) {
+    value.clear();
+    if (NothingToDerive(e, frameName, slotName)) return false;
+    f = frameName;
+    if (StoredValue(e, f, slotName, cert, slotObj, value)) return false;
+    return !AlreadyDeriving(e, f, slotName, key);
+}
+
 bool EngineDetail::NothingToDerive(TEngine& e, const std::string& frameName, const std::string& slotName) {
     e.CountStep();
     if (!e.index_->NamesNoSlot(e.State.KnowledgeBase.Rules, e.State.KnowledgeBase.Frames, slotName)) return false;
@@ -204,9 +236,8 @@ bool EngineDetail::AlreadyDeriving(TEngine& e, const std::string& f, const std::
     return true;
 }
 
-// After a rule gave the value: the fact entry it left describes the slot found.
 void EngineDetail::AfterProof(TEngine& e, const std::string& f, const std::string& slotName, std::uint8_t& cert,
-                              TSlot*& slotObj) {
+                              TSlot*& slotObj, const std::string& value) {
     ShellState& State = e.State;
     tcontext& c = e.Context();
     std::string ff = f;
@@ -220,6 +251,7 @@ void EngineDetail::AfterProof(TEngine& e, const std::string& f, const std::strin
     } else {
         State.UI.ShowMessage("Ошибка: не верен найденный факт"_cp);
     }
+    e.explain_.FoundByRule(f, slotName, value, cert);
 }
 
 // No rule gave the value: a database, the slot's single value, or a question.

@@ -146,7 +146,6 @@ public:
 private:
     friend class TExpress;
     friend struct EngineDetail;  // the helpers of the engine's sources
-    struct DepthGuard;
 
     tcontext& Context();
     void SearchGoal(bool resume, const std::string& goal);
@@ -178,10 +177,13 @@ private:
 
     struct RuleIndex;  // rules by concluded slot name, in list order
     struct OuterFrames;  // FrameStack from entry 1 down as runs of equal names, during a search
+    struct ProofLevel;   // one rule proof in progress
+    struct Proofs;       // the rule proofs in progress, innermost last
 
     // The frame.slot derivations in progress (innermost last) and the proof depth.
     std::unique_ptr<RuleIndex> index_;
     std::unique_ptr<OuterFrames> outer_;
+    std::unique_ptr<Proofs> proofs_;
     std::unordered_multiset<std::string> deriving_;
     int depth_ = 0;
     long long steps_ = 0;

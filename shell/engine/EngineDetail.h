@@ -3,6 +3,7 @@
 // depth guard. Not part of the engine's interface.
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -353,26 +354,18 @@ struct TEngine::OuterFrames {
     }
 };
 
-// Counts one proof in progress; refuses the one that would go too deep.
-struct TEngine::DepthGuard {
-    TEngine& e;
-    explicit DepthGuard(TEngine& engine) : e(engine) {
-        if (e.depth_ >= MaxProofDepth) throw common::RunTimeError(DepthMessage());
-        e.CountStep();
-        const char* here = static_cast<const char*>(__builtin_frame_address(0));
-        if (e.stackFloor_ && here < e.stackFloor_) throw common::RunTimeError(DepthMessage());
-        ++e.depth_;
-    }
-    ~DepthGuard() { --e.depth_; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-};
-
-// The texts one condition works with (on the heap, out of the recursive frames) and its state.
+// The texts one condition works with and its state.
 struct ConditionTexts {
     // The subject's frame and slot as shown, the value to compare with, the value found, and the
     // subject's frame as written (derived with slotName).
     std::string shownFrame, slotName, compare, found, f;
+    void Clear() {
+        shownFrame.clear();
+        slotName.clear();
+        compare.clear();
+        found.clear();
+        f.clear();
+    }
 };
 struct ConditionState {
     bool holds = false;
@@ -380,75 +373,106 @@ struct ConditionState {
     TSlot* foundSlot = nullptr;
 };
 
+// One rule proof in progress, with the condition it is at and that condition's derivation.
+// Proofs nested through the rules that give a condition's slot its value are levels of one
+// list instead of frames of the machine stack, so a chain of rules costs one level of this
+// size per rule, whatever the stack.
+struct TEngine::ProofLevel {
+    ProofLevel(TEngine& engine, TRule& r, const std::string& gf, const std::string& gs, std::uint8_t& c,
+               std::string& v)
+        : e(engine), rule(r), goalFrame(gf), goalSlot(gs), cert(c), value(v), explained(engine.explain_, r, gf, gs) {}
+    ~ProofLevel() {
+        if (marked) e.deriving_.erase(marker);
+        --e.depth_;
+    }
+    ProofLevel(const ProofLevel&) = delete;
+    ProofLevel& operator=(const ProofLevel&) = delete;
+
+    TEngine& e;
+    TRule& rule;
+    const std::string& goalFrame;
+    const std::string& goalSlot;
+    std::uint8_t& cert;
+    std::string& value;
+    TExplain::RuleScope explained;
+    int running = 100;
+    int condition = 0;     // the condition being proved
+    int cursor = 0;        // the rule tried for its slot
+    bool walked = false;   // FrameStack's entry was added to OuterFrames
+    bool proved = false;
+    bool marked = false;   // marker holds the derivation in TEngine::deriving_
+    ConditionTexts t;
+    ConditionState st;
+    std::string f;         // the frame the condition's slot is derived in
+    std::unordered_multiset<std::string>::iterator marker;
+
+    void Mark(std::string&& key) {
+        marker = e.deriving_.insert(std::move(key));
+        marked = true;
+    }
+    void Unmark() {
+        if (marked) e.deriving_.erase(marker);
+        marked = false;
+    }
+};
+
+struct TEngine::Proofs {
+    std::deque<ProofLevel> levels;  // innermost last; a level never moves while it lives
+};
+
 // Helpers that need the engine's private members.
 struct EngineDetail {
     [[gnu::noinline]] static bool ConditionStart(TEngine& e, TIf& condition, ConditionTexts& texts, ConditionState& st);
     [[gnu::noinline]] static bool ConditionCompare(TEngine& e, TIf& condition, ConditionTexts& texts,
                                                    ConditionState& st);
-    // The parts of a derivation that do not recurse through rules, out of its stack frame.
     // Counts the step; then, for a slot name that NamesNoSlot, visits the frames a derivation
     // would look at (the current frame ends where it would) and says nothing can be found.
     // False otherwise, and when the frame has a database source, whose loader must still open.
-    [[gnu::noinline]] static bool NothingToDerive(TEngine& e, const std::string& frameName, const std::string& slotName);
-    [[gnu::noinline]] static bool StoredValue(TEngine& e, std::string& f, const std::string& slotName,
-                                              std::uint8_t& cert, TSlot*& slotObj, std::string& out);
-    [[gnu::noinline]] static std::string DerivingKey(const std::string& f, const std::string& slotName);
+    static bool NothingToDerive(TEngine& e, const std::string& frameName, const std::string& slotName);
+    static bool StoredValue(TEngine& e, std::string& f, const std::string& slotName, std::uint8_t& cert,
+                            TSlot*& slotObj, std::string& out);
+    static std::string DerivingKey(const std::string& f, const std::string& slotName);
     // Makes the key of f.slotName; true (with its trace line) when it is being derived already.
-    [[gnu::noinline]] static bool AlreadyDeriving(TEngine& e, const std::string& f, const std::string& slotName,
-                                                  std::string& key);
-    [[gnu::noinline]] static void AfterProof(TEngine& e, const std::string& f, const std::string& slotName,
-                                             std::uint8_t& cert, TSlot*& slotObj);
-    [[gnu::noinline]] static void DeriveElsewhere(TEngine& e, std::string& f, const std::string& slotName,
-                                                  const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj,
-                                                  std::string& out);
+    static bool AlreadyDeriving(TEngine& e, const std::string& f, const std::string& slotName, std::string& key);
+    // The steps of a derivation before the rules giving the slot a value are tried: value cleared;
+    // false when nothing can be found, or a fact, a default or the derivation in progress
+    // already decided; true with f the frame and key the derivation's key otherwise.
+    static bool DerivationStart(TEngine& e, const std::string& frameName, const std::string& slotName,
+                                std::uint8_t& cert, TSlot*& slotObj, std::string& value, std::string& f,
+                                std::string& key);
+    // A rule gave the value: the fact entry it left describes the slot found.
+    static void AfterProof(TEngine& e, const std::string& f, const std::string& slotName, std::uint8_t& cert,
+                           TSlot*& slotObj, const std::string& value);
+    static void DeriveElsewhere(TEngine& e, std::string& f, const std::string& slotName,
+                                const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj,
+                                std::string& out);
     static std::string Elsewhere(TEngine& e, std::string& f, const std::string& slotName,
                                  const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj);
-    // A condition of a rule, made part of the proof of the rule (ProveRule) so that a chain of
-    // rules holds one stack frame per level less; its other steps run in frames of their own.
-    [[gnu::always_inline]] static inline bool Condition(TEngine& e, TIf& condition, int& runningCertainty) {
-        static const std::string none;
-        const auto texts = std::make_unique<ConditionTexts>();
-        ConditionTexts& t = *texts;
-        ConditionState st;
-        if (ConditionStart(e, condition, t, st)) {
-            ConditionSlot(e, condition, t);
-            Derivation(e, t.f, t.slotName, none, st.cert, st.foundSlot, t.found);
-            if (t.found.empty()) FromOuterFrames(e, condition, t, st);
-            if (!ConditionCompare(e, condition, t, st)) return false;
-        }
-        ConditionEnd(e, condition, t, st, runningCertainty);
-        return st.holds;
-    }
-    // A derivation (TEngine::DeriveSlotValue) into the caller's value. Only the search through
-    // rules is made here, part of the frame of the proof that needs the value; the rest runs in
-    // frames of its own.
-    [[gnu::always_inline]] static inline void Derivation(TEngine& e, const std::string& frameName,
-                                                          const std::string& slotName, const std::string& valueFilter,
-                                                          std::uint8_t& cert, TSlot*& slotObj, std::string& value) {
-        value.clear();
-        if (NothingToDerive(e, frameName, slotName)) return;
-        const auto texts = std::make_unique<DerivationTexts>();
-        std::string& f = texts->f;
-        f = frameName;
-        if (StoredValue(e, f, slotName, cert, slotObj, value)) return;
-        if (AlreadyDeriving(e, f, slotName, texts->key)) return;
-        Deriving marker(e.deriving_, std::move(texts->key));
-        int cursor = 0;
-        bool candidate = e.FindFirstRuleFor(f, slotName, valueFilter, cursor);
-        while (candidate) {
-            ++e.effects_;
-            if (e.ProveRule(*e.State.KnowledgeBase.Rules.Items(cursor), f, slotName, cert, value)) {
-                AfterProof(e, f, slotName, cert, slotObj);
-                e.explain_.FoundByRule(f, slotName, value, cert);
-                return;
-            }
-            candidate = e.FindNextRuleFor(f, slotName, valueFilter, cursor);
-        }
-        DeriveElsewhere(e, f, slotName, valueFilter, cert, slotObj, value);
-    }
-    struct DerivationTexts {
-        std::string f, key;
-    };
+    // A condition on its own (TEngine::ProveCondition): the rules it needs are proved by Prove.
+    static bool Condition(TEngine& e, TIf& condition, int& runningCertainty);
+    // A derivation (TEngine::DeriveSlotValue) into the caller's value.
+    static void Derivation(TEngine& e, const std::string& frameName, const std::string& slotName,
+                           const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj, std::string& value);
+    // After the condition's slot was derived: the outer frames when it gave nothing, the
+    // relation, the trace line; whether the condition held.
+    static bool ConditionAfter(TEngine& e, TIf& condition, ConditionTexts& t, ConditionState& st, int& running);
+
+    // ---- The proof of a rule (TEngine::ProveRule), and of the rules its conditions need, as
+    // levels of TEngine::Proofs.
+    static bool Prove(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
+                      std::uint8_t& cert, std::string& value);
+    // Refuses a proof that would go too deep, counts the step, adds the level and starts it.
+    static void OpenProof(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
+                          std::uint8_t& cert, std::string& value);
+    // Starts the level's current condition: true when a rule for its slot was opened above it.
+    static bool StartCondition(TEngine& e, TEngine::ProofLevel& level);
+    // The rule opened for the level's condition ended: true when the next candidate was opened.
+    static bool AfterCandidate(TEngine& e, TEngine::ProofLevel& level, bool proved);
+    // The level's condition is decided: on to the next one, or the proof ends.
+    static void ConditionDecided(TEngine::ProofLevel& level, bool holds);
+    // Ends the innermost level's proof (its conclusions when it was proved) and removes it.
+    static bool CloseProof(TEngine& e);
+
     // The condition's frame and slot, before they are derived.
     [[gnu::noinline]] static void ConditionSlot(TEngine& e, const TIf& condition, ConditionTexts& t);
     // A condition that held counts towards the running certainty; its trace line.
@@ -461,15 +485,6 @@ struct EngineDetail {
     [[gnu::noinline]] static void Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& rule, int running,
                                            const std::string& goalFrame, const std::string& goalSlot,
                                            std::uint8_t& cert, std::string& value);
-    // Marks frame.slot as being derived for the guard's lifetime.
-    struct Deriving {
-        std::unordered_multiset<std::string>& set;
-        std::unordered_multiset<std::string>::iterator it;
-        Deriving(std::unordered_multiset<std::string>& s, std::string&& key) : set(s), it(s.insert(std::move(key))) {}
-        ~Deriving() { set.erase(it); }
-        Deriving(const Deriving&) = delete;
-        Deriving& operator=(const Deriving&) = delete;
-    };
 };
 
 }  // namespace vornik

@@ -2,6 +2,7 @@
 #include "shell/engine/Engine.h"
 
 #include <climits>
+#include <deque>
 #include <functional>
 
 #include "common/numbers.h"
@@ -134,9 +135,7 @@ bool TEngine::GoalHasSlot(const std::string& slotName) {
 
 namespace {
 
-// Kept out of the recursive proof's own frame: each nested level of a chain of rules holds one.
-[[gnu::noinline]] void TraceRuleLine(IShellUI& ui, std::string_view before, const std::string& name,
-                                     std::string_view after) {
+void TraceRuleLine(IShellUI& ui, std::string_view before, const std::string& name, std::string_view after) {
     std::string line(before);
     line += name;
     line += after;
@@ -147,32 +146,132 @@ namespace {
 
 bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
                         std::uint8_t& cert, std::string& value) {
-    CheckContinue();
-    DepthGuard depth(*this);
-    TExplain::RuleScope explained(explain_, rule, goalFrame, goalSlot);
-    tcontext& c = Context();
-    c.FrameStack.push_front(Top(c));
-    const bool walked = outer_->context == &c;
-    if (walked) outer_->Push(c.FrameStack[1]);
-    if (traceShown_) TraceRuleLine(State.UI, "ДОКАЗЫВАЕТСЯ Правило "_cpv, rule.Name, {});
-    int running = 100;
-    value.clear();
-    bool proved = false;
-    for (int i = 0; i < rule.Conditions.Count(); ++i) {
-        if (!EngineDetail::Condition(*this, *rule.Conditions.Items(i), running)) {
-            proved = false;
-            break;
+    return EngineDetail::Prove(*this, rule, goalFrame, goalSlot, cert, value);
+}
+
+// The proof of a rule runs as a loop over the levels it opens: a condition whose slot a rule
+// gives opens that rule's proof above its own level, and the level resumes when that proof
+// ends. Other derivations (outer frames, value references, expressions) call ProveRule again,
+// which runs its levels above the ones here and removes them before it returns.
+bool EngineDetail::Prove(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
+                         std::uint8_t& cert, std::string& value) {
+    std::deque<TEngine::ProofLevel>& levels = e.proofs_->levels;
+    const std::size_t base = levels.size();
+    // A proof left by an error or an interruption is removed innermost first, as the guards of
+    // nested calls would be.
+    struct Unwind {
+        std::deque<TEngine::ProofLevel>& levels;
+        std::size_t base;
+        ~Unwind() {
+            while (levels.size() > base) levels.pop_back();
         }
-        proved = true;
+    } unwind{levels, base};
+    OpenProof(e, rule, goalFrame, goalSlot, cert, value);
+    for (;;) {
+        TEngine::ProofLevel& level = levels.back();
+        // The level's next condition, which either opens a rule above it or is decided at once.
+        if (level.condition < level.rule.Conditions.Count()) {
+            StartCondition(e, level);
+            continue;
+        }
+        const bool proved = CloseProof(e);
+        if (levels.size() == base) return proved;
+        AfterCandidate(e, levels.back(), proved);
     }
-    c.FrameStack.pop_front();
-    if (walked) outer_->Pop();
-    if (!proved) {
-        if (traceShown_) TraceRuleLine(State.UI, "Правило "_cpv, rule.Name, " НЕ ДОКАЗАНО"_cpv);
+}
+
+void EngineDetail::OpenProof(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
+                             std::uint8_t& cert, std::string& value) {
+    e.CheckContinue();
+    if (e.depth_ >= TEngine::MaxProofDepth) throw common::RunTimeError(DepthMessage());
+    e.CountStep();
+    // Derivations outside the levels still nest on the machine stack.
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (e.stackFloor_ && here < e.stackFloor_) throw common::RunTimeError(DepthMessage());
+    ++e.depth_;
+    TEngine::ProofLevel* level = nullptr;
+    try {
+        level = &e.proofs_->levels.emplace_back(e, rule, goalFrame, goalSlot, cert, value);
+    } catch (...) {
+        --e.depth_;
+        throw;
+    }
+    tcontext& c = e.Context();
+    c.FrameStack.push_front(Top(c));
+    level->walked = e.outer_->context == &c;
+    if (level->walked) e.outer_->Push(c.FrameStack[1]);
+    if (e.traceShown_) TraceRuleLine(e.State.UI, "ДОКАЗЫВАЕТСЯ Правило "_cpv, rule.Name, {});
+    value.clear();
+}
+
+bool EngineDetail::StartCondition(TEngine& e, TEngine::ProofLevel& level) {
+    static const std::string none;
+    TIf& condition = *level.rule.Conditions.Items(level.condition);
+    ConditionTexts& t = level.t;
+    ConditionState& st = level.st;
+    t.Clear();
+    st = ConditionState{};
+    if (!ConditionStart(e, condition, t, st)) {
+        ConditionEnd(e, condition, t, st, level.running);
+        ConditionDecided(level, st.holds);
         return false;
     }
-    EngineDetail::Conclude(*this, explained, rule, running, goalFrame, goalSlot, cert, value);
-    return true;
+    ConditionSlot(e, condition, t);
+    std::string key;
+    if (DerivationStart(e, t.f, t.slotName, st.cert, st.foundSlot, t.found, level.f, key)) {
+        level.Mark(std::move(key));
+        level.cursor = 0;
+        if (e.FindFirstRuleFor(level.f, t.slotName, none, level.cursor)) {
+            ++e.effects_;
+            OpenProof(e, *e.State.KnowledgeBase.Rules.Items(level.cursor), level.f, t.slotName, st.cert, t.found);
+            return true;
+        }
+        DeriveElsewhere(e, level.f, t.slotName, none, st.cert, st.foundSlot, t.found);
+        level.Unmark();
+    }
+    ConditionDecided(level, ConditionAfter(e, condition, t, st, level.running));
+    return false;
+}
+
+bool EngineDetail::AfterCandidate(TEngine& e, TEngine::ProofLevel& level, bool proved) {
+    static const std::string none;
+    ConditionTexts& t = level.t;
+    ConditionState& st = level.st;
+    if (proved) {
+        AfterProof(e, level.f, t.slotName, st.cert, st.foundSlot, t.found);
+    } else if (e.FindNextRuleFor(level.f, t.slotName, none, level.cursor)) {
+        ++e.effects_;
+        OpenProof(e, *e.State.KnowledgeBase.Rules.Items(level.cursor), level.f, t.slotName, st.cert, t.found);
+        return true;
+    } else {
+        DeriveElsewhere(e, level.f, t.slotName, none, st.cert, st.foundSlot, t.found);
+    }
+    level.Unmark();
+    ConditionDecided(level, ConditionAfter(e, *level.rule.Conditions.Items(level.condition), t, st, level.running));
+    return false;
+}
+
+void EngineDetail::ConditionDecided(TEngine::ProofLevel& level, bool holds) {
+    level.proved = holds;
+    if (holds) ++level.condition;
+    else level.condition = level.rule.Conditions.Count();
+}
+
+bool EngineDetail::CloseProof(TEngine& e) {
+    std::deque<TEngine::ProofLevel>& levels = e.proofs_->levels;
+    TEngine::ProofLevel& level = levels.back();
+    tcontext& c = e.Context();
+    c.FrameStack.pop_front();
+    if (level.walked) e.outer_->Pop();
+    const bool proved = level.proved;
+    if (!proved) {
+        if (e.traceShown_) TraceRuleLine(e.State.UI, "Правило "_cpv, level.rule.Name, " НЕ ДОКАЗАНО"_cpv);
+    } else {
+        Conclude(e, level.explained, level.rule, level.running, level.goalFrame, level.goalSlot, level.cert,
+                 level.value);
+    }
+    levels.pop_back();
+    return proved;
 }
 
 void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& rule, int running, const std::string& goalFrame,
