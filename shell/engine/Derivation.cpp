@@ -133,10 +133,10 @@ void EngineDetail::Derivation(TEngine& e, const std::string& frameName, const st
     std::string f, key;
     if (!DerivationStart(e, frameName, slotName, cert, slotObj, value, f, key)) return;
     struct Marker {
-        std::unordered_multiset<std::string>& set;
-        std::unordered_multiset<std::string>::iterator it;
-        ~Marker() { set.erase(it); }
-    } marker{e.deriving_, e.deriving_.insert(std::move(key))};
+        TEngine::Derivations& derivations;
+        int k;
+        ~Marker() { derivations.Pop(k); }
+    } marker{*e.deriving_, e.deriving_->Push(key)};
     int cursor = 0;
     bool candidate = e.FindFirstRuleFor(f, slotName, valueFilter, cursor);
     while (candidate) {
@@ -228,7 +228,7 @@ std::string EngineDetail::DerivingKey(const std::string& f, const std::string& s
 
 bool EngineDetail::AlreadyDeriving(TEngine& e, const std::string& f, const std::string& slotName, std::string& key) {
     key = DerivingKey(f, slotName);
-    if (e.deriving_.count(key) == 0) return false;
+    if (!e.deriving_->Contains(key)) return false;
     ++e.effects_;
     if (e.traceShown_)
         e.State.UI.AddTraceLine("     значение "_cp + f + "." + slotName +

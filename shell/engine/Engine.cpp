@@ -29,7 +29,7 @@ void Frame_Slot(std::string_view reference, std::string& frame, std::string& slo
 
 TEngine::TEngine(ShellState& state)
     : State(state), Express(*this), index_(std::make_unique<RuleIndex>()), outer_(std::make_unique<OuterFrames>()),
-      proofs_(std::make_unique<Proofs>()) {
+      deriving_(std::make_unique<Derivations>()), proofs_(std::make_unique<Proofs>()) {
     stackFloor_ = ThreadStackFloor();
 }
 

@@ -178,13 +178,14 @@ private:
     struct RuleIndex;  // rules by concluded slot name, in list order
     struct OuterFrames;  // FrameStack from entry 1 down as runs of equal names, during a search
     struct ProofLevel;   // one rule proof in progress
+    struct Derivations;  // the frame.slot derivations in progress
     struct Proofs;       // the rule proofs in progress, innermost last
 
     // The frame.slot derivations in progress (innermost last) and the proof depth.
     std::unique_ptr<RuleIndex> index_;
     std::unique_ptr<OuterFrames> outer_;
-    std::unique_ptr<Proofs> proofs_;
-    std::unordered_multiset<std::string> deriving_;
+    std::unique_ptr<Derivations> deriving_;
+    std::unique_ptr<Proofs> proofs_;  // after deriving_: a level ends its derivation when it goes
     int depth_ = 0;
     long long steps_ = 0;
     // Counters that tell a derivation which found nothing and changed nothing but the current

@@ -2,6 +2,7 @@
 // What the engine's sources share: small text helpers, the rule and frame indexes, the proof
 // depth guard. Not part of the engine's interface.
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <deque>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "common/cp1251.h"
 #include "common/error.h"
 #include "shell/engine/Engine.h"
+#include "shell/model/HashHeads.h"
 
 namespace vornik {
 namespace engine_detail {
@@ -91,11 +93,7 @@ struct TEngine::RuleIndex {
     const TRule* first = nullptr;
     const TRule* last = nullptr;
 
-    static std::uint64_t NameHash(std::string_view lowered) {
-        std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-        for (const char c : lowered) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return h;
-    }
+    static std::uint64_t NameHash(std::string_view lowered) { return vornik::NameHash(lowered); }
 
     // The lower-cased frame and slot of every conclusion, rule after rule, as places in one
     // text: rule i's from subjectFrom[i] on, up to subjectFrom[i + 1].
@@ -203,9 +201,8 @@ struct TEngine::RuleIndex {
         slotsOf.clear();
         knowledgeSlots.clear();
         knowledgeSlotsBuilt = false;
-        slotNames.clear();
+        slotNames.Clear();
         slotNamesBuilt = false;
-        lastAsked.reset();
     }
 
     // Knowledge base frames by lower-cased name (the last of a name), and the slots of each frame
@@ -215,10 +212,10 @@ struct TEngine::RuleIndex {
     const TFrame* frameFirst = nullptr;
     const TFrame* frameLast = nullptr;
     std::unordered_map<std::string, int> frameByName;
-    // A frame's slots as (hash of the lower-cased name, position), ascending.
+    // A frame's slots by the hash of their lower-cased names.
     struct Slots {
         int count = -1;
-        std::vector<std::pair<std::uint64_t, int>> byName;
+        THashChains byName;
     };
     std::unordered_map<const TFrame*, Slots> slotsOf;
 
@@ -240,10 +237,9 @@ struct TEngine::RuleIndex {
             slotsOf.clear();
             knowledgeSlots.clear();
             knowledgeSlotsBuilt = false;
-            slotNames.clear();
+            slotNames.Clear();
             slotNamesBuilt = false;
-            lastAsked.reset();
-            for (int i = 0; i < n; ++i)
+                for (int i = 0; i < n; ++i)
                 if (const TFrame* f = list.Items(i)) frameByName[Lower(f->Name)] = i;
         }
     }
@@ -264,35 +260,29 @@ struct TEngine::RuleIndex {
         return std::binary_search(knowledgeSlots.begin(), knowledgeSlots.end(), slot, std::less<const TSlot*>());
     }
 
-    // Hashes of the lower-cased names of the knowledge base's slots, ascending: a name whose
-    // hash is not there is no slot's; one that collides takes the full derivation. Its frames
-    // keep their slots while a consultation runs: only the fact base's frames gain and lose entries.
-    std::vector<std::uint64_t> slotNames;
+    // Hashes of the lower-cased names of the knowledge base's slots: a name whose hash is not
+    // there is no slot's; one that collides takes the full derivation. Its frames keep their
+    // slots while a consultation runs: only the fact base's frames gain and lose entries.
+    THashHeads slotNames;
     bool slotNamesBuilt = false;
-    // The name NamesNoSlot was last asked about and its answer: a condition's value word is
-    // asked about again at every level of a proof.
-    std::optional<std::pair<std::string, bool>> lastAsked;
     // True when no frame of the knowledge base has a slot of this name and no rule concludes
     // one: a derivation of it can find nothing, whatever frame it starts from.
     bool NamesNoSlot(const TRuleList& ruleList, const TFrameList& list, std::string_view name) {
         if (!Fits(ruleList)) Build(ruleList);
         Index(list);
-        if (lastAsked && lastAsked->first == name) return lastAsked->second;
         if (!slotNamesBuilt) {
+            std::size_t n = 0;
+            for (const auto& f : list)
+                if (f) n += static_cast<std::size_t>(f->Slots.Count());
+            slotNames.Reserve(n);
             for (const auto& f : list)
                 if (f)
                     for (const auto& s : f->Slots)
-                        if (s) slotNames.push_back(NameHash(Lower(s->Name)));
-            std::sort(slotNames.begin(), slotNames.end());
-            slotNames.erase(std::unique(slotNames.begin(), slotNames.end()), slotNames.end());
-            slotNames.shrink_to_fit();
+                        if (s) slotNames.At(LowerNameHash(s->Name)) = 0;
             slotNamesBuilt = true;
         }
-        const std::string low = Lower(name);
-        const std::uint64_t hash = NameHash(low);
-        const bool none = Find(hash) == nullptr && !std::binary_search(slotNames.begin(), slotNames.end(), hash);
-        lastAsked.emplace(std::string(name), none);
-        return none;
+        const std::uint64_t hash = LowerNameHash(name);
+        return Find(hash) == nullptr && slotNames.Get(hash) < 0;
     }
 
     int FindSlot(const TFrame& frame, std::string_view name, std::uint8_t minCertainty) {
@@ -300,22 +290,17 @@ struct TEngine::RuleIndex {
         const int n = frame.Slots.Count();
         if (s.count != n) {
             s.count = n;
-            s.byName.clear();
-            for (int i = 0; i < n; ++i)
-                if (const TSlot* slot = frame.Slots.Items(i)) s.byName.emplace_back(NameHash(Lower(slot->Name)), i);
-            std::sort(s.byName.begin(), s.byName.end());
-            s.byName.shrink_to_fit();
+            s.byName.Clear();
+            s.byName.Reserve(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const TSlot* slot = frame.Slots.Items(i);
+                s.byName.Add(slot ? LowerNameHash(slot->Name) : 0);
+            }
         }
-        const std::string low = Lower(name);
-        const std::uint64_t hash = NameHash(low);
-        const auto from = std::lower_bound(s.byName.begin(), s.byName.end(), std::make_pair(hash, INT_MIN));
-        auto p = std::lower_bound(from, s.byName.end(), std::make_pair(hash, INT_MAX));
-        while (p != from) {
-            --p;
-            const TSlot* slot = frame.Slots.Items(p->second);
-            if (slot->Certainty >= minCertainty && common::AnsiSameText(slot->Name, low)) return p->second;
-        }
-        return -1;
+        return s.byName.Find(LowerNameHash(name), [&](int p) {
+            const TSlot* slot = frame.Slots.Items(p);
+            return slot && slot->Certainty >= minCertainty && common::AnsiSameText(slot->Name, name);
+        });
     }
 };
 
@@ -373,6 +358,63 @@ struct ConditionState {
     TSlot* foundSlot = nullptr;
 };
 
+// The frame.slot derivations in progress, innermost last. They begin and end nested, so their
+// keys are kept as a stack, and a table of hashes finds a key without a walk over them.
+struct TEngine::Derivations {
+    struct Key {
+        std::uint64_t hash;
+        std::uint32_t at, size;
+        int sameHash;  // the next key further out with the same hash, -1 when none
+    };
+    std::string text;  // the keys back to back
+    std::vector<Key> keys;
+    THashHeads innermost;  // hash -> the innermost key with it
+
+    void Clear() {
+        text.clear();
+        keys.clear();
+        innermost.Clear();
+    }
+    bool Contains(std::string_view key) const {
+        for (int k = innermost.Get(NameHash(key)); k >= 0; k = keys[static_cast<std::size_t>(k)].sameHash) {
+            const Key& at = keys[static_cast<std::size_t>(k)];
+            if (std::string_view(text.data() + at.at, at.size) == key) return true;
+        }
+        return false;
+    }
+    int Push(std::string_view key) {
+        if (text.size() + key.size() > UINT32_MAX || keys.size() >= static_cast<std::size_t>(INT_MAX))
+            throw std::bad_alloc();
+        const std::uint64_t hash = NameHash(key);
+        // Room first, so that nothing below can fail half way.
+        if (keys.size() == keys.capacity()) keys.reserve(keys.empty() ? 64 : keys.size() * 2);
+        if (innermost.Full()) {
+            // Rebuilt larger from the keys in progress; ended ones are left out.
+            innermost.Reserve(std::max<std::size_t>(64, keys.size() * 2));
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                int& head = innermost.At(keys[k].hash);
+                keys[k].sameHash = head;
+                head = static_cast<int>(k);
+            }
+        }
+        const std::size_t at = text.size();
+        text.append(key);
+        int& head = innermost.At(hash);
+        keys.push_back({hash, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(key.size()), head});
+        head = static_cast<int>(keys.size() - 1);
+        return head;
+    }
+    // Ends derivation k, the innermost.
+    void Pop(int k) {
+        assert(k == static_cast<int>(keys.size()) - 1);
+        (void)k;
+        const Key top = keys.back();
+        innermost.At(top.hash) = top.sameHash;
+        text.resize(top.at);
+        keys.pop_back();
+    }
+};
+
 // One rule proof in progress, with the condition it is at and that condition's derivation.
 // Proofs nested through the rules that give a condition's slot its value are levels of one
 // list instead of frames of the machine stack, so a chain of rules costs one level of this
@@ -382,7 +424,7 @@ struct TEngine::ProofLevel {
                std::string& v)
         : e(engine), rule(r), goalFrame(gf), goalSlot(gs), cert(c), value(v), explained(engine.explain_, r, gf, gs) {}
     ~ProofLevel() {
-        if (marked) e.deriving_.erase(marker);
+        Unmark();
         --e.depth_;
     }
     ProofLevel(const ProofLevel&) = delete;
@@ -400,19 +442,15 @@ struct TEngine::ProofLevel {
     int cursor = 0;        // the rule tried for its slot
     bool walked = false;   // FrameStack's entry was added to OuterFrames
     bool proved = false;
-    bool marked = false;   // marker holds the derivation in TEngine::deriving_
     ConditionTexts t;
     ConditionState st;
     std::string f;         // the frame the condition's slot is derived in
-    std::unordered_multiset<std::string>::iterator marker;
+    int marker = -1;       // the condition's derivation in TEngine::deriving_, -1 when none
 
-    void Mark(std::string&& key) {
-        marker = e.deriving_.insert(std::move(key));
-        marked = true;
-    }
+    void Mark(std::string_view key) { marker = e.deriving_->Push(key); }
     void Unmark() {
-        if (marked) e.deriving_.erase(marker);
-        marked = false;
+        if (marker >= 0) e.deriving_->Pop(marker);
+        marker = -1;
     }
 };
 

@@ -26,7 +26,7 @@ void TEngine::BeginLogicalOut(bool resume, const std::string& goal) {
 void TEngine::SearchGoal(bool resume, const std::string& goal) {
     tcontext& c = Context();
     const std::deque<std::string> before = c.FrameStack;
-    deriving_.clear();
+    deriving_->Clear();
     depth_ = 0;
     steps_ = 0;
     // Rebuilt for every consultation: the knowledge base may have been reloaded in between.
@@ -219,7 +219,7 @@ bool EngineDetail::StartCondition(TEngine& e, TEngine::ProofLevel& level) {
     ConditionSlot(e, condition, t);
     std::string key;
     if (DerivationStart(e, t.f, t.slotName, st.cert, st.foundSlot, t.found, level.f, key)) {
-        level.Mark(std::move(key));
+        level.Mark(key);
         level.cursor = 0;
         if (e.FindFirstRuleFor(level.f, t.slotName, none, level.cursor)) {
             ++e.effects_;

@@ -1,0 +1,142 @@
+#pragma once
+// Flat tables keyed by 64-bit hashes of names, for the indexes of the fact base and the engine:
+// one probe into one array where a node-based map would chase a pointer per step, and no
+// allocation per entry. A hash is never taken for the name: entries that share a hash are
+// chained, and the caller compares the names it finds.
+#include <cstdint>
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/cp1251.h"
+
+namespace vornik {
+
+// FNV-1a of the bytes of a name.
+inline std::uint64_t NameHash(std::string_view name) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+// FNV-1a of the name as AnsiLowerCase gives it, without making the lower-cased copy.
+inline std::uint64_t LowerNameHash(std::string_view name) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(common::AnsiLower(c))) * 1099511628211ull;
+    return h;
+}
+
+// hash -> int, open addressing with linear probing, at most three quarters full. A place
+// keeps the upper half of its hash and its value in 8 bytes: hashes that agree there share a
+// place, which callers that compare names anyway take as a longer chain. A place keeps its
+// hash until Clear (its value may go back to -1), so nothing leaves a probe sequence. The
+// places do not keep whole hashes, so the table cannot grow by itself: the owner reserves
+// room for what it adds, or rebuilds the table larger when it is Full.
+class THashHeads {
+public:
+    void Clear() {
+        slots_.clear();
+        used_ = 0;
+    }
+    // Room for n hashes; the table is emptied.
+    void Reserve(std::size_t n) {
+        std::size_t size = 16;
+        while (size * 3 < n * 4) size *= 2;
+        slots_.assign(size, Slot{});
+        used_ = 0;
+    }
+    // True when the next new hash has no room.
+    bool Full() const { return (used_ + 1) * 4 > slots_.size() * 3; }
+    // The value of hash, -1 when it was never added or its value went back to -1.
+    int Get(std::uint64_t hash) const {
+        if (slots_.empty()) return -1;
+        const std::size_t mask = slots_.size() - 1;
+        const std::uint32_t tag = Tag(hash);
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.value == kEmpty) return -1;
+            if (s.tag == tag) return s.value;
+        }
+    }
+    // The value of hash, to be set (never to INT32_MIN); -1 when new. A new hash needs room.
+    int& At(std::uint64_t hash) {
+        if (slots_.empty()) throw std::length_error("THashHeads: no room reserved");
+        const std::size_t mask = slots_.size() - 1;
+        const std::uint32_t tag = Tag(hash);
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.value == kEmpty) {
+                if (Full()) throw std::length_error("THashHeads: full");
+                s = Slot{tag, -1};
+                ++used_;
+                return s.value;
+            }
+            if (s.tag == tag) return s.value;
+        }
+    }
+
+private:
+    static constexpr int kEmpty = INT32_MIN;
+    struct Slot {
+        std::uint32_t tag = 0;
+        int value = kEmpty;
+    };
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+
+    static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+};
+
+// Positions 0..n-1 of a list by the hash of their names: Add in ascending order, then Find
+// visits the positions with a hash from the last added down.
+class THashChains {
+public:
+    void Clear() {
+        heads_.Clear();
+        next_.clear();
+        hashes_.clear();
+    }
+    void Reserve(std::size_t n) {
+        if (next_.empty()) heads_.Reserve(n);
+        next_.reserve(n);
+        hashes_.reserve(n);
+    }
+    // Position Count() gets hash.
+    void Add(std::uint64_t hash) {
+        if (next_.size() >= static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
+        if (heads_.Full()) Grow();
+        hashes_.push_back(hash);
+        next_.push_back(-1);
+        int& head = heads_.At(hash);
+        next_.back() = head;
+        head = static_cast<int>(next_.size() - 1);
+    }
+    std::size_t Count() const { return next_.size(); }
+    // f(position) for each position with hash, last added first, until f returns true; that
+    // position, or -1.
+    template <class F>
+    int Find(std::uint64_t hash, F&& f) const {
+        for (int p = heads_.Get(hash); p >= 0; p = next_[static_cast<std::size_t>(p)])
+            if (f(p)) return p;
+        return -1;
+    }
+
+private:
+    THashHeads heads_;
+    std::vector<int> next_;
+    std::vector<std::uint64_t> hashes_;
+
+    void Grow() {
+        heads_.Reserve(std::max<std::size_t>(16, next_.size() * 2));
+        for (std::size_t p = 0; p < next_.size(); ++p) {
+            int& head = heads_.At(hashes_[p]);
+            next_[p] = head;
+            head = static_cast<int>(p);
+        }
+    }
+};
+
+}  // namespace vornik
