@@ -12,6 +12,7 @@
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "shell/model/HashHeads.h"
 #include "shell/model/ShellState.h"
 
 using namespace common::literals;
@@ -60,11 +61,78 @@ struct TBaseOfFacts::Index {
     bool built = false;
     std::uint64_t at = 0;
     std::unordered_map<std::string, std::vector<TFrame*>> frames;
-    struct Entries {
-        std::unordered_map<std::string, std::vector<TSlot*>> byName;
+    // The entries of each fact frame by slot name: records chained newest first, found by a
+    // hash of the frame and the lower-cased name. Records that share a hash without sharing
+    // frame and name only make a chain longer: every visit checks both.
+    struct Record {
+        TSlot* slot;
+        const TFrame* frame;
+        int next;  // the next older record of the chain, -1 at its end; the next free one when free
     };
-    std::unordered_map<const TFrame*, Entries> entries;
-    std::unordered_set<const TSlot*> live;
+    std::vector<Record> records;
+    int freeRecord = -1;
+    TKeyHeads byName;  // hash of frame and name -> newest record
+    TKeyHeads live;    // entry -> its record
+
+    static std::uint64_t Key(const TFrame* f, std::string_view slotName) {
+        return LowerNameHash(slotName) * 0x9e3779b97f4a7c15ull ^ reinterpret_cast<std::uintptr_t>(f);
+    }
+    static std::uint64_t Key(const TSlot* s) { return reinterpret_cast<std::uintptr_t>(s); }
+
+    void Rebuild(const TFrameList& facts) {
+        frames.clear();
+        records.clear();
+        freeRecord = -1;
+        byName.Clear();
+        live.Clear();
+        for (const auto& f : facts) {
+            if (!f) continue;
+            frames[Lower(f->Name)].push_back(f.get());
+            for (const auto& sl : f->Slots)
+                if (sl) Append(f.get(), sl.get());
+        }
+        built = true;
+        at = ListChanges();
+    }
+    // Entry s, the newest of its name in f.
+    void Append(const TFrame* f, TSlot* s) {
+        int r = freeRecord;
+        if (r >= 0) {
+            freeRecord = records[static_cast<std::size_t>(r)].next;
+        } else {
+            if (records.size() >= static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
+            records.push_back({});
+            r = static_cast<int>(records.size() - 1);
+        }
+        int& head = byName.At(Key(f, s->Name));
+        records[static_cast<std::size_t>(r)] = {s, f, head};
+        head = r;
+        live.At(Key(s)) = r;
+    }
+    // Takes entry s of f out.
+    void Remove(const TFrame* f, const TSlot* s) {
+        int& head = byName.At(Key(f, s->Name));
+        for (int* link = &head; *link >= 0; link = &records[static_cast<std::size_t>(*link)].next) {
+            Record& rec = records[static_cast<std::size_t>(*link)];
+            if (rec.slot != s) continue;
+            const int r = *link;
+            *link = rec.next;
+            rec = {nullptr, nullptr, freeRecord};
+            freeRecord = r;
+            break;
+        }
+        live.At(Key(s)) = -1;
+    }
+    // visit(entry) for the entries of f named slotName, newest first, until visit returns true.
+    template <class F>
+    void EachEntry(const TFrame* f, std::string_view slotName, F&& visit) const {
+        for (int r = byName.Get(Key(f, slotName)); r >= 0; r = records[static_cast<std::size_t>(r)].next) {
+            const Record& rec = records[static_cast<std::size_t>(r)];
+            if (rec.frame == f && common::AnsiSameText(rec.slot->Name, slotName) && visit(rec.slot)) return;
+        }
+    }
+    bool Holds(const TSlot* s) const { return live.Get(Key(s)) >= 0; }
+
     // The parents of the knowledge base's class frames by name (the last frame of a name).
     const TFrameList* classes = nullptr;
     int classCount = -1;
@@ -72,29 +140,6 @@ struct TBaseOfFacts::Index {
     const TFrame* classLast = nullptr;
     std::unordered_map<std::string, const TFrame*> classByName;
 
-    void Rebuild(const TFrameList& facts) {
-        frames.clear();
-        entries.clear();
-        live.clear();
-        for (const auto& f : facts) {
-            if (!f) continue;
-            frames[Lower(f->Name)].push_back(f.get());
-            Entries& e = entries[f.get()];
-            for (const auto& sl : f->Slots) {
-                if (!sl) continue;
-                e.byName[Lower(sl->Name)].push_back(sl.get());
-                live.insert(sl.get());
-            }
-        }
-        built = true;
-        at = ListChanges();
-    }
-    std::vector<TSlot*>* EntriesOf(const TFrame* f, const std::string& slotKey) {
-        auto e = entries.find(f);
-        if (e == entries.end()) return nullptr;
-        auto it = e->second.byName.find(slotKey);
-        return it == e->second.byName.end() ? nullptr : &it->second;
-    }
     const TFrame* ClassFrame(const TFrameList& list, const std::string& key) {
         const int n = list.Count();
         if (classes != &list || classCount != n ||
@@ -148,7 +193,6 @@ void TBaseOfFacts::AddFactFrame(const std::string& frameName, const std::string&
     f->Parent = parentName;
     TFrame* added = Facts.Add(std::move(f));
     index.frames[Lower(frameName)].push_back(added);
-    index.entries[added];
     index.at = ListChanges();
 }
 
@@ -168,12 +212,11 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
         s->Values.push_back(value);
         return s;
     };
-    const std::string frameKey = Lower(frameName), slotKey = Lower(slotName);
+    const std::string frameKey = Lower(frameName);
     // Appends an entry to frame f and to the index.
     auto append = [&](TFrame* f) {
         TSlot* added = f->Slots.Add(newEntry());
-        index.entries[f].byName[slotKey].push_back(added);
-        index.live.insert(added);
+        index.Append(f, added);
         return added;
     };
     bool seen = false;
@@ -184,13 +227,13 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
         for (TFrame* f : candidates) {
             if (f->Kind != fkFact) continue;
             seen = true;
-            std::vector<TSlot*>* same = index.EntriesOf(f, slotKey);
             if (IsGoalFrameName(f->Name)) {
                 // Solutions keep their history: a new entry unless the last one says the same.
                 const TSlot* last = nullptr;
-                if (same)
-                    for (auto p = same->rbegin(); p != same->rend() && !last; ++p)
-                        if ((*p)->SlotType == slotType) last = *p;
+                index.EachEntry(f, slotName, [&](TSlot* e) {
+                    if (e->SlotType == slotType) last = e;
+                    return last != nullptr;
+                });
                 if (last && common::AnsiSameText(FirstValue(*last), value) && last->Certainty == certainty) {
                     done.What = TFactChange::Unchanged;
                     continue;
@@ -201,14 +244,15 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
                 index.at = ListChanges();
                 return;
             }
+            // The first entry of the type with the same value, and the last of the type.
             TSlot* sameValue = nullptr;
             TSlot* lastEarlier = nullptr;
-            if (same)
-                for (TSlot* s : *same) {
-                    if (s->SlotType != slotType) continue;
-                    lastEarlier = s;
-                    if (!sameValue && common::AnsiSameText(FirstValue(*s), value)) sameValue = s;
-                }
+            index.EachEntry(f, slotName, [&](TSlot* e) {
+                if (e->SlotType != slotType) return false;
+                if (!lastEarlier) lastEarlier = e;
+                if (common::AnsiSameText(FirstValue(*e), value)) sameValue = e;
+                return false;
+            });
             if (sameValue) {
                 done.What = TFactChange::Unchanged;
                 done.Final = sameValue->Certainty;
@@ -229,9 +273,7 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
                 done.Earlier = lastEarlier->Certainty;
                 done.EarlierValue = FirstValue(*lastEarlier);
                 if (state_.CurrentSlot == lastEarlier) state_.CurrentSlot = added;
-                std::vector<TSlot*>& list = index.entries[f].byName[slotKey];
-                list.erase(std::find(list.begin(), list.end(), lastEarlier));
-                index.live.erase(lastEarlier);
+                index.Remove(f, lastEarlier);
                 TSlotList& slots = f->Slots;
                 for (int k = slots.Count() - 1; k >= 0; --k)
                     if (slots.Items(k) == lastEarlier) {
@@ -251,7 +293,6 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
     if (const TFrame* kb = index.ClassFrame(state_.KnowledgeBase.Frames, frameKey)) f->Parent = kb->Parent;
     TFrame* frame = Facts.Add(std::move(f));
     index.frames[frameKey].push_back(frame);
-    index.entries[frame];
     state_.CurrentFrame = frame;
     state_.CurrentSlot = append(frame);
     index.at = ListChanges();
@@ -262,20 +303,19 @@ bool TBaseOfFacts::FindFact(std::string_view frameName, std::string_view slotNam
     Index& index = Synced();
     auto named = index.frames.find(Lower(frameName));
     if (named == index.frames.end()) return false;
-    const std::string slotKey = Lower(slotName);
     bool found = false;
     for (const TFrame* f : named->second) {
-        const std::vector<TSlot*>* entries = index.EntriesOf(f, slotKey);
-        if (!entries) continue;
-        for (const TSlot* s : *entries) {
-            if (s->Certainty >= minCertainty) {
-                minCertainty = s->Certainty;
-                slotType = s->SlotType;
-                value = FirstValue(*s);
-                found = true;
-                break;
-            }
-        }
+        // The oldest entry of the frame with the certainty asked for.
+        const TSlot* oldest = nullptr;
+        index.EachEntry(f, slotName, [&](const TSlot* e) {
+            if (e->Certainty >= minCertainty) oldest = e;
+            return false;
+        });
+        if (!oldest) continue;
+        minCertainty = oldest->Certainty;
+        slotType = oldest->SlotType;
+        value = FirstValue(*oldest);
+        found = true;
     }
     return found;
 }
@@ -288,14 +328,15 @@ TFrame* TBaseOfFacts::FindFrame(std::string_view name) const {
 
 TSlot* TBaseOfFacts::FindEntry(const TFrame& frame, std::string_view slotName, std::uint8_t minCertainty) const {
     Index& index = Synced();
-    const std::vector<TSlot*>* entries = index.EntriesOf(&frame, Lower(slotName));
-    if (!entries) return nullptr;
-    for (auto p = entries->rbegin(); p != entries->rend(); ++p)
-        if ((*p)->Certainty >= minCertainty) return *p;
-    return nullptr;
+    TSlot* newest = nullptr;
+    index.EachEntry(&frame, slotName, [&](TSlot* e) {
+        if (e->Certainty >= minCertainty) newest = e;
+        return newest != nullptr;
+    });
+    return newest;
 }
 
-bool TBaseOfFacts::HoldsEntry(const TSlot* slot) const { return Synced().live.count(slot) != 0; }
+bool TBaseOfFacts::HoldsEntry(const TSlot* slot) const { return Synced().Holds(slot); }
 
 // One frame as the fact file holds it; a frame without a name stands under unnamedAs, or when
 // none is given under the frame at the bottom of the current context's stack.

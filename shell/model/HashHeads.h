@@ -139,4 +139,77 @@ private:
     }
 };
 
+// 64-bit key -> int, open addressing with linear probing, at most three quarters full, whole
+// keys kept, so it grows by itself. Keys are exact: a pointer, or a hash the caller checks.
+// A key keeps its place until the next growth (its value may go back to -1); growing leaves
+// out the keys whose value is -1.
+class TKeyHeads {
+public:
+    void Clear() {
+        slots_.clear();
+        used_ = 0;
+    }
+    int Get(std::uint64_t key) const {
+        if (slots_.empty()) return -1;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.value == kEmpty) return -1;
+            if (s.Key() == key) return s.value;
+        }
+    }
+    // The value of key, to be set (never to INT32_MIN); -1 when new.
+    int& At(std::uint64_t key) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.value == kEmpty) {
+                s = Slot{static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32), -1};
+                ++used_;
+                return s.value;
+            }
+            if (s.Key() == key) return s.value;
+        }
+    }
+
+private:
+    static constexpr int kEmpty = INT32_MIN;
+    // 12 bytes: the key in two halves keeps the place 4-byte aligned.
+    struct Slot {
+        std::uint32_t low = 0, high = 0;
+        int value = kEmpty;
+        std::uint64_t Key() const { return static_cast<std::uint64_t>(high) << 32 | low; }
+    };
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+
+    // Spreads keys whose low bits agree (pointers are aligned).
+    static std::uint64_t Mix(std::uint64_t x) {
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9ull;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebull;
+        return x ^ (x >> 31);
+    }
+    void Grow() {
+        std::size_t live = 0;
+        for (const Slot& s : slots_)
+            if (s.value != kEmpty && s.value != -1) ++live;
+        std::size_t size = 16;
+        while (size < (live + 1) * 2) size *= 2;  // at most half full after growing
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        used_ = 0;
+        const std::size_t mask = size - 1;
+        for (const Slot& s : old) {
+            if (s.value == kEmpty || s.value == -1) continue;
+            std::size_t i = Mix(s.Key()) & mask;
+            while (slots_[i].value != kEmpty) i = (i + 1) & mask;
+            slots_[i] = s;
+            ++used_;
+        }
+    }
+};
+
 }  // namespace vornik
