@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
-#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -418,44 +417,56 @@ struct TEngine::Derivations {
 // One rule proof in progress, with the condition it is at and that condition's derivation.
 // Proofs nested through the rules that give a condition's slot its value are levels of one
 // list instead of frames of the machine stack, so a chain of rules costs one level of this
-// size per rule, whatever the stack.
+// size per rule, whatever the stack. What a level's proof gives its value to (its goal frame
+// and slot, certainty and value) is the condition of the level below it, or, for the first
+// level of a ProveRule, ProveRule's own arguments: a level does not keep them.
 struct TEngine::ProofLevel {
-    ProofLevel(TEngine& engine, TRule& r, const std::string& gf, const std::string& gs, std::uint8_t& c,
-               std::string& v)
-        : e(engine), rule(r), goalFrame(gf), goalSlot(gs), cert(c), value(v), explained(engine.explain_, r, gf, gs) {}
-    ~ProofLevel() {
-        Unmark();
-        --e.depth_;
-    }
+    ProofLevel(TEngine& e, TRule& r, const std::string& goalFrame, const std::string& goalSlot)
+        : rule(r), explained(e.explain_, r, goalFrame, goalSlot) {}
     ProofLevel(const ProofLevel&) = delete;
     ProofLevel& operator=(const ProofLevel&) = delete;
 
-    TEngine& e;
     TRule& rule;
-    const std::string& goalFrame;
-    const std::string& goalSlot;
-    std::uint8_t& cert;
-    std::string& value;
     TExplain::RuleScope explained;
     int running = 100;
     int condition = 0;     // the condition being proved
     int cursor = 0;        // the rule tried for its slot
+    int marker = -1;       // the condition's derivation in TEngine::deriving_, -1 when none
     bool walked = false;   // FrameStack's entry was added to OuterFrames
     bool proved = false;
+    // The condition's texts; its slot is derived in t.f, which the derivation may change.
     ConditionTexts t;
     ConditionState st;
-    std::string f;         // the frame the condition's slot is derived in
-    int marker = -1;       // the condition's derivation in TEngine::deriving_, -1 when none
-
-    void Mark(std::string_view key) { marker = e.deriving_->Push(key); }
-    void Unmark() {
-        if (marker >= 0) e.deriving_->Pop(marker);
-        marker = -1;
-    }
 };
 
+// Where a proof's conclusion goes.
+struct ProofTarget {
+    const std::string& goalFrame;
+    const std::string& goalSlot;
+    std::uint8_t& cert;
+    std::string& value;
+};
+
+// The levels of the rule proofs in progress, innermost last. They live in blocks mapped from the
+// system one by one and given back when emptied (one spare kept), so the memory a deep proof
+// took goes back to the system as the proof ends, for the facts it establishes to use.
 struct TEngine::Proofs {
-    std::deque<ProofLevel> levels;  // innermost last; a level never moves while it lives
+    static constexpr std::size_t kPerBlock = 1024;
+    std::vector<void*> blocks;
+    std::size_t size = 0;
+
+    Proofs() = default;
+    Proofs(const Proofs&) = delete;
+    Proofs& operator=(const Proofs&) = delete;
+    ~Proofs();
+
+    ProofLevel& operator[](std::size_t i) {
+        return static_cast<ProofLevel*>(blocks[i / kPerBlock])[i % kPerBlock];
+    }
+    ProofLevel& Back() { return (*this)[size - 1]; }
+    ProofLevel& Push(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot);
+    // Ends the innermost level: its derivation, its place in the depth, its memory.
+    void Pop(TEngine& e);
 };
 
 // Helpers that need the engine's private members.
@@ -501,15 +512,18 @@ struct EngineDetail {
                       std::uint8_t& cert, std::string& value);
     // Refuses a proof that would go too deep, counts the step, adds the level and starts it.
     static void OpenProof(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
-                          std::uint8_t& cert, std::string& value);
+                          std::string& value);
+    // Opens the rule at the level's cursor for the level's condition.
+    static void OpenCandidate(TEngine& e, TEngine::ProofLevel& level);
     // Starts the level's current condition: true when a rule for its slot was opened above it.
     static bool StartCondition(TEngine& e, TEngine::ProofLevel& level);
     // The rule opened for the level's condition ended: true when the next candidate was opened.
     static bool AfterCandidate(TEngine& e, TEngine::ProofLevel& level, bool proved);
     // The level's condition is decided: on to the next one, or the proof ends.
     static void ConditionDecided(TEngine::ProofLevel& level, bool holds);
-    // Ends the innermost level's proof (its conclusions when it was proved) and removes it.
-    static bool CloseProof(TEngine& e);
+    // Ends the innermost level's proof (its conclusions when it was proved) and removes it;
+    // base is the first level of this Prove, whose conclusion goes to target.
+    static bool CloseProof(TEngine& e, std::size_t base, const ProofTarget& target);
 
     // The condition's frame and slot, before they are derived.
     [[gnu::noinline]] static void ConditionSlot(TEngine& e, const TIf& condition, ConditionTexts& t);

@@ -1,9 +1,11 @@
 // The search for a goal and the proof of one rule.
 #include "shell/engine/Engine.h"
 
+#include <sys/mman.h>
+
 #include <climits>
-#include <deque>
 #include <functional>
+#include <new>
 
 #include "common/numbers.h"
 #include "common/text.h"
@@ -155,33 +157,65 @@ bool TEngine::ProveRule(TRule& rule, const std::string& goalFrame, const std::st
 // which runs its levels above the ones here and removes them before it returns.
 bool EngineDetail::Prove(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
                          std::uint8_t& cert, std::string& value) {
-    std::deque<TEngine::ProofLevel>& levels = e.proofs_->levels;
-    const std::size_t base = levels.size();
+    TEngine::Proofs& levels = *e.proofs_;
+    const std::size_t base = levels.size;
     // A proof left by an error or an interruption is removed innermost first, as the guards of
     // nested calls would be.
     struct Unwind {
-        std::deque<TEngine::ProofLevel>& levels;
+        TEngine& e;
         std::size_t base;
         ~Unwind() {
-            while (levels.size() > base) levels.pop_back();
+            while (e.proofs_->size > base) e.proofs_->Pop(e);
         }
-    } unwind{levels, base};
-    OpenProof(e, rule, goalFrame, goalSlot, cert, value);
+    } unwind{e, base};
+    const ProofTarget target{goalFrame, goalSlot, cert, value};
+    OpenProof(e, rule, goalFrame, goalSlot, value);
     for (;;) {
-        TEngine::ProofLevel& level = levels.back();
+        TEngine::ProofLevel& level = levels.Back();
         // The level's next condition, which either opens a rule above it or is decided at once.
         if (level.condition < level.rule.Conditions.Count()) {
             StartCondition(e, level);
             continue;
         }
-        const bool proved = CloseProof(e);
-        if (levels.size() == base) return proved;
-        AfterCandidate(e, levels.back(), proved);
+        const bool proved = CloseProof(e, base, target);
+        if (levels.size == base) return proved;
+        AfterCandidate(e, levels.Back(), proved);
+    }
+}
+
+TEngine::Proofs::~Proofs() {
+    for (void* b : blocks) ::munmap(b, kPerBlock * sizeof(ProofLevel));
+}
+
+TEngine::ProofLevel& TEngine::Proofs::Push(TEngine& e, TRule& rule, const std::string& goalFrame,
+                                           const std::string& goalSlot) {
+    if (size == blocks.size() * kPerBlock) {
+        blocks.reserve(blocks.size() + 1);
+        void* b = ::mmap(nullptr, kPerBlock * sizeof(ProofLevel), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                         -1, 0);
+        if (b == MAP_FAILED) throw std::bad_alloc();
+        blocks.push_back(b);
+    }
+    ProofLevel* level = new (&(*this)[size]) ProofLevel(e, rule, goalFrame, goalSlot);
+    ++size;
+    return *level;
+}
+
+void TEngine::Proofs::Pop(TEngine& e) {
+    ProofLevel& level = Back();
+    if (level.marker >= 0) e.deriving_->Pop(level.marker);
+    --e.depth_;
+    level.~ProofLevel();
+    --size;
+    // A spare block stays for the next level; the one after it goes back.
+    if (blocks.size() * kPerBlock >= size + 2 * kPerBlock) {
+        ::munmap(blocks.back(), kPerBlock * sizeof(ProofLevel));
+        blocks.pop_back();
     }
 }
 
 void EngineDetail::OpenProof(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
-                             std::uint8_t& cert, std::string& value) {
+                             std::string& value) {
     e.CheckContinue();
     if (e.depth_ >= TEngine::MaxProofDepth) throw common::RunTimeError(DepthMessage());
     e.CountStep();
@@ -191,7 +225,7 @@ void EngineDetail::OpenProof(TEngine& e, TRule& rule, const std::string& goalFra
     ++e.depth_;
     TEngine::ProofLevel* level = nullptr;
     try {
-        level = &e.proofs_->levels.emplace_back(e, rule, goalFrame, goalSlot, cert, value);
+        level = &e.proofs_->Push(e, rule, goalFrame, goalSlot);
     } catch (...) {
         --e.depth_;
         throw;
@@ -202,6 +236,11 @@ void EngineDetail::OpenProof(TEngine& e, TRule& rule, const std::string& goalFra
     if (level->walked) e.outer_->Push(c.FrameStack[1]);
     if (e.traceShown_) TraceRuleLine(e.State.UI, "ДОКАЗЫВАЕТСЯ Правило "_cpv, rule.Name, {});
     value.clear();
+}
+
+void EngineDetail::OpenCandidate(TEngine& e, TEngine::ProofLevel& level) {
+    ++e.effects_;
+    OpenProof(e, *e.State.KnowledgeBase.Rules.Items(level.cursor), level.t.f, level.t.slotName, level.t.found);
 }
 
 bool EngineDetail::StartCondition(TEngine& e, TEngine::ProofLevel& level) {
@@ -218,16 +257,16 @@ bool EngineDetail::StartCondition(TEngine& e, TEngine::ProofLevel& level) {
     }
     ConditionSlot(e, condition, t);
     std::string key;
-    if (DerivationStart(e, t.f, t.slotName, st.cert, st.foundSlot, t.found, level.f, key)) {
-        level.Mark(key);
+    if (DerivationStart(e, t.f, t.slotName, st.cert, st.foundSlot, t.found, t.f, key)) {
+        level.marker = e.deriving_->Push(key);
         level.cursor = 0;
-        if (e.FindFirstRuleFor(level.f, t.slotName, none, level.cursor)) {
-            ++e.effects_;
-            OpenProof(e, *e.State.KnowledgeBase.Rules.Items(level.cursor), level.f, t.slotName, st.cert, t.found);
+        if (e.FindFirstRuleFor(t.f, t.slotName, none, level.cursor)) {
+            OpenCandidate(e, level);
             return true;
         }
-        DeriveElsewhere(e, level.f, t.slotName, none, st.cert, st.foundSlot, t.found);
-        level.Unmark();
+        DeriveElsewhere(e, t.f, t.slotName, none, st.cert, st.foundSlot, t.found);
+        e.deriving_->Pop(level.marker);
+        level.marker = -1;
     }
     ConditionDecided(level, ConditionAfter(e, condition, t, st, level.running));
     return false;
@@ -238,15 +277,15 @@ bool EngineDetail::AfterCandidate(TEngine& e, TEngine::ProofLevel& level, bool p
     ConditionTexts& t = level.t;
     ConditionState& st = level.st;
     if (proved) {
-        AfterProof(e, level.f, t.slotName, st.cert, st.foundSlot, t.found);
-    } else if (e.FindNextRuleFor(level.f, t.slotName, none, level.cursor)) {
-        ++e.effects_;
-        OpenProof(e, *e.State.KnowledgeBase.Rules.Items(level.cursor), level.f, t.slotName, st.cert, t.found);
+        AfterProof(e, t.f, t.slotName, st.cert, st.foundSlot, t.found);
+    } else if (e.FindNextRuleFor(t.f, t.slotName, none, level.cursor)) {
+        OpenCandidate(e, level);
         return true;
     } else {
-        DeriveElsewhere(e, level.f, t.slotName, none, st.cert, st.foundSlot, t.found);
+        DeriveElsewhere(e, t.f, t.slotName, none, st.cert, st.foundSlot, t.found);
     }
-    level.Unmark();
+    e.deriving_->Pop(level.marker);
+    level.marker = -1;
     ConditionDecided(level, ConditionAfter(e, *level.rule.Conditions.Items(level.condition), t, st, level.running));
     return false;
 }
@@ -257,20 +296,24 @@ void EngineDetail::ConditionDecided(TEngine::ProofLevel& level, bool holds) {
     else level.condition = level.rule.Conditions.Count();
 }
 
-bool EngineDetail::CloseProof(TEngine& e) {
-    std::deque<TEngine::ProofLevel>& levels = e.proofs_->levels;
-    TEngine::ProofLevel& level = levels.back();
+bool EngineDetail::CloseProof(TEngine& e, std::size_t base, const ProofTarget& target) {
+    TEngine::Proofs& levels = *e.proofs_;
+    TEngine::ProofLevel& level = levels.Back();
     tcontext& c = e.Context();
     c.FrameStack.pop_front();
     if (level.walked) e.outer_->Pop();
     const bool proved = level.proved;
     if (!proved) {
         if (e.traceShown_) TraceRuleLine(e.State.UI, "Правило "_cpv, level.rule.Name, " НЕ ДОКАЗАНО"_cpv);
+    } else if (levels.size - 1 == base) {
+        Conclude(e, level.explained, level.rule, level.running, target.goalFrame, target.goalSlot, target.cert,
+                 target.value);
     } else {
-        Conclude(e, level.explained, level.rule, level.running, level.goalFrame, level.goalSlot, level.cert,
-                 level.value);
+        TEngine::ProofLevel& below = levels[levels.size - 2];
+        Conclude(e, level.explained, level.rule, level.running, below.t.f, below.t.slotName, below.st.cert,
+                 below.t.found);
     }
-    levels.pop_back();
+    levels.Pop(e);
     return proved;
 }
 
