@@ -232,6 +232,13 @@ void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& term) {
 
 namespace {
 
+// What a run consults: the knowledge base, the facts and the engine over them.
+struct Session {
+    Session(ConsoleUI& ui, const Environment& env) : State(ui, env.Clock, env.Locale), Engine(State) {}
+    ShellState State;
+    TEngine Engine;
+};
+
 int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Environment& env) {
     Options o;
     std::string error;
@@ -272,13 +279,23 @@ int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Envi
                  env.Locale);
     ui.SetAnswers(std::move(answers));
     ui.SetBaseFolder(FolderOf(kbName));
-    ShellState state(ui, env.Clock, env.Locale);
+    auto session = std::make_unique<Session>(ui, env);
+    // Left reachable from a static, so that a leak checker sees no leak.
+    struct Leave {
+        std::unique_ptr<Session>& session;
+        bool on;
+        ~Leave() {
+            static Session* left = nullptr;
+            if (on) left = session.release();
+        }
+    } leave{session, env.LeaveStateAtExit};
+    ShellState& state = session->State;
+    TEngine& engine = session->Engine;
     std::unique_ptr<ConsoleDatabase> database;
     if (env.Databases) {
         database = std::make_unique<ConsoleDatabase>(state, *env.Databases);
         ui.SetDatabase(database.get());
     }
-    TEngine engine(state);
     engine.MaxInferenceSteps = env.MaxInferenceSteps;
     ui.SetWhy([&engine] { return engine.WhyLines(); });
     // A scripted run shows its trace only through the trace file.

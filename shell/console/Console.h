@@ -31,6 +31,10 @@ struct Environment {
     long long MaxInferenceSteps = TEngine::DefaultMaxInferenceSteps;
     // Databases for the frame loader; null: database frames are unavailable.
     db::IConnector* Databases = nullptr;
+    // The program is about to exit: the knowledge base, the facts and the engine are left to
+    // the system instead of being freed one by one (a large base takes a noticeable time to
+    // free). The facts are written before, as always; nothing else is given up.
+    bool LeaveStateAtExit = false;
 };
 
 // The whole program: args are the arguments after the program name.

@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
     vornik::db::QtConnector databases;
     vornik::console::Environment env{clock, locale, opener};
     env.Databases = &databases;
+    env.LeaveStateAtExit = true;
     return vornik::console::RunVornik(args, std::cin, std::cout, std::cerr, env);
 }
