@@ -1,6 +1,8 @@
 // Conversions between cp1251 and UTF-8, and the case table derived from the code page's letters.
 #include "common/cp1251.h"
 
+#include <cstring>
+
 namespace common {
 namespace {
 
@@ -71,18 +73,49 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
 
 }  // namespace
 
-std::string Cp1251ToUtf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() * 2);
-    for (char ch : s) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            char32_t cp = detail::kCp1251High[c - 0x80];
-            AppendUtf8(out, cp == 0 ? 0xFFFD : cp);
+namespace {
+
+// The UTF-8 bytes of every cp1251 byte (an undefined one as U+FFFD).
+struct Utf8Table {
+    char bytes[256][3];
+    unsigned char size[256];
+    Utf8Table() {
+        for (int c = 0; c < 256; ++c) {
+            std::string u;
+            if (c < 0x80) {
+                u += static_cast<char>(c);
+            } else {
+                const char32_t cp = detail::kCp1251High[c - 0x80];
+                AppendUtf8(u, cp == 0 ? 0xFFFD : cp);
+            }
+            size[c] = static_cast<unsigned char>(u.size());
+            for (std::size_t i = 0; i < u.size(); ++i) bytes[c][i] = u[i];
         }
     }
+};
+
+}  // namespace
+
+void AppendCp1251AsUtf8(std::string_view s, std::string& out) {
+    static const Utf8Table table;
+    const std::size_t at = out.size();
+    out.resize(at + s.size() * 3);
+    char* p = out.data() + at;
+    for (const char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            *p++ = ch;
+        } else {
+            std::memcpy(p, table.bytes[c], 3);
+            p += table.size[c];
+        }
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string Cp1251ToUtf8(std::string_view s) {
+    std::string out;
+    AppendCp1251AsUtf8(s, out);
     return out;
 }
 
@@ -127,6 +160,14 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 char AnsiLower(char c) { return static_cast<char>(Table().lower[static_cast<unsigned char>(c)]); }
+
+const unsigned char* AnsiLowerTable() { return Table().lower; }
+
+void AnsiLowerCaseInto(std::string_view s, std::string& out) {
+    const auto& t = Table();
+    out.assign(s);
+    for (char& c : out) c = static_cast<char>(t.lower[static_cast<unsigned char>(c)]);
+}
 char AnsiUpper(char c) { return static_cast<char>(Table().upper[static_cast<unsigned char>(c)]); }
 
 std::string AnsiLowerCase(std::string_view s) {

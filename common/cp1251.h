@@ -67,6 +67,8 @@ constexpr std::string_view operator""_cpv() { return std::string_view(L.data, L.
 }  // namespace literals
 
 std::string Cp1251ToUtf8(std::string_view cp1251);
+// Cp1251ToUtf8(cp1251) appended to out.
+void AppendCp1251AsUtf8(std::string_view cp1251, std::string& out);
 // Converts UTF-8 to cp1251. Returns false at the first character that is malformed or that
 // cp1251 cannot hold; its byte offset goes to badOffset.
 bool Utf8ToCp1251(std::string_view utf8, std::string& out, std::size_t* badOffset = nullptr);
@@ -79,6 +81,10 @@ bool IsValidUtf8(std::string_view bytes);
 char AnsiLower(char c);
 char AnsiUpper(char c);
 std::string AnsiLowerCase(std::string_view s);
+// s lower-cased as AnsiLowerCase does, into out.
+void AnsiLowerCaseInto(std::string_view s, std::string& out);
+// AnsiLower of every byte, for loops that lower a text byte by byte.
+const unsigned char* AnsiLowerTable();
 std::string AnsiUpperCase(std::string_view s);
 // Upper case of the Latin letters only.
 std::string AsciiUpperCase(std::string_view s);

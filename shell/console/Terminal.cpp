@@ -25,28 +25,46 @@ void Terminal::CheckOut() {
     outErrno_ = errno;
 }
 
+namespace {
+constexpr std::size_t kGatheredLimit = std::size_t{1} << 16;
+}
+
 void Terminal::Print(std::string_view line) {
+    if (held_) {
+        common::AppendCp1251AsUtf8(line, gathered_);
+        gathered_ += '\n';
+        if (gathered_.size() >= kGatheredLimit) Flush();
+        return;
+    }
     errno = 0;
     out_ << common::Cp1251ToUtf8(line) << '\n';
-    if (!held_) out_.flush();
+    out_.flush();
     CheckOut();
+}
+
+void Terminal::HoldOutput(bool held) {
+    if (!held) Flush();
+    held_ = held;
 }
 
 void Terminal::Flush() {
     errno = 0;
+    if (!gathered_.empty()) {
+        out_.write(gathered_.data(), static_cast<std::streamsize>(gathered_.size()));
+        gathered_.clear();
+    }
     out_.flush();
     CheckOut();
 }
 
 void Terminal::PrintError(std::string_view line) {
-    errno = 0;
-    out_.flush();
-    CheckOut();
+    Flush();
     err_ << common::Cp1251ToUtf8(line) << '\n';
     err_.flush();
 }
 
 void Terminal::Prompt(std::string_view text) {
+    Flush();
     errno = 0;
     out_ << common::Cp1251ToUtf8(text);
     out_.flush();

@@ -14,10 +14,11 @@ public:
 
     // One cp1251 line to standard output / standard error.
     void Print(std::string_view cp1251Line);
-    // While held, lines to standard output are not flushed one by one (a scripted run that
-    // prints a line per established fact would make a write per line); errors, prompts and
-    // Flush still flush, so standard output never falls behind standard error.
-    void HoldOutput(bool held) { held_ = held; }
+    // While held, lines to standard output are gathered and written in large pieces (a scripted
+    // run that prints a line per established fact would make a write per line); errors,
+    // prompts and Flush write what was gathered first, so standard output never falls behind
+    // standard error.
+    void HoldOutput(bool held);
     void Flush();
     void PrintError(std::string_view cp1251Line);
     // Text without a line end (prompts), flushed.
@@ -43,6 +44,7 @@ private:
     std::ostream& err_;
     bool outFailed_ = false;
     bool held_ = false;
+    std::string gathered_;  // UTF-8 lines not yet written, while held
     int outErrno_ = 0;
 
     void CheckOut();

@@ -77,7 +77,10 @@ void TEngine::Establish(const TDo& conclusion, const std::string& f, const std::
     TFactChange change;
     State.FactBase.AddFact(ff, s, slot->SlotType, v, cert, replace, &change);
     State.FactBase.SaveFacts();
-    const std::string line = conclusion.Subject + " = " + v + " с уверенностью "_cp + std::to_string(cert) + " %";
+    std::string line;
+    const std::string number = std::to_string(cert);
+    line.reserve(conclusion.Subject.size() + v.size() + number.size() + 32);
+    line.append(conclusion.Subject).append(" = ").append(v).append(" с уверенностью "_cpv).append(number).append(" %");
     ui.AddSolutionLine(line);
     explain_.Established(conclusion, ff, s, v, runningCertainty, cert, change);
 }

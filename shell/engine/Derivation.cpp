@@ -74,14 +74,30 @@ bool TEngine::FindSlotInFrame(const std::string& frameName, const std::string& s
 bool TEngine::ClimbFrames(const std::string& frameName, const std::string* slotName, bool inherit,
                           std::string& resolvedName, TSlot*& slotObj) {
     const TFrameList& frames = State.KnowledgeBase.Frames;
+    const std::deque<TBinding>& bindings = State.KnowledgeBase.Bindings;
+    if (!slotName) {
+        index_->Index(frames);
+        if (const RuleIndex::Climb* known = index_->FindClimb(frameName, inherit, bindings)) {
+            resolvedName = known->resolved;
+            if (known->visits) {
+                State.CurrentFrame = known->last;
+                visits_ += known->visits;
+            }
+            return false;
+        }
+    }
+    const unsigned long long visitsBefore = visits_;
+    TFrame* const currentBefore = State.CurrentFrame;
+    const std::string name = slotName ? std::string() : frameName;  // frameName may be resolvedName
     resolvedName = frameName;
-    std::string cur = frameName;
     const std::string bound = State.KnowledgeBase.FindBinding(frameName);
+    std::string_view cur = frameName;
     if (!bound.empty()) {
         resolvedName = bound;
         cur = bound;
     }
-    auto climb = [&](std::string name) {
+    // Names are viewed where they live: the caller's, the binding's, a frame's parent.
+    auto climb = [&](std::string_view name) {
         // A cycle of parents stops at a frame seen before. Short climbs, nearly all of them,
         // compare with the few frames seen; long ones keep them in a hash set.
         const TFrame* near[8];
@@ -107,13 +123,19 @@ bool TEngine::ClimbFrames(const std::string& frameName, const std::string* slotN
                 slotObj = fr->Slots.Items(si);
                 return true;
             }
-            name = inherit ? fr->Parent : std::string();
+            name = inherit ? std::string_view(fr->Parent) : std::string_view();
         }
         return false;
     };
     if (climb(cur)) return true;
     // Without a binding the second climb would visit the same frames to the same end.
-    return cur != frameName && climb(frameName);
+    if (cur != frameName && climb(frameName)) return true;
+    if (!slotName) {
+        const unsigned long long visited = visits_ - visitsBefore;
+        index_->KeepClimb({name, inherit, bindings.size(), bindings.empty() ? nullptr : &bindings.front(), resolvedName,
+                           visited ? State.CurrentFrame : currentBefore, visited});
+    }
+    return false;
 }
 
 std::string TEngine::DeriveSlotValue(const std::string& frameName, const std::string& slotName,

@@ -20,10 +20,10 @@ void Frame_Slot(std::string_view reference, std::string& frame, std::string& slo
     const std::size_t p = reference.find('.');
     if (p == std::string_view::npos) {
         frame.clear();
-        slot = Lower(common::TrimView(reference));
+        common::AnsiLowerCaseInto(common::TrimView(reference), slot);
     } else {
-        frame = Lower(common::TrimView(reference.substr(0, p)));
-        slot = Lower(common::TrimView(reference.substr(p + 1)));
+        common::AnsiLowerCaseInto(common::TrimView(reference.substr(0, p)), frame);
+        common::AnsiLowerCaseInto(common::TrimView(reference.substr(p + 1)), slot);
     }
 }
 

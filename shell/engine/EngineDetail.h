@@ -196,12 +196,13 @@ struct TEngine::RuleIndex {
             lastRule[p] = i;
         });
         frames = nullptr;
-        frameByName.clear();
+        frameByName.Clear();
         slotsOf.clear();
         knowledgeSlots.clear();
         knowledgeSlotsBuilt = false;
         slotNames.Clear();
         slotNamesBuilt = false;
+        climbs.clear();
     }
 
     // Knowledge base frames by lower-cased name (the last of a name), and the slots of each frame
@@ -210,7 +211,7 @@ struct TEngine::RuleIndex {
     int frameCount = -1;
     const TFrame* frameFirst = nullptr;
     const TFrame* frameLast = nullptr;
-    std::unordered_map<std::string, int> frameByName;
+    THashChains frameByName;  // positions in the frame list
     // A frame's slots by the hash of their lower-cased names.
     struct Slots {
         int count = -1;
@@ -220,8 +221,10 @@ struct TEngine::RuleIndex {
 
     int FindFrame(const TFrameList& list, std::string_view name) {
         Index(list);
-        auto it = frameByName.find(Lower(name));
-        return it == frameByName.end() ? -1 : it->second;
+        return frameByName.Find(LowerNameHash(name), [&](int i) {
+            const TFrame* f = list.Items(i);
+            return f && common::AnsiSameText(f->Name, name);
+        });
     }
     // Indexes the frames anew when the list is not the one indexed.
     void Index(const TFrameList& list) {
@@ -232,14 +235,15 @@ struct TEngine::RuleIndex {
             frameCount = n;
             frameFirst = n ? list.Items(0) : nullptr;
             frameLast = n ? list.Items(n - 1) : nullptr;
-            frameByName.clear();
+            frameByName.Clear();
             slotsOf.clear();
             knowledgeSlots.clear();
             knowledgeSlotsBuilt = false;
             slotNames.Clear();
             slotNamesBuilt = false;
-                for (int i = 0; i < n; ++i)
-                if (const TFrame* f = list.Items(i)) frameByName[Lower(f->Name)] = i;
+            climbs.clear();
+            frameByName.Reserve(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) frameByName.Add(list.Items(i) ? LowerNameHash(list.Items(i)->Name) : 0);
         }
     }
     // Knowledge base slots live as long as the knowledge base: a consultation never frees one.
@@ -282,6 +286,37 @@ struct TEngine::RuleIndex {
         }
         const std::uint64_t hash = LowerNameHash(name);
         return Find(hash) == nullptr && slotNames.Get(hash) < 0;
+    }
+
+    // Climbs that look for no slot (ClimbFrames without a slot name), by the name they start
+    // from: the name resolved, the frame left current and how many frames were visited. Such
+    // a climb depends only on the frames, their parents and the bindings; the first two do
+    // not change while the index fits, and bindings are only ever added in front.
+    struct Climb {
+        std::string name;
+        bool inherit;
+        std::size_t bindings;
+        const TBinding* newest;
+        std::string resolved;
+        TFrame* last;
+        unsigned long long visits;
+    };
+    std::vector<Climb> climbs;
+    std::size_t nextClimb = 0;
+    const Climb* FindClimb(std::string_view name, bool inherit, const std::deque<TBinding>& bindings) const {
+        const TBinding* newest = bindings.empty() ? nullptr : &bindings.front();
+        for (const Climb& c : climbs)
+            if (c.inherit == inherit && c.bindings == bindings.size() && c.newest == newest && c.name == name) return &c;
+        return nullptr;
+    }
+    void KeepClimb(Climb&& c) {
+        constexpr std::size_t kKept = 8;
+        if (climbs.size() < kKept) {
+            climbs.push_back(std::move(c));
+        } else {
+            climbs[nextClimb] = std::move(c);
+            nextClimb = (nextClimb + 1) % kKept;
+        }
     }
 
     int FindSlot(const TFrame& frame, std::string_view name, std::uint8_t minCertainty) {

@@ -94,8 +94,8 @@ bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName
                            int start, int& cursor) {
     const TRuleList& rules = State.KnowledgeBase.Rules;
     if (!index_->Fits(rules)) index_->Build(rules);
-    const std::string f = Lower(frameName), s = Lower(slotName);
-    const RuleIndex::Candidates* found = index_->Find(RuleIndex::NameHash(s));
+    // The subjects' names are lower-cased already.
+    const RuleIndex::Candidates* found = index_->Find(LowerNameHash(slotName));
     if (!found) return false;
     const auto from = index_->candidates.begin() + found->from, to = from + found->count;
     // A position before the first rule starts at the first rule.
@@ -105,9 +105,9 @@ bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName
         const std::uint32_t first = index_->subjectFrom[static_cast<std::size_t>(i)];
         for (std::uint32_t k = first; k < index_->subjectFrom[static_cast<std::size_t>(i) + 1]; ++k) {
             const RuleIndex::Subject& subject = index_->subjects[k];
-            if (index_->View(subject.slot) != s) continue;
+            if (!common::AnsiSameText(index_->View(subject.slot), slotName)) continue;
             const std::string_view cf = index_->View(subject.frame);
-            if (!cf.empty() && cf != f) continue;
+            if (!cf.empty() && !common::AnsiSameText(cf, frameName)) continue;
             if (!valueFilter.empty() && rule->Conclusions.Items(static_cast<int>(k - first))->Value != valueFilter) continue;
             cursor = i;
             State.KnowledgeBase.RuleCursor = i;

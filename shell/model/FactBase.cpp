@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -222,8 +223,10 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
     bool seen = false;
     auto named = index.frames.find(frameKey);
     if (named != index.frames.end()) {
-        // A copy: moving a frame to the end reorders the index's list.
-        const std::vector<TFrame*> candidates = named->second;
+        // A copy when there are several: moving a frame to the end reorders the index's list.
+        TFrame* const one = named->second.size() == 1 ? named->second.front() : nullptr;
+        const std::vector<TFrame*> several = one ? std::vector<TFrame*>() : named->second;
+        const auto candidates = one ? std::span<TFrame* const>(&one, 1) : std::span<TFrame* const>(several);
         for (TFrame* f : candidates) {
             if (f->Kind != fkFact) continue;
             seen = true;

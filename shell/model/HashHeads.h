@@ -24,8 +24,9 @@ inline std::uint64_t NameHash(std::string_view name) {
 
 // FNV-1a of the name as AnsiLowerCase gives it, without making the lower-cased copy.
 inline std::uint64_t LowerNameHash(std::string_view name) {
+    const unsigned char* lower = common::AnsiLowerTable();
     std::uint64_t h = 14695981039346656037ull;
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(common::AnsiLower(c))) * 1099511628211ull;
+    for (const char c : name) h = (h ^ lower[static_cast<unsigned char>(c)]) * 1099511628211ull;
     return h;
 }
 
