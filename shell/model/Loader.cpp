@@ -92,7 +92,13 @@ public:
         // The line and its lower-cased copy live in buffers kept from line to line.
         line_.assign(trimmed);
         lower_.resize(line_.size());
-        for (std::size_t i = 0; i < line_.size(); ++i) lower_[i] = lowerOf_[static_cast<unsigned char>(line_[i])];
+        unsigned char latin = 0;
+        for (std::size_t i = 0; i < line_.size(); ++i) {
+            const unsigned char c = lowerOf_[static_cast<unsigned char>(line_[i])];
+            lower_[i] = static_cast<char>(c);
+            latin |= static_cast<unsigned char>(c >= 'a' && c <= 'z');
+        }
+        latin_ = latin != 0;
         Line(line_, lower_);
     }
 
@@ -109,11 +115,14 @@ public:
 
 private:
     void Message(const std::string& text) { st_.UI.ShowMessage(text); }
+    // Whether the lower-cased line holds a keyword; a line without a Latin letter holds none
+    // (most lines of a Russian base), so it is not searched for each.
+    bool Keyword(const std::string& L, std::string_view word) const { return latin_ && common::Contains(L, word); }
     void Misplaced(std::string_view keyword) { Message("Не там: "_cp + std::string(keyword)); }
 
     void Line(const std::string& line, const std::string& L) {
         const bool top = block_ == Block::Top;
-        if (common::Contains(L, "title")) {
+        if (Keyword(L, "title")) {
             if (top) {
                 st_.MainCaption = "Экспертная система: "_cp + TextBetween("=", "\r", line) + " ";
                 st_.UI.SetCaption(st_.MainCaption);
@@ -121,7 +130,7 @@ private:
             }
             Misplaced("title");
         }
-        if (common::Contains(L, "company")) {
+        if (Keyword(L, "company")) {
             if (top) {
                 st_.MainCaption = Cut(st_.MainCaption + ", " + TextBetween("=", "\r", line), kLongestCaption);
                 st_.UI.SetCaption(st_.MainCaption);
@@ -130,7 +139,7 @@ private:
             }
             Misplaced("company");
         }
-        if (common::Contains(L, "frame")) {
+        if (Keyword(L, "frame")) {
             if (top) {
                 FrameHeader(line);
                 block_ = Block::Frame;
@@ -150,7 +159,7 @@ private:
             }
             Misplaced("endf");
         }
-        if (common::Contains(L, "source")) {
+        if (Keyword(L, "source")) {
             if (top) {
                 inBlock_ = true;
                 frame_ = st_.NewFrame();
@@ -176,7 +185,7 @@ private:
             SlotLine(line, L);
             return;
         }
-        if (common::Contains(L, "rule")) {
+        if (Keyword(L, "rule")) {
             if (top) {
                 ruleName_ = Lower(TextBetween("E", "\r", line));
                 conditions_.clear();
@@ -249,7 +258,7 @@ private:
 
     void SlotLine(const std::string& line, const std::string& L) {
         TFrame& f = *st_.CurrentFrame;
-        const bool parent = common::Contains(L, "parent"), owner = common::Contains(L, "owner");
+        const bool parent = Keyword(L, "parent"), owner = Keyword(L, "owner");
         if (parent) f.Parent = TextBetween(":", "\r", line);
         if (owner) f.Owner = TextBetween(":", "\r", line);
         if (parent || owner) return;
@@ -471,6 +480,7 @@ private:
     std::vector<TIf> conditions_;
     std::vector<TDo> conclusions_;
     std::string line_, lower_;
+    bool latin_ = false;  // the line being read has a Latin letter
     char lowerOf_[256];  // AnsiLower of every byte
 };
 
