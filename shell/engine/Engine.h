@@ -70,10 +70,12 @@ struct InferenceInterrupted {};
 
 class TEngine {
 public:
-    // Nested rule proofs a consultation may hold at once; one more ends it with an error. Under
-    // the address sanitizer a level of proof takes several times the stack (about 2.9 KB against
-    // 0.37 KB), and an error thrown from deeper than 64 MB of stack is beyond what the sanitizer
-    // can clean up after, so fewer are allowed there.
+    // Nested rule proofs a consultation may hold at once; one more ends it with an error. A rule
+    // proved for a condition's slot is a level of a list (about 220 bytes), not a frame of the
+    // machine stack; one started another way (a value that names a slot, an expression, the
+    // outer frames, "go") still nests on the stack, about 1.2 KB a level, several times that
+    // under the address sanitizer, and an error thrown from deeper than 64 MB of stack is beyond
+    // what the sanitizer can clean up after, so fewer are allowed there.
 #ifdef VORNIK_ASAN
     static constexpr int MaxProofDepth = 5000;
 #else

@@ -1,6 +1,6 @@
 #pragma once
-// What the engine's sources share: small text helpers, the rule and frame indexes, the proof
-// depth guard. Not part of the engine's interface.
+// What the engine's sources share: small text helpers, the rule and frame indexes, the proofs
+// in progress and the derivations they make. Not part of the engine's interface.
 #include <algorithm>
 #include <cassert>
 #include <climits>
@@ -424,7 +424,7 @@ struct TEngine::Derivations {
         if (keys.size() == keys.capacity()) keys.reserve(keys.empty() ? 64 : keys.size() * 2);
         if (innermost.Full()) {
             // Rebuilt larger from the keys in progress; ended ones are left out.
-            innermost.Reserve(std::max<std::size_t>(64, keys.size() * 2));
+            innermost.Reserve(keys.size() + keys.size() / 2 + 64);
             for (std::size_t k = 0; k < keys.size(); ++k) {
                 int& head = innermost.At(keys[k].hash);
                 keys[k].sameHash = head;
@@ -568,7 +568,7 @@ struct EngineDetail {
     // A condition's slot from the outer frames, when its own frame gave no value.
     [[gnu::noinline]] static void FromOuterFrames(TEngine& e, const TIf& condition, ConditionTexts& texts,
                                                   ConditionState& st);
-    // The conclusions of a proved rule, out of the proof's own stack frame.
+    // The conclusions of a proved rule.
     [[gnu::noinline]] static void Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& rule, int running,
                                            const std::string& goalFrame, const std::string& goalSlot,
                                            std::uint8_t& cert, std::string& value);

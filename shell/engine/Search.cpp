@@ -39,10 +39,16 @@ void TEngine::SearchGoal(bool resume, const std::string& goal) {
 
     State.ContinueInference = true;
     c.FrameStack.push_back("цель"_cp);
+    // The indexes and the derivations' table are made anew by the next search: their memory
+    // goes back before the facts are written at the end of this one.
     struct Walking {
-        OuterFrames& outer;
-        ~Walking() { outer.context = nullptr; }
-    } walking{*outer_};
+        TEngine& e;
+        ~Walking() {
+            e.outer_->context = nullptr;
+            *e.index_ = RuleIndex();
+            *e.deriving_ = Derivations();
+        }
+    } walking{*this};
     outer_->Rebuild(c);
     ui.AddTraceLine(std::string(95, '='));
     ui.AddTraceLine("ЦЕЛЬ >> "_cp + goal);

@@ -4,7 +4,9 @@
 #include "shell/model/FactBase.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <unordered_map>
@@ -373,14 +375,23 @@ void TBaseOfFacts::AppendFrame(std::string& out, const TFrame& f, const std::str
 std::string TBaseOfFacts::FactsText() const { return Text(nullptr); }
 
 std::string TBaseOfFacts::Text(const std::string* unnamedAs) const {
+    // The size AppendFrame gives, so that the text is made in one piece of memory.
+    const std::string* unnamed = unnamedAs ? unnamedAs
+                                 : Context && !Context->FrameStack.empty() ? &Context->FrameStack.back()
+                                                                           : nullptr;
     std::size_t size = 0;
     for (const auto& f : Facts) {
-        size += f->Name.size() + f->Date.size() + f->Time.size() + 20;
-        for (const auto& s : f->Slots) size += s->Name.size() + FirstValue(*s).size() + s->Date.size() + s->Time.size() + 32;
+        size += (f->Name.empty() && unnamed ? unnamed->size() : f->Name.size()) + f->Date.size() + f->Time.size() + 18;
+        for (const auto& s : f->Slots) {
+            const unsigned c = s->Certainty;
+            size += s->Name.size() + std::strlen(TypeSuffix(s->SlotType)) + FirstValue(*s).size() +
+                    (c >= 100 ? 3 : c >= 10 ? 2 : 1) + s->Date.size() + s->Time.size() + 12;
+        }
     }
     std::string out;
     out.reserve(size);
     for (const auto& f : Facts) AppendFrame(out, *f, unnamedAs);
+    assert(out.size() == size);
     return out;
 }
 
