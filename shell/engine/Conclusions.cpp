@@ -10,7 +10,7 @@ namespace vornik {
 std::string TEngine::ExecuteConclusion(TDo& conclusion, int runningCertainty, std::uint8_t& cert) {
     IShellUI& ui = State.UI;
     const std::string& op = conclusion.Operation;
-    const bool assign = op == "=" || Lower(op) == "eq";
+    const bool assign = op == "=" || common::AnsiSameText(op, "eq");
     if (traceShown_)
         ui.AddTraceLine("     доказывается заключение "_cp + conclusion.Subject + (assign ? " = " : " " + op + " ") +
                     conclusion.Value);

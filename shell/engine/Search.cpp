@@ -331,7 +331,6 @@ void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& r
     c.RuleIndex = static_cast<std::int32_t>(number == INT32_MIN ? INT32_MIN : number - 1);
     if (e.traceShown_) ui.AddTraceLine("Правило "_cp + rule.Name + " ДОКАЗАНО"_cp);
     explained.Proved(running);
-    const std::string wantFrame = Lower(goalFrame), wantSlot = Lower(goalSlot);
     std::uint8_t conclusionCert = 0;
     for (int i = 0; i < rule.Conclusions.Count(); ++i) {
         TDo& d = *rule.Conclusions.Items(i);
@@ -339,7 +338,8 @@ void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& r
         std::string v = e.ExecuteConclusion(d, running, conclusionCert);
         std::string f, s;
         Frame_Slot(d.Subject, f, s);
-        if (f == wantFrame && s == wantSlot) {
+        // f and s are lower-cased: the same as comparing with the lower-cased goal.
+        if (common::AnsiSameText(f, goalFrame) && common::AnsiSameText(s, goalSlot)) {
             value = std::move(v);
             cert = conclusionCert;
         }

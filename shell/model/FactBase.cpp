@@ -177,13 +177,13 @@ TBaseOfFacts::Index& TBaseOfFacts::Synced() const {
     return *index_;
 }
 
-void TBaseOfFacts::MoveFrameToEnd(Index& index, TFrame* frame) {
+void TBaseOfFacts::MoveFrameToEnd(Index& index, TFrame* frame, const std::string& key) {
     for (int i = Facts.Count() - 1; i >= 0; --i) {
         if (Facts.Items(i) != frame) continue;
         if (i != Facts.Count() - 1) Facts.MoveToEnd(i);
         break;
     }
-    std::vector<TFrame*>& named = index.frames[Lower(frame->Name)];
+    std::vector<TFrame*>& named = index.frames[key];
     auto it = std::find(named.rbegin(), named.rend(), frame);
     if (it != named.rend()) std::rotate(std::prev(it.base()), it.base(), named.end());
 }
@@ -245,7 +245,7 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
                 }
                 done.What = TFactChange::Added;
                 append(f);
-                MoveFrameToEnd(index, f);
+                MoveFrameToEnd(index, f, frameKey);
                 index.at = ListChanges();
                 return;
             }
@@ -266,13 +266,13 @@ void TBaseOfFacts::AddFact(const std::string& frameName, const std::string& slot
                     done.Earlier = sameValue->Certainty;
                     sameValue->Certainty = Combine(sameValue->Certainty, certainty);
                     done.Final = sameValue->Certainty;
-                    MoveFrameToEnd(index, f);
+                    MoveFrameToEnd(index, f, frameKey);
                     index.at = ListChanges();
                 }
                 return;
             }
             TSlot* added = append(f);
-            MoveFrameToEnd(index, f);
+            MoveFrameToEnd(index, f, frameKey);
             if (replace && lastEarlier) {
                 done.What = TFactChange::Replaced;
                 done.Earlier = lastEarlier->Certainty;

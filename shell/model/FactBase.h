@@ -69,7 +69,8 @@ private:
     void AppendFrame(std::string& out, const TFrame& frame, const std::string* unnamedAs) const;
     std::string Text(const std::string* unnamedAs) const;
     Index& Synced() const;
-    void MoveFrameToEnd(Index& index, TFrame* frame);
+    // key: the frame's lower-cased name.
+    void MoveFrameToEnd(Index& index, TFrame* frame, const std::string& key);
 
     ShellState& state_;
     std::unique_ptr<Index> index_;
