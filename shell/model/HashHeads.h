@@ -3,8 +3,8 @@
 // one probe into one array where a node-based map would chase a pointer per step, and no
 // allocation per entry. A hash is never taken for the name: entries that share a hash are
 // chained, and the caller compares the names it finds.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string_view>
