@@ -210,6 +210,12 @@ bool AnsiSameText(std::string_view a, std::string_view b) {
 std::size_t AnsiPosText(std::string_view sub, std::string_view s) {
     if (sub.empty() || sub.size() > s.size()) return 0;
     const auto& t = Table();
+    // A single character without a case partner (punctuation, digits) is only itself.
+    const unsigned char c = static_cast<unsigned char>(sub[0]);
+    if (sub.size() == 1 && t.lower[c] == c && t.upper[c] == c) {
+        const std::size_t p = s.find(sub[0]);
+        return p == std::string_view::npos ? 0 : p + 1;
+    }
     for (std::size_t i = 0; i + sub.size() <= s.size(); ++i) {
         std::size_t k = 0;
         while (k < sub.size() && t.lower[static_cast<unsigned char>(s[i + k])] ==

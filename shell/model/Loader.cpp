@@ -92,13 +92,13 @@ public:
         // The line and its lower-cased copy live in buffers kept from line to line.
         line_.assign(trimmed);
         lower_.resize(line_.size());
-        unsigned char latin = 0;
+        std::uint32_t letters = 0;
         for (std::size_t i = 0; i < line_.size(); ++i) {
             const unsigned char c = lowerOf_[static_cast<unsigned char>(line_[i])];
             lower_[i] = static_cast<char>(c);
-            latin |= static_cast<unsigned char>(c >= 'a' && c <= 'z');
+            if (c >= 'a' && c <= 'z') letters |= std::uint32_t{1} << (c - 'a');
         }
-        latin_ = latin != 0;
+        letters_ = letters;
         Line(line_, lower_);
     }
 
@@ -115,9 +115,13 @@ public:
 
 private:
     void Message(const std::string& text) { st_.UI.ShowMessage(text); }
-    // Whether the lower-cased line holds a keyword; a line without a Latin letter holds none
-    // (most lines of a Russian base), so it is not searched for each.
-    bool Keyword(const std::string& L, std::string_view word) const { return latin_ && common::Contains(L, word); }
+    // Whether the lower-cased line holds a keyword. The line is searched only when it has every
+    // letter of the word: most lines of a Russian base have no Latin letter at all.
+    bool Keyword(const std::string& L, std::string_view word) const {
+        std::uint32_t need = 0;
+        for (const char c : word) need |= std::uint32_t{1} << (c - 'a');
+        return (letters_ & need) == need && common::Contains(L, word);
+    }
     void Misplaced(std::string_view keyword) { Message("Не там: "_cp + std::string(keyword)); }
 
     void Line(const std::string& line, const std::string& L) {
@@ -480,7 +484,7 @@ private:
     std::vector<TIf> conditions_;
     std::vector<TDo> conclusions_;
     std::string line_, lower_;
-    bool latin_ = false;  // the line being read has a Latin letter
+    std::uint32_t letters_ = 0;  // the Latin letters of the line being read, a bit each
     char lowerOf_[256];  // AnsiLower of every byte
 };
 
