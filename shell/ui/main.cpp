@@ -16,6 +16,7 @@
 #include "common/locale.h"
 #include "shell/console/Console.h"
 #include "shell/console/Opener.h"
+#include "shell/console/Program.h"
 #include "shell/db/QtDatabase.h"
 #include "shell/ui/Desktop.h"
 #include "shell/ui/Icons.h"
@@ -52,15 +53,7 @@ void CloseOnSignals(QWidget* mainWindow) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && !args[0].empty() && args[0][0] == '-') {
-        common::Locale locale = vornik::console::LocaleFromEnvironment();
-        common::SystemClock clock;
-        vornik::console::DesktopOpener opener;
-        vornik::db::QtConnector databases;
-        vornik::console::Environment env{clock, locale, opener};
-        env.Databases = &databases;
-        return vornik::console::RunVornik(args, std::cin, std::cout, std::cerr, env);
-    }
+    if (!args.empty() && !args[0].empty() && args[0][0] == '-') vornik::console::RunTerminalProgram(args);
     if (args.size() > 1) {
         std::cerr << "Использование: vornik [ФАЙЛ.klb]  (терминальный режим: vornik --help)\n";
         return vornik::console::kExitBadOptions;
