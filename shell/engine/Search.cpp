@@ -196,7 +196,8 @@ TEngine::Proofs::~Proofs() {
 TEngine::ProofLevel& TEngine::Proofs::Push(TEngine& e, TRule& rule, const std::string& goalFrame,
                                            const std::string& goalSlot) {
     if (size == blocks.size() * kPerBlock) {
-        blocks.reserve(blocks.size() + 1);
+        // Room first, so that a block once mapped is always kept.
+        if (blocks.size() == blocks.capacity()) blocks.reserve(blocks.empty() ? 16 : blocks.size() * 2);
         void* b = ::mmap(nullptr, kPerBlock * sizeof(ProofLevel), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                          -1, 0);
         if (b == MAP_FAILED) throw std::bad_alloc();

@@ -105,7 +105,7 @@ public:
         next_.reserve(n);
         hashes_.reserve(n);
     }
-    // Position Count() gets hash.
+    // The next position gets hash.
     void Add(std::uint64_t hash) {
         if (next_.size() >= static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
         if (heads_.Full()) Grow();
@@ -115,7 +115,6 @@ public:
         next_.back() = head;
         head = static_cast<int>(next_.size() - 1);
     }
-    std::size_t Count() const { return next_.size(); }
     // f(position) for each position with hash, last added first, until f returns true; that
     // position, or -1.
     template <class F>
