@@ -5,7 +5,7 @@
 # Included once at the end of the top CMakeLists.txt, when every program target exists.
 include(GNUInstallDirs)
 
-set(VORNIK_PACKAGE_VERSION "0.1.0")
+set(VORNIK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(VORNIK_PACKAGE_MAINTAINER "Vornik developers <vornik-dev@example.org>" CACHE STRING
     "Maintainer field of the Debian package (name and mail address)")
 
