@@ -67,7 +67,97 @@ bool FileExists(std::string_view path) {
     return ::stat(NativePath(path).c_str(), &st) == 0;
 }
 
-std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_view fileName) {
+void Utf8Survey::Bad() {
+    if (invalid_++ == 0) {
+        badLine_ = seqLine_;
+        badColumn_ = seqColumn_;
+    }
+}
+
+void Utf8Survey::Feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (need_ == 0) {
+            // Plain text within a line, the bulk of any file, only moves the column.
+            const std::size_t from = i;
+            while (i < bytes.size()) {
+                const auto b = static_cast<unsigned char>(bytes[i]);
+                if (b >= 0x80 || b == '\n' || b == '\r') break;
+                ++i;
+            }
+            if (i > from) afterCr_ = false;
+            column_ += static_cast<long long>(i - from);
+            if (i == bytes.size()) break;
+        }
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\n') {
+            if (!afterCr_) ++line_;
+            column_ = 0;
+            afterCr_ = false;
+        } else if (c == '\r') {
+            ++line_;
+            column_ = 0;
+            afterCr_ = true;
+        } else {
+            ++column_;
+            afterCr_ = false;
+        }
+        if (need_ > 0) {
+            if (c >= lo_ && c <= hi_) {
+                lo_ = 0x80;
+                hi_ = 0xBF;
+                if (--need_ == 0) ++valid_;
+                continue;
+            }
+            need_ = 0;
+            Bad();  // the open sequence ends short; this byte starts afresh
+        }
+        if (c < 0x80) continue;
+        seqLine_ = line_;
+        seqColumn_ = column_;
+        lo_ = 0x80;
+        hi_ = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) need_ = 1;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            need_ = 2;
+            if (c == 0xE0) lo_ = 0xA0;
+            if (c == 0xED) hi_ = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need_ = 3;
+            if (c == 0xF0) lo_ = 0x90;
+            if (c == 0xF4) hi_ = 0x8F;
+        } else {
+            Bad();
+        }
+    }
+}
+
+bool Utf8Survey::AlmostUtf8() const {
+    const long long open = need_ > 0 ? 1 : 0;
+    const long long bad = invalid_ + open;
+    return bad > 0 && valid_ >= 3 * bad;
+}
+
+std::string Utf8Survey::Message(std::string_view fileName) const {
+    if (!AlmostUtf8()) return {};
+    const long long line = invalid_ > 0 ? badLine_ : seqLine_, column = invalid_ > 0 ? badColumn_ : seqColumn_;
+    return "Файл "_cp + std::string(fileName) + " похож на UTF-8, но в строке "_cp + std::to_string(line) + " (байт "_cp +
+           std::to_string(column) + ") неправильная последовательность байтов UTF-8; файл читается в кодировке Windows-1251"_cp;
+}
+
+std::string LocateBeside(std::string_view name, std::string_view folder, bool* fromCurrent) {
+    if (fromCurrent) *fromCurrent = false;
+    if (name.empty() || name[0] == '/' || folder.empty()) return std::string(name);
+    std::string there = std::string(folder) + "/" + std::string(name);
+    if (FileExists(there)) return there;
+    if (FileExists(name)) {
+        if (fromCurrent) *fromCurrent = true;
+        return "./" + std::string(name);
+    }
+    return std::string(name);
+}
+
+std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_view fileName, std::string* warning) {
+    if (warning) warning->clear();
     bool utf8 = false;
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
@@ -79,6 +169,11 @@ std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_vie
             if (static_cast<unsigned char>(c) >= 0x80) { high = true; break; }
         // Russian cp1251 text is practically never well-formed UTF-8, so this tells them apart.
         utf8 = high && IsValidUtf8(bytes);
+        if (high && !utf8 && warning) {
+            Utf8Survey survey;
+            survey.Feed(bytes);
+            *warning = survey.Message(fileName);
+        }
     }
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -192,10 +287,71 @@ bool ReadFileBytes(std::string_view path, std::string& bytes, FileError* error) 
     return true;
 }
 
-bool ReadTextLines(std::string_view path, std::vector<std::string>& lines, FileError* error) {
+bool ReadStreamBytes(std::string_view path, std::string& bytes, std::size_t cap, FileError* error) {
+    const std::string native = NativePath(path);
+    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        SetError(error, errno);
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        SetError(error, errno);
+        ::close(fd);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadFileBytes(path, bytes, error);
+    }
+    if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+        RegularOrError(st, error);
+        ::close(fd);
+        return false;
+    }
+    if (S_ISFIFO(st.st_mode)) {
+        // Opened without waiting, a FIFO whose writer has not come yet would read as empty:
+        // opened again, it waits for the writer as any reader of a FIFO does.
+        ::close(fd);
+        fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            SetError(error, errno);
+            return false;
+        }
+    } else {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    bytes.clear();
+    try {
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                SetError(error, errno);
+                ::close(fd);
+                return false;
+            }
+            if (n == 0) break;
+            if (bytes.size() + static_cast<std::size_t>(n) > cap) {
+                SetError(error, EFBIG);
+                ::close(fd);
+                return false;
+            }
+            bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool ReadTextLines(std::string_view path, std::vector<std::string>& lines, FileError* error, std::string* warning) {
     std::string bytes;
     if (!ReadFileBytes(path, bytes, error)) return false;
-    lines = DecodeTextLines(bytes, path);
+    lines = DecodeTextLines(bytes, path, warning);
     return true;
 }
 
@@ -253,6 +409,8 @@ bool IsTemporaryOf(std::string_view entry, std::string_view base) {
     return true;
 }
 
+bool NeededByJournal(const std::string& folder, const std::string& name);
+
 void RemoveStaleNative(const std::string& target) {
     static std::mutex mutex;
     static std::unordered_set<std::string> done;
@@ -264,7 +422,7 @@ void RemoveStaleNative(const std::string& target) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) return;
     while (const dirent* e = ::readdir(d)) {
-        if (!IsTemporaryOf(e->d_name, base)) continue;
+        if (!IsTemporaryOf(e->d_name, base) || NeededByJournal(folder, e->d_name)) continue;
         const std::string path = folder + "/" + e->d_name;
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
@@ -276,11 +434,31 @@ void RemoveStaleNative(const std::string& target) {
     ::closedir(d);
 }
 
+// Whether the name leads, through symbolic links, to the name of an open descriptor
+// (/dev/stdout is /proc/self/fd/1). Such a name stands for the descriptor, not for the file it
+// happens to show: renaming over that file would replace a file the user never named.
+bool NamesDescriptor(const std::string& native) {
+    std::string at = native;
+    for (int hop = 0; hop < 40; ++hop) {
+        if (at.rfind("/proc/", 0) == 0 || at.rfind("/dev/fd/", 0) == 0) return true;
+        struct stat st{};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+        char buf[4096];
+        const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
+        if (n <= 0 || n == static_cast<ssize_t>(sizeof buf)) return false;
+        std::string to(buf, static_cast<std::size_t>(n));
+        at = to[0] == '/' ? to : FolderOf(at) + "/" + to;
+    }
+    return false;
+}
+
 // The file a save of path replaces: path itself, or the regular file a symbolic link leads to.
 // Refuses what is no regular file and a file without write permission.
 std::string SaveTarget(std::string_view path, bool& exists, struct stat& st) {
     std::string target = NativePath(path);
     exists = false;
+    if (NamesDescriptor(target))
+        throw RunTimeError("Не удалось записать файл "_cp + std::string(path) + ": Это не обычный файл"_cp);
     if (::lstat(target.c_str(), &st) != 0) {
         if (errno != ENOENT) FailWrite(path, errno);
         return target;
@@ -346,6 +524,7 @@ public:
     PendingSave& operator=(const PendingSave&) = delete;
 
     const std::string& Target() const { return target_; }
+    const std::string& Temporary() const { return tmp_; }
     bool Existed() const { return existed_; }
 
     // Renames the temporary file over the target; the run-time error when it cannot.
@@ -393,6 +572,138 @@ void WriteFileSafely(std::string_view path, std::string_view content, bool durab
     save.Commit();
 }
 
+void WriteFileOrStream(std::string_view path, std::string_view content) {
+    const std::string native = NativePath(path);
+    struct stat st{};
+    const bool direct = NamesDescriptor(native) ||
+                        (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
+    if (!direct) {
+        WriteFileSafely(path, content);
+        return;
+    }
+    const int fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) FailWrite(path, errno);
+    const char* p = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            FailWrite(path, e);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && errno != EINTR) FailWrite(path, errno);
+}
+
+namespace {
+
+constexpr std::string_view kJournalMark = ".journal";
+constexpr std::string_view kJournalEnd = "end";
+
+// A pair save's journal: "NAME1.journal" beside the first file, one line each for the first
+// temporary file, the first name, the second temporary file and the second name (names within
+// the folder), then "end". A journal without its last line was never complete: its save had not
+// reached its first rename.
+struct Journal {
+    std::string Tmp1, Name1, Tmp2, Name2;
+};
+
+bool ParseJournal(const std::string& text, Journal& j) {
+    std::vector<std::string> f;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') {
+            f.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    if (f.size() != 5 || f[4] != kJournalEnd) return false;
+    for (int i = 0; i < 4; ++i)
+        if (f[i].empty() || f[i].find('/') != std::string::npos) return false;
+    j = {f[0], f[1], f[2], f[3]};
+    return true;
+}
+
+bool ReadJournal(const std::string& journal, Journal& j) {
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 65536) text.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return ParseJournal(text, j);
+}
+
+// Whether name, a temporary file in folder, is one that a journal there still needs.
+bool NeededByJournal(const std::string& folder, const std::string& name) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return false;
+    bool needed = false;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view entry = e->d_name;
+        if (entry.size() <= kJournalMark.size() || entry.substr(entry.size() - kJournalMark.size()) != kJournalMark)
+            continue;
+        Journal j;
+        if (ReadJournal(folder + "/" + e->d_name, j) && (j.Tmp1 == name || j.Tmp2 == name)) {
+            needed = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return needed;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+void (*PairSaveStopHook)() = nullptr;
+
+std::string CompleteInterruptedSave(std::string_view path) {
+    std::string target = NativePath(path);
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    const std::string folder = FolderOf(target);
+    const std::string journal = target + std::string(kJournalMark);
+    Journal j;
+    struct stat st{};
+    if (::lstat(journal.c_str(), &st) != 0) return {};
+    if (!ReadJournal(journal, j) || j.Name1 != NameOf(target)) {
+        ::unlink(journal.c_str());
+        return {};
+    }
+    const std::string tmp1 = folder + "/" + j.Tmp1, tmp2 = folder + "/" + j.Tmp2;
+    // A save still running holds the lock of its second temporary file until its end.
+    const int busy = ::open(tmp2.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (busy >= 0) {
+        const bool running = ::flock(busy, LOCK_EX | LOCK_NB) != 0;
+        ::close(busy);
+        if (running) return {};
+    }
+    bool completed = false;
+    if (::rename(tmp1.c_str(), (folder + "/" + j.Name1).c_str()) == 0) completed = true;
+    if (::rename(tmp2.c_str(), (folder + "/" + j.Name2).c_str()) == 0) completed = true;
+    ::unlink(journal.c_str());
+    if (!completed) return {};
+    const std::string shownFolder = FolderOf(std::string(path));
+    auto shown = [&](const std::string& name) {
+        return PathFromNative(std::string(path).find('/') == std::string::npos ? name : shownFolder + "/" + name);
+    };
+    return "Сохранение файлов "_cp + shown(j.Name1) + " и "_cp + shown(j.Name2) +
+           " было прервано; оно завершено, оба файла новые"_cp;
+}
+
 void WriteFilePairSafely(std::string_view path1, std::string_view content1, std::string_view path2,
                          std::string_view content2) {
     PendingSave first(path1, content1, true);
@@ -420,7 +731,33 @@ void WriteFilePairSafely(std::string_view path1, std::string_view content1, std:
             if (errno != EEXIST) break;  // no hard links here: the pair goes without a way back
         }
     }
-    first.Commit();
+    // The journal says which temporary files become which names, so that a stop between the
+    // renames is completed by the next load instead of leaving a new first and an old second.
+    std::string journal;
+    const std::string folder = FolderOf(first.Target());
+    if (folder == FolderOf(second.Target())) {
+        journal = first.Target() + std::string(kJournalMark);
+        const std::string text = NameOf(first.Temporary()) + "\n" + NameOf(first.Target()) + "\n" +
+                                 NameOf(second.Temporary()) + "\n" + NameOf(second.Target()) + "\n" +
+                                 std::string(kJournalEnd) + "\n";
+        const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) FailWrite(PathFromNative(journal), errno);
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fdatasync(fd) == 0;
+        const int e = errno;
+        ::close(fd);
+        if (!written) {
+            ::unlink(journal.c_str());
+            FailWrite(PathFromNative(journal), e);
+        }
+        SyncFolder(folder);
+    }
+    try {
+        first.Commit();
+    } catch (const RunTimeError&) {
+        if (!journal.empty()) ::unlink(journal.c_str());
+        throw;
+    }
+    if (PairSaveStopHook) PairSaveStopHook();
     try {
         second.Commit();
     } catch (const RunTimeError&) {
@@ -429,7 +766,12 @@ void WriteFilePairSafely(std::string_view path1, std::string_view content1, std:
         } else if (!first.Existed()) {
             ::unlink(first.Target().c_str());
         }
+        if (!journal.empty()) ::unlink(journal.c_str());
         throw;
+    }
+    if (!journal.empty()) {
+        ::unlink(journal.c_str());
+        SyncFolder(folder);
     }
 }
 

@@ -17,6 +17,12 @@ std::string PathFromNative(std::string_view nativePath);
 std::string ChangeFileExt(std::string_view path, std::string_view ext);
 bool FileExists(std::string_view path);
 
+// Where a file that a knowledge base names (a comment, a document) is found: an absolute name
+// as it is; a relative one beside the knowledge base (in folder) first, then in the current
+// folder ("./" + name, so that what shows it can say so), then as given. fromCurrent (when
+// given) tells that only the current folder had it.
+std::string LocateBeside(std::string_view name, std::string_view folder, bool* fromCurrent = nullptr);
+
 // The system's reason for an error number, in Russian ("Отказано в доступе", "Нет места на
 // устройстве", "Это каталог", ...); cp1251.
 std::string SystemReason(int errorNumber);
@@ -32,17 +38,49 @@ struct FileError {
 // "Не удалось прочитать файл " + path + ": " + the reason.
 std::string ReadFailureMessage(std::string_view path, const FileError& error);
 
+// Looks at a file's bytes, given in pieces, for UTF-8: counts the well-formed sequences of two
+// to four bytes and the ill-formed ones, and keeps where the first ill-formed one starts.
+// Russian cp1251 text has practically no well-formed sequences; a UTF-8 file damaged in a few
+// places has many, and a few ill-formed ones.
+class Utf8Survey {
+public:
+    void Feed(std::string_view bytes);
+    // Valid UTF-8 except a few sequences (at most one in four of all).
+    bool AlmostUtf8() const;
+    // "Файл NAME похож на UTF-8, но в строке L (байт B) неправильная последовательность ...":
+    // the first ill-formed sequence, its line and byte counted from 1.
+    std::string Message(std::string_view fileName) const;
+
+private:
+    void Bad();
+    long long valid_ = 0, invalid_ = 0;
+    long long line_ = 1, column_ = 0;  // of the byte last fed
+    long long badLine_ = 0, badColumn_ = 0;
+    long long seqLine_ = 0, seqColumn_ = 0;  // where the open sequence started
+    int need_ = 0;                           // continuation bytes the open sequence still needs
+    unsigned char lo_ = 0x80, hi_ = 0xBF;    // range of the next continuation byte
+    bool afterCr_ = false;
+};
+
 // Decodes a file's bytes into cp1251 lines. CR LF, LF and CR end lines; UTF-8 (with or
 // without a byte-order mark) is recognised and converted. A character cp1251 cannot hold
 // raises the run-time error naming its line and the file.
-std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_view fileName);
+// A file that is almost UTF-8 is read as cp1251; warning (when given) then gets the survey's
+// message, else is emptied.
+std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_view fileName,
+                                         std::string* warning = nullptr);
 
 // Reads a text file into cp1251 lines. False when it is no regular file or cannot be opened or
 // read; error (when given) then says why.
-bool ReadTextLines(std::string_view path, std::vector<std::string>& lines, FileError* error = nullptr);
+bool ReadTextLines(std::string_view path, std::vector<std::string>& lines, FileError* error = nullptr,
+                   std::string* warning = nullptr);
 // Reads the raw bytes of a regular file, as ReadTextLines. Reading a file also removes what
 // an interrupted save of it left (RemoveStaleTemporaries).
 bool ReadFileBytes(std::string_view path, std::string& bytes, FileError* error = nullptr);
+// Reads what a name gives: a regular file whole; a pipe, a FIFO (waiting for its writer) or a
+// character device as a stream of at most cap bytes, so /dev/null gives nothing and /dev/zero
+// ends. Beyond the cap: false with EFBIG. A folder or a socket is refused as ReadFileBytes does.
+bool ReadStreamBytes(std::string_view path, std::string& bytes, std::size_t cap, FileError* error = nullptr);
 // Whether path is a regular file that can be opened for reading, without reading it.
 bool CanReadFile(std::string_view path, FileError* error = nullptr);
 
@@ -61,13 +99,30 @@ std::string JoinCrLf(const LineList& lines);
 // and the system's reason.
 void WriteFileSafely(std::string_view path, std::string_view content, bool durable = true);
 
+// Writes content where path leads. A regular file, or a name not there yet, is written as
+// WriteFileSafely does. A device, a pipe, or a name of an open descriptor (/dev/stdout,
+// /proc/self/fd/1, even when that descriptor is a file) is written directly and appended to, so
+// what the program already wrote there stays and no other file is renamed over.
+void WriteFileOrStream(std::string_view path, std::string_view content);
+
 // Two files that belong together (a knowledge base and its ".lvd"): both temporary files are
 // written and forced to the disk before either name changes, then renamed one right after the
 // other. When the second rename fails the first file gets its old content back, so on every
-// reported failure both names hold what they held before. Only a stop of the program between
-// the two renames leaves the first file new and the second old.
+// reported failure both names hold what they held before. Before the first rename a journal
+// ("NAME1.journal") records which temporary file becomes which name; it is removed after the
+// second. A stop between the renames leaves the journal, and CompleteInterruptedSave at the
+// next load gives both files their new content.
 void WriteFilePairSafely(std::string_view path1, std::string_view content1, std::string_view path2,
                          std::string_view content2);
+
+// Completes a pair save of path (the first file of its pair) that stopped between its renames:
+// its journal names the temporary files, which get their names, so both files are the new
+// ones. Returns the message that says so (cp1251), empty when there was nothing to complete.
+// Called before path is read.
+std::string CompleteInterruptedSave(std::string_view path);
+
+// Called by a pair save between its two renames when set: a test stops the program there.
+extern void (*PairSaveStopHook)();
 
 // Removes the temporary files ("NAME.tmp" + digits) that an interrupted save of path left in
 // its folder. A temporary file is locked while its save runs, so one of a save in progress,

@@ -5,6 +5,17 @@
 
 namespace common {
 
+Locale UserLocale(std::string_view decimalPoint) {
+    Locale l;
+    l.DecimalSeparator = decimalPoint.size() == 1 && static_cast<unsigned char>(decimalPoint[0]) < 0x80 &&
+                                 decimalPoint[0] > ' '
+                             ? decimalPoint[0]
+                             : '.';
+    l.ShortDateFormat = "dd.mm.yyyy";
+    l.LongTimeFormat = "hh:nn:ss";
+    return l;
+}
+
 DateTime SystemClock::Now() const {
     std::time_t now = std::time(nullptr);
     std::tm tm{};

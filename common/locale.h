@@ -2,6 +2,7 @@
 // The user's conventions for numbers, dates and times, and the clock. Both are handed to the
 // core by the front end, so tests fix them.
 #include <string>
+#include <string_view>
 
 namespace common {
 
@@ -11,6 +12,11 @@ struct Locale {
     std::string ShortDateFormat = "dd.mm.yyyy";
     std::string LongTimeFormat = "hh:nn:ss";
 };
+
+// The one rule of both programs: the decimal separator is the one the user's locale gives in
+// Qt (decimalPoint, UTF-8), which knows locales the C library may not have; a separator that
+// is not one ASCII character gives ".". Dates and times take the Russian patterns.
+Locale UserLocale(std::string_view decimalPoint);
 
 struct DateTime {
     int Year = 2000, Month = 1, Day = 1, Hour = 0, Minute = 0, Second = 0;

@@ -52,6 +52,36 @@ double StrToFloat(std::string_view s, const Locale& locale) {
     return v;
 }
 
+bool TryStrToFloatEither(std::string_view s, double& out) {
+    static const Locale point = [] {
+        Locale l;
+        l.DecimalSeparator = '.';
+        return l;
+    }();
+    static const Locale comma = [] {
+        Locale l;
+        l.DecimalSeparator = ',';
+        return l;
+    }();
+    return TryStrToFloat(s, point, out) || TryStrToFloat(s, comma, out);
+}
+
+double StrToFloatEither(std::string_view s) {
+    double v;
+    if (!TryStrToFloatEither(s, v))
+        throw RunTimeError("'"_cp + std::string(s) + "' не является правильным числом"_cp);
+    return v;
+}
+
+std::string WithLocaleSeparator(std::string_view s, const Locale& locale) {
+    std::string out(s);
+    double ignored;
+    if (!TryStrToFloatEither(s, ignored)) return out;
+    for (char& c : out)
+        if (c == '.' || c == ',') c = locale.DecimalSeparator;
+    return out;
+}
+
 bool TryStrToInt(std::string_view s, long long& out) {
     std::string_view t = TrimView(s);
     if (t.empty()) return false;

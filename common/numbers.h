@@ -11,6 +11,13 @@ namespace common {
 bool TryStrToFloat(std::string_view s, const Locale& locale, double& out);
 double StrToFloat(std::string_view s, const Locale& locale);
 
+// Numbers in files and answers: either separator, "." or ",", is the decimal one, since those
+// texts were written under whatever locale their writer had and hold no thousands separators.
+bool TryStrToFloatEither(std::string_view s, double& out);
+double StrToFloatEither(std::string_view s);
+// A number with either separator rewritten with the locale's; other text as it is.
+std::string WithLocaleSeparator(std::string_view s, const Locale& locale);
+
 // Whole numbers: optional sign and decimal digits, blanks around allowed.
 bool TryStrToInt(std::string_view s, long long& out);
 long long StrToInt(std::string_view s);

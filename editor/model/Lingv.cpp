@@ -31,7 +31,8 @@ public:
     }
     // Past the end a number line reads as empty, which fails as a number.
     long long Whole() { return common::StrToInt(NumberText()); }
-    double Real(const common::Locale& locale) { return common::StrToFloat(NumberText(), locale); }
+    // Written under the editor's locale, possibly another machine's: either separator.
+    double Real(const common::Locale&) { return common::StrToFloatEither(NumberText()); }
 
 private:
     std::string NumberText() { return next_ < lines_.size() ? lines_[next_++] : std::string(); }

@@ -172,6 +172,8 @@ bool TForm1::LoadFromFile(const QString& path) {
     // The file is read and decoded before anything changes, so a file that cannot be read
     // leaves the text, the file name and Modified as they were.
     std::string bytes;
+    const std::string completed = common::CompleteInterruptedSave(name);
+    if (!completed.empty()) Boxes::Message(this, completed);
     const QFileInfo info(path);
     if (info.isDir()) throw common::RunTimeError("Не удалось прочитать файл "_cp + name + ": это каталог"_cp);
     if (!common::ReadFileBytes(name, bytes)) {
@@ -180,7 +182,9 @@ bool TForm1::LoadFromFile(const QString& path) {
                                                         : std::string();
         throw common::RunTimeError("Не удалось прочитать файл "_cp + name + reason);
     }
-    const std::vector<std::string> lines = common::DecodeTextLines(bytes, name);
+    std::string warning;
+    const std::vector<std::string> lines = common::DecodeTextLines(bytes, name, &warning);
+    if (!warning.empty()) Boxes::Warning(this, warning);
     QStringList text;
     for (const auto& l : lines) text << Q(l);
     st.Modified = false;

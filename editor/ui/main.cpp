@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QSocketNotifier>
 
+#include "common/locale.h"
 #include "editor/ui/Forms.h"
 #include "editor/ui/TForm1.h"
 
@@ -29,9 +30,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brenmar"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brenmar/brenmar.svg")));
-    common::Locale locale;
-    const QString point = QLocale().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80) locale.DecimalSeparator = static_cast<char>(point.at(0).unicode());
+    // The rule the shell follows too, so a .lvd one writes the other reads.
+    const common::Locale locale = common::UserLocale(QLocale().decimalPoint().toStdString());
     brenmar::ui::EditorWindows windows(locale);
 
     // The signal only writes a byte; the window is closed from the event loop.

@@ -49,9 +49,9 @@ ValueReply InterpretValueAnswer(QuestionKind kind, const std::vector<std::string
                 r.Text = menu[i];
                 return r;
             }
-        if (common::TryStrToFloat(answer, locale, number)) {
+        if (common::TryStrToFloatEither(answer, number)) {
             r.Result = ValueReply::Kind::Typed;
-            r.Text = answer;
+            r.Text = common::WithLocaleSeparator(answer, locale);
             return r;
         }
         r.Result = ValueReply::Kind::Invalid;
@@ -62,9 +62,9 @@ ValueReply InterpretValueAnswer(QuestionKind kind, const std::vector<std::string
         r.Text = answer;
         return r;
     case QuestionKind::Number:
-        if (common::TryStrToFloat(answer, locale, number)) {
+        if (common::TryStrToFloatEither(answer, number)) {
             r.Result = ValueReply::Kind::Typed;
-            r.Text = answer;
+            r.Text = common::WithLocaleSeparator(answer, locale);
             return r;
         }
         r.Result = ValueReply::Kind::Invalid;

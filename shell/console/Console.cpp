@@ -4,7 +4,9 @@
 #include "shell/console/Console.h"
 
 
+#include <cerrno>
 #include <clocale>
+#include <istream>
 #include <memory>
 #include <sstream>
 
@@ -21,6 +23,28 @@ using namespace common::literals;
 namespace vornik::console {
 
 namespace {
+
+// Answers from a pipe or a device are read up to this much, so that an endless one ends.
+constexpr std::size_t kAnswersCap = 16u << 20;
+
+// Standard input as the answers, up to cap bytes (EFBIG beyond).
+bool ReadInput(std::istream& in, std::string& bytes, std::size_t cap, common::FileError& why) {
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (bytes.size() + n > cap) {
+            why.Number = EFBIG;
+            return false;
+        }
+        bytes.append(buf, n);
+    }
+    if (in.bad()) {
+        why.Number = EIO;
+        why.Reason = common::SystemReason(EIO);
+        return false;
+    }
+    return true;
+}
 
 // The engine's RunCommand, and memory exhaustion reported the same way.
 template <class F>
@@ -150,19 +174,10 @@ bool ReadCommand(Terminal& term, Command& cmd, bool& ended) {
 
 }  // namespace
 
-common::Locale LocaleFromEnvironment() {
-    common::Locale locale;
+common::Locale LocaleFromEnvironment(std::string_view decimalPoint) {
     std::setlocale(LC_ALL, "");
-    const std::lconv* lc = std::localeconv();
-    char sep = '.';
-    if (lc && lc->decimal_point && lc->decimal_point[0] != '\0' && lc->decimal_point[1] == '\0' &&
-        static_cast<unsigned char>(lc->decimal_point[0]) < 0x80)
-        sep = lc->decimal_point[0];
     std::setlocale(LC_NUMERIC, "C");
-    locale.DecimalSeparator = sep;
-    locale.ShortDateFormat = "dd.mm.yyyy";
-    locale.LongTimeFormat = "hh:nn:ss";
-    return locale;
+    return common::UserLocale(decimalPoint);
 }
 
 bool OpenKnowledgeBase(TEngine& engine, const std::string& fileName) {
@@ -257,16 +272,27 @@ int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Envi
     if (!NameFromCommandLine(term, o.KBFile, kbName)) return kExitBadOptions;
     if (o.TraceFile && !NameFromCommandLine(term, *o.TraceFile, traceName)) return kExitBadOptions;
     if (o.AnswersFile && !NameFromCommandLine(term, *o.AnswersFile, answersName)) return kExitBadOptions;
+    // "-" is standard input, as for other Unix programs; no file of that name is made or read.
+    const bool traceToOutput = o.TraceFile && *o.TraceFile == "-";
     std::vector<std::string> answers;
     if (o.AnswersFile) {
         std::string bytes;
         common::FileError why;
-        if (!common::ReadFileBytes(answersName, bytes, &why)) {
-            term.PrintError("Не удалось прочитать файл ответов "_cp + answersName + ": "_cp + why.Reason);
+        const bool read = *o.AnswersFile == "-" ? ReadInput(term.In(), bytes, kAnswersCap, why)
+                                                : common::ReadStreamBytes(answersName, bytes, kAnswersCap, &why);
+        const std::string shown = *o.AnswersFile == "-" ? "(стандартный ввод)"_cp : answersName;
+        if (!read && why.Number == EFBIG) {
+            term.PrintError("Файл ответов слишком велик: "_cp + shown + " (больше 16 МБ)"_cp);
+            return kExitFailed;
+        }
+        if (!read) {
+            term.PrintError("Не удалось прочитать файл ответов "_cp + shown + ": "_cp + why.Reason);
             return kExitFailed;
         }
         try {
-            answers = common::DecodeTextLines(bytes, answersName);
+            std::string warning;
+            answers = common::DecodeTextLines(bytes, shown, &warning);
+            if (!warning.empty()) term.PrintError(warning);
         } catch (const common::RunTimeError& e) {
             term.PrintError(e.Message());
             return kExitFailed;
@@ -348,8 +374,13 @@ int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Envi
         ok = Run(ui, [&] { engine.NextSolution(); });
         if (ok) explain();
     }
-    if (o.TraceFile && !Run(ui, [&] { common::WriteFileSafely(traceName, common::JoinCrLf(ui.TraceLines())); }))
-        ok = false;
+    if (traceToOutput) {
+        for (std::string_view line : ui.TraceLines()) term.Print(line);
+    } else if (o.TraceFile) {
+        // Standard output named as a file (/dev/stdout) gets the trace after the solution lines.
+        term.Flush();
+        if (!Run(ui, [&] { common::WriteFileOrStream(traceName, common::JoinCrLf(ui.TraceLines())); })) ok = false;
+    }
     return ok ? kExitDone : kExitFailed;
 }
 

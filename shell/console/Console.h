@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/locale.h"
@@ -52,9 +53,9 @@ bool OpenKnowledgeBase(TEngine& engine, const std::string& fileName);
 // "Решение" menu until "Выход" or the end of the input.
 void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& terminal);
 
-// The locale of the environment: the C library's decimal separator after setlocale(LC_ALL, "")
-// (numbers are then formatted by the program itself, so LC_NUMERIC goes back to "C"), and the
-// Russian date and time patterns.
-common::Locale LocaleFromEnvironment();
+// The locale of the environment by the programs' one rule (common::UserLocale) over the decimal
+// point Qt's locale gives. The C library's locale is set from the environment for its text
+// functions; numbers are formatted by the program itself, so LC_NUMERIC goes back to "C".
+common::Locale LocaleFromEnvironment(std::string_view decimalPoint);
 
 }  // namespace vornik::console

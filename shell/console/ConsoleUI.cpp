@@ -61,10 +61,12 @@ bool ConsoleUI::PrintedWhy(const std::string& answer) {
     return true;
 }
 
-std::string ConsoleUI::Locate(const std::string& name) const {
-    if (name.empty() || name[0] == '/' || common::FileExists(name) || baseFolder_.empty()) return name;
-    std::string there = baseFolder_ + "/" + name;
-    return common::FileExists(there) ? there : name;
+std::string ConsoleUI::Locate(const std::string& name) const { return common::LocateBeside(name, baseFolder_); }
+
+// A comment found only in the current folder is named, since the knowledge base's folder,
+// where it was looked for first, had none.
+std::string ConsoleUI::FromCurrentFolder(const std::string& path) const {
+    return path.rfind("./", 0) == 0 ? " (из текущего каталога: "_cp + path + ")" : std::string();
 }
 
 void ConsoleUI::Show(const std::string& line) {
@@ -222,8 +224,9 @@ void ConsoleUI::ShowTextComment(const std::string& fileName) {
         return;
     }
     std::vector<std::string> lines;
+    std::string warning;
     try {
-        if (!common::ReadTextLines(path, lines)) {
+        if (!common::ReadTextLines(path, lines, nullptr, &warning)) {
             ShowMessage("Файл не найден"_cp);
             return;
         }
@@ -231,7 +234,8 @@ void ConsoleUI::ShowTextComment(const std::string& fileName) {
         ShowError(e.Message());
         return;
     }
-    Show("Комментарий"_cp);
+    if (!warning.empty()) ShowMessage(warning);
+    Show("Комментарий"_cp + FromCurrentFolder(path));
     for (const std::string& line : lines) Show(line);
 }
 

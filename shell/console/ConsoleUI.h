@@ -54,6 +54,7 @@ public:
     // Where a comment or document of that name is: as given when it exists, else in the
     // knowledge base's folder when it exists there, else as given.
     std::string Locate(const std::string& name) const;
+    std::string FromCurrentFolder(const std::string& path) const;
 
     // IShellUI
     void SetCaption(const std::string& text) override { caption_ = text; }

@@ -17,7 +17,7 @@ namespace vornik::console {
 // Runs the terminal front end on args (the arguments after the program name) and ends the
 // process with its exit status.
 [[noreturn]] inline void RunTerminalProgram(const std::vector<std::string>& args) {
-    const common::Locale locale = LocaleFromEnvironment();
+    const common::Locale locale = LocaleFromEnvironment(db::SystemDecimalPoint());
     common::SystemClock clock;
     DesktopOpener opener;
     int code = 0;

@@ -35,6 +35,7 @@ public:
     bool OutputFailed() const { return outFailed_; }
     int OutputError() const { return outErrno_; }
 
+    std::istream& In() { return in_; }
     std::ostream& Out() { return out_; }
     std::ostream& Err() { return err_; }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -24,6 +25,8 @@
 using namespace common::literals;
 
 namespace vornik::db {
+
+std::string SystemDecimalPoint() { return QLocale().decimalPoint().toStdString(); }
 
 namespace {
 

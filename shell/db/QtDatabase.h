@@ -13,6 +13,10 @@ class QCoreApplication;
 
 namespace vornik::db {
 
+// The decimal point of the user's locale as Qt gives it (UTF-8), for common::UserLocale: the
+// terminal program takes its locale by the same rule as the windows.
+std::string SystemDecimalPoint();
+
 class QtConnector : public IConnector {
 public:
     // settingsFile: an INI file to read the connections from; empty for the user's own

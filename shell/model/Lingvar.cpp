@@ -51,7 +51,7 @@ public:
     double Real(const common::Locale& locale) {
         const std::size_t at = LineNumber();
         try {
-            return common::StrToFloat(Line(), locale);
+            return common::StrToFloatEither(Line());
         } catch (const common::RunTimeError& e) {
             Fail(at, e.Message());
         }
@@ -115,11 +115,13 @@ void LoadLingvar(ShellState& state) {
     const std::string name = LingvarFileName(state.KBFileName);
     std::vector<std::string> lines;
     common::FileError why;
-    if (!common::ReadTextLines(name, lines, &why)) {
+    std::string warning;
+    if (!common::ReadTextLines(name, lines, &why, &warning)) {
         // Like a missing file, one that cannot be read leaves the variables undescribed.
         state.UI.ShowWarning(why.Missing() ? "Не найден файл "_cp + name + "!" : common::ReadFailureMessage(name, why));
         return;
     }
+    if (!warning.empty()) state.UI.ShowMessage(warning);
     LoadLingvarLines(state, lines);
 }
 

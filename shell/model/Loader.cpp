@@ -271,6 +271,8 @@ private:
         st_.CurrentSlot = s;
         if (mode_ == Mode::FactFile && block_ == Block::Frame && f.Kind == fkFact && FactEntry(line, *s)) {
             if (s->SlotType == stLingvar) st_.HasLingvarSlots = true;
+            // Written under whatever locale the writer had; compared later under this one.
+            if (s->SlotType == stNumeric) s->Values[0] = common::WithLocaleSeparator(s->Values[0], st_.Locale);
             DropStar(*s);
             return;
         }
@@ -559,7 +561,7 @@ bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 // 0x7F and all of it is well-formed UTF-8 (Russian cp1251 text practically never is). Reads
 // the whole file (a marked one is read whole next), so that a read error is met before the
 // model changes; false then.
-bool SniffUtf8(BlockFile& file, bool& utf8) {
+bool SniffUtf8(BlockFile& file, bool& utf8, common::Utf8Survey& survey) {
     utf8 = false;
     std::string head;  // the first bytes, until the mark can be told
     std::string open;  // an unfinished UTF-8 sequence at the end of the last block
@@ -569,6 +571,7 @@ bool SniffUtf8(BlockFile& file, bool& utf8) {
     for (;;) {
         if (!file.Next(block)) return false;
         if (block.empty()) break;
+        survey.Feed(block);
         if (head.size() < 3) {
             head.append(block.substr(0, 3 - head.size()));
             if (head.size() == 3 && head == "\xEF\xBB\xBF") {
@@ -604,9 +607,14 @@ bool SniffUtf8(BlockFile& file, bool& utf8) {
 }  // namespace
 
 void LoadKnowledgeFile(ShellState& state, const std::string& fileName) {
+    // An editor's save stopped between its two renames is completed first, so that the
+    // knowledge base and its ".lvd" are both the new ones.
+    const std::string completed = common::CompleteInterruptedSave(fileName);
+    if (!completed.empty()) state.UI.ShowMessage(completed);
     BlockFile file;
     bool utf8 = false;
-    if (!file.Open(fileName) || !SniffUtf8(file, utf8) || (!utf8 && !file.Rewind())) {
+    common::Utf8Survey survey;
+    if (!file.Open(fileName) || !SniffUtf8(file, utf8, survey) || (!utf8 && !file.Rewind())) {
         const common::FileError& why = file.Error();
         state.UI.ShowWarning(why.Missing() ? "Не найден файл "_cp + fileName + "!"
                                            : common::ReadFailureMessage(fileName, why));
@@ -625,6 +633,8 @@ void LoadKnowledgeFile(ShellState& state, const std::string& fileName) {
         LoadKnowledgeLines(state, fileName, common::DecodeTextLines(bytes, fileName));
         return;
     }
+    // A damaged UTF-8 file read as cp1251 would only fail later, far from its cause.
+    if (survey.AlmostUtf8()) state.UI.ShowMessage(survey.Message(fileName));
     common::RemoveStaleTemporaries(fileName);
     // A cp1251 file, the usual case, is read as a stream: its lines are the bytes between line
     // ends, and since empty lines are skipped, CR LF, LF and CR all simply end a line. Only the

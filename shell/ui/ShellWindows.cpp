@@ -97,10 +97,7 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
 }
 
 std::string TShellWindows::Locate(const std::string& name) const {
-    const std::string folder = state_ ? FolderOf(state_->KBFileName) : std::string();
-    if (name.empty() || name[0] == '/' || common::FileExists(name) || folder.empty()) return name;
-    const std::string there = folder + "/" + name;
-    return common::FileExists(there) ? there : name;
+    return common::LocateBeside(name, state_ ? FolderOf(state_->KBFileName) : std::string());
 }
 
 void TShellWindows::SetCaption(const std::string& text) { Form1->setWindowTitle(ToQt(text)); }

@@ -99,12 +99,16 @@ void TForm6::Missing(const std::string& fileName) {
 }
 
 void TForm6::ShowViewer() {
+    // A file the knowledge base's folder did not have, taken from the current folder, is named.
+    setWindowTitle(shown_.rfind("./", 0) == 0 ? ToQt("Комментарий - "_cp + shown_ + " (из текущего каталога)"_cp)
+                                              : QStringLiteral("Комментарий"));
     show();
     raise();
 }
 
 void TForm6::ShowTextComment(const std::string& fileName) {
     const std::string path = locate_(fileName);
+    shown_ = path;
     std::vector<std::string> lines;
     bool read = false;
     try {
@@ -130,6 +134,7 @@ void TForm6::ShowTextComment(const std::string& fileName) {
 
 void TForm6::ShowCommentFile(const std::string& fileName, std::uint8_t kinds) {
     const std::string path = locate_(fileName);
+    shown_ = path;
     const bool exists = common::FileExists(path);
     if ((kinds & ckBitmap) && common::Contains(fileName, "bmp")) {
         Only(Image1);

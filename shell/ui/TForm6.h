@@ -48,6 +48,7 @@ private:
     void Only(QWidget* display);
     void Missing(const std::string& fileName);
     void ShowViewer();
+    std::string shown_;  // the path of the file shown last
 
     std::function<std::string(const std::string&)> locate_;
 };

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(vornik::ui::ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     // After QApplication, which sets the C locale from the environment itself.
-    const common::Locale locale = vornik::console::LocaleFromEnvironment();
+    const common::Locale locale = vornik::console::LocaleFromEnvironment(vornik::db::SystemDecimalPoint());
     common::SystemClock clock;
     vornik::console::DesktopOpener opener;
     vornik::ui::TDesktopShell shell(clock, locale, opener);

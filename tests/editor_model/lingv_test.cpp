@@ -73,12 +73,17 @@ TEST_F(LingvTest, NamesAreKeptAsReadAndGradesMayHaveDecimals) {
     EXPECT_EQ(state.CurrentTerm, state.Lingvars[0]->Terms[0]);  // the last term read
 }
 
-TEST_F(LingvTest, DecimalSeparatorIsTheLocales) {
+// A file from a machine of the other separator reads back; a thousands group does not.
+TEST_F(LingvTest, EitherDecimalSeparatorReads) {
     state.Locale.DecimalSeparator = '.';
-    EXPECT_THROW(Load({"1", "v", "1,5", "2", "2", "0"}), common::RunTimeError);
+    for (const char* lower : {"1,5", "1.5"}) {
+        state.Lingvars.clear();
+        Load({"1", "v", lower, "2", "2", "0"});
+        EXPECT_EQ(state.Lingvars.at(0)->Points, (std::vector<double>{1.5, 2})) << lower;
+    }
+    state.Lingvars.clear();
+    EXPECT_THROW(Load({"1", "v", "1.000,5", "2000", "2", "0"}), common::RunTimeError);
     EXPECT_TRUE(state.Lingvars.empty());
-    Load({"1", "v", "1.5", "2", "2", "0"});
-    EXPECT_EQ(state.Lingvars.at(0)->Points, (std::vector<double>{1.5, 2}));
 }
 
 TEST_F(LingvTest, BadOrMissingLinesStopTheReadingAndKeepCompletedVariables) {

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TermByText", QuestionKind::LingvarChoice, kTerms, "Высокая"_cp, ValueReply::Kind::Entry, 1, "высокая"_cp},
         ValueCase{"TermNumberIsScale", QuestionKind::LingvarChoice, kTerms, "2"_cp, ValueReply::Kind::Typed, -1, "2"_cp},
         ValueCase{"TermDecimalComma", QuestionKind::LingvarChoice, kTerms, "38,5"_cp, ValueReply::Kind::Typed, -1, "38,5"_cp},
-        ValueCase{"TermDecimalPoint", QuestionKind::LingvarChoice, kTerms, "38.5"_cp, ValueReply::Kind::Invalid, -1, {}},
+        ValueCase{"TermDecimalPoint", QuestionKind::LingvarChoice, kTerms, "38.5"_cp, ValueReply::Kind::Typed, -1, "38,5"_cp},
+        ValueCase{"TermThousands", QuestionKind::LingvarChoice, kTerms, "1.038,5"_cp, ValueReply::Kind::Invalid, -1, {}},
         ValueCase{"TermUnknown", QuestionKind::LingvarChoice, kTerms, "средняя"_cp, ValueReply::Kind::Invalid, -1, {}},
         ValueCase{"TypedText", QuestionKind::Text, {}, " Шарик "_cp, ValueReply::Kind::Typed, -1, "Шарик"_cp},
         ValueCase{"TypedNumber", QuestionKind::Number, {}, "12"_cp, ValueReply::Kind::Typed, -1, "12"_cp},
@@ -71,12 +72,17 @@ TEST(ValueAnswer, NumberLetterGivesTheDialogsMessage) {
     EXPECT_EQ(InterpretValueAnswer(QuestionKind::Number, {}, "12a", ru).Message, "Ошибка: неверный символ"_cp);
 }
 
-TEST(ValueAnswer, DecimalPointFollowsTheLocale) {
-    common::Locale c;
-    c.DecimalSeparator = '.';
-    ValueReply r = InterpretValueAnswer(QuestionKind::Number, {}, "36.6", c);
-    EXPECT_EQ(r.Result, ValueReply::Kind::Typed);
-    EXPECT_EQ(InterpretValueAnswer(QuestionKind::Number, {}, "36,6", c).Result, ValueReply::Kind::Invalid);
+// An answer has either separator and goes on with the locale's, which the engine reads.
+TEST(ValueAnswer, EitherDecimalSeparatorGoesOnWithTheLocales) {
+    for (char sep : {'.', ','}) {
+        common::Locale l;
+        l.DecimalSeparator = sep;
+        for (const char* typed : {"36.6", "36,6"}) {
+            ValueReply r = InterpretValueAnswer(QuestionKind::Number, {}, typed, l);
+            EXPECT_EQ(r.Result, ValueReply::Kind::Typed) << typed;
+            EXPECT_EQ(r.Text, std::string("36") + sep + "6") << typed;
+        }
+    }
 }
 
 struct CertaintyCase {

@@ -626,22 +626,17 @@ TEST_F(ConsoleTest, InteractiveSelectGoalIsUnavailableWithOneGoal) {
     EXPECT_TRUE(Has(r.Err, "недоступна")) << r.Err;
 }
 
-TEST(LocaleFromEnvironment, DecimalSeparatorOfTheCLocaleAndRussianPatterns) {
+// The separator comes from the rule's argument (what Qt's locale gives), even where the C
+// library's own locale says otherwise; the C library's numbers are left in "C".
+TEST(LocaleFromEnvironment, SeparatorFromTheGivenDecimalPointAndRussianPatterns) {
     ::setenv("LC_ALL", "C", 1);
-    common::Locale l = LocaleFromEnvironment();
-    EXPECT_EQ(l.DecimalSeparator, '.');
-    EXPECT_EQ(l.ShortDateFormat, "dd.mm.yyyy");
-    EXPECT_EQ(l.LongTimeFormat, "hh:nn:ss");
-    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
-    ::unsetenv("LC_ALL");
-}
-
-TEST(LocaleFromEnvironment, RussianLocaleGivesTheDecimalComma) {
-    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "ru_RU.UTF-8 is not installed";
-    ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
-    common::Locale l = LocaleFromEnvironment();
-    EXPECT_EQ(l.DecimalSeparator, ',');
-    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    for (const auto& [point, sep] : std::vector<std::pair<std::string, char>>{{",", ','}, {".", '.'}, {"\xD9\xAB", '.'}}) {
+        common::Locale l = LocaleFromEnvironment(point);
+        EXPECT_EQ(l.DecimalSeparator, sep) << point;
+        EXPECT_EQ(l.ShortDateFormat, "dd.mm.yyyy");
+        EXPECT_EQ(l.LongTimeFormat, "hh:nn:ss");
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    }
     ::unsetenv("LC_ALL");
     std::setlocale(LC_ALL, "C");
 }

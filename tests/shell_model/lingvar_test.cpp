@@ -74,7 +74,8 @@ TEST_F(LingvarTest, BadNumbersStopTheReadingKeepingEarlierVariables) {
     const std::vector<std::string> good = {"v", "0", "1", "2", "1", "t", "1", "2"};
     struct Case { std::vector<std::string> second; int line; const char* why; };
     const Case cases[] = {
-        {{"w", "0.5", "1", "1", "0"}, 11, "'0.5' не является правильным числом"},
+        {{"w", "0;5", "1", "1", "0"}, 11, "'0;5' не является правильным числом"},
+        {{"w", "1.000,5", "1", "1", "0"}, 11, "'1.000,5' не является правильным числом"},
         {{"w", "0", "1", "2", "1", "t", "0,5", "1"}, 16, "'0,5' не является правильным целым числом"},
         {{"w", "0", "1", "2", "1", "t", "1"}, 17, " (за концом файла): '' не является правильным целым числом"},
         {{"w", "0", "1"}, 13, " (за концом файла): ''"},
@@ -127,12 +128,17 @@ TEST_F(LingvarTest, PointsOfVariablesWithoutTermsHaveACommonBound) {
     EXPECT_EQ(vars()[1]->Points.size(), 3u);  // points backed by grade lines do not count
 }
 
-TEST_F(LingvarTest, TheDecimalSeparatorIsTheLocales) {
-    state.Locale.DecimalSeparator = '.';
-    Load({"1", "v", "0.5", "1.5", "2", "0"});
-    ASSERT_EQ(vars().Count(), 1);
-    EXPECT_EQ(vars()[0]->Points, (std::vector<double>{0.5, 1.5}));
-    EXPECT_THROW(Load({"1", "v", "0,5", "1", "2", "0"}), common::RunTimeError);
+// A file written under another locale reads back: either separator is the decimal one.
+TEST_F(LingvarTest, EitherDecimalSeparatorReadsUnderEitherLocale) {
+    for (char sep : {'.', ','}) {
+        state.Locale.DecimalSeparator = sep;
+        for (const char* lower : {"0.5", "0,5"}) {
+            state.KnowledgeBase.Lingvars.Clear();
+            Load({"1", "v", lower, "1,5", "2", "0"});
+            ASSERT_EQ(vars().Count(), 1) << lower;
+            EXPECT_EQ(vars()[0]->Points, (std::vector<double>{0.5, 1.5})) << lower << " under " << sep;
+        }
+    }
 }
 
 }  // namespace
