@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,6 +131,34 @@ TEST(Numbers, RoundHalfEven) {
     const std::pair<double, long long> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-2.5, -2},
                                                   {2.4999, 2}, {2.5001, 3}, {79.5, 80}, {-0.6, -1}};
     for (auto [v, r] : cases) EXPECT_EQ(RoundHalfEven(v), r) << v;
+}
+
+// Files and answers come from machines of either separator and hold no thousands groups.
+TEST(Numbers, EitherSeparatorInFiles) {
+    struct Case { const char* text; bool ok; double value; };
+    const Case cases[] = {{"72.5", true, 72.5}, {"72,5", true, 72.5}, {" -1,5E3 ", true, -1500}, {"38", true, 38},
+                          {"1.000,5", false, 0}, {"1,000.5", false, 0}, {"7;5", false, 0}, {"", false, 0}};
+    for (const Case& c : cases) {
+        double v = 0;
+        EXPECT_EQ(TryStrToFloatEither(c.text, v), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    }
+    Locale comma, point;
+    point.DecimalSeparator = '.';
+    EXPECT_EQ(WithLocaleSeparator("72.5", comma), "72,5");
+    EXPECT_EQ(WithLocaleSeparator("72,5", point), "72.5");
+    EXPECT_EQ(WithLocaleSeparator("1.000,5", point), "1.000,5");
+    EXPECT_EQ(WithLocaleSeparator("a.b", comma), "a.b");
+}
+
+TEST(Locale, OneRuleFromTheDecimalPointQtGives) {
+    const std::pair<const char*, char> cases[] = {{",", ','}, {".", '.'}, {"\xD9\xAB", '.'}, {"", '.'}, {" ", '.'}};
+    for (const auto& [point, sep] : cases) {
+        const Locale l = UserLocale(point);
+        EXPECT_EQ(l.DecimalSeparator, sep) << point;
+        EXPECT_EQ(l.ShortDateFormat, "dd.mm.yyyy");
+        EXPECT_EQ(l.LongTimeFormat, "hh:nn:ss");
+    }
 }
 
 TEST(Locale, DateAndTimePatterns) {
@@ -307,6 +336,151 @@ TEST_F(FilesTest, PairIsWrittenWholeOrNotAtAll) {
               "Не удалось записать файл "_cp + lvd + ": Это каталог"_cp);
     ASSERT_TRUE(ReadFileBytes(klb, a));
     EXPECT_EQ(a, "new klb");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"kb.klb", "kb.lvd"}));
+}
+
+// A UTF-8 file with a few bad bytes is named with the first one's line and byte, and read as
+// cp1251 as before; cp1251 text and clean UTF-8 give no message.
+TEST(Files, AlmostUtf8IsNamedWithItsFirstBadByte) {
+    const std::string clean = "Frame=Цель\r\n  Ответ: ()\r\n";
+    const std::string damaged = clean + "Rule \xC4\xF0\x80\r\nТолько UTF-8 дальше\r\n";
+    struct Case { const char* name; std::string bytes; std::string message; };
+    const Case cases[] = {
+        {"clean UTF-8", clean, ""},
+        {"cp1251", common::Utf8ToCp1251Lossy(clean + "Правило без UTF-8\r\n"), ""},
+        {"plain ASCII", "Frame=x\r\n", ""},
+        {"damaged UTF-8", damaged,
+         "Файл kb.klb похож на UTF-8, но в строке 3 (байт 6) неправильная последовательность байтов UTF-8; файл читается в кодировке Windows-1251"_cp},
+        {"LF and a cut end", "а\nб\nв\nгде\n\xD0", "Файл kb.klb похож на UTF-8, но в строке 5 (байт 1)"_cp},
+    };
+    for (const Case& c : cases) {
+        std::string warning = "old";
+        const std::vector<std::string> lines = DecodeTextLines(c.bytes, "kb.klb", &warning);
+        EXPECT_EQ(warning.substr(0, c.message.size()), c.message) << c.name;
+        EXPECT_EQ(warning.empty(), c.message.empty()) << c.name;
+        Utf8Survey pieces;
+        for (char b : c.bytes) pieces.Feed(std::string_view(&b, 1));
+        EXPECT_EQ(pieces.Message("kb.klb"), warning) << c.name << ": the same, fed byte by byte";
+    }
+    std::string warning;
+    const std::vector<std::string> lines = DecodeTextLines(damaged, "kb.klb", &warning);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "Rule \xC4\xF0\x80") << "read as cp1251, byte for byte";
+}
+
+// Answers may come from a pipe or a device: read up to the cap, so an endless one ends; a
+// regular file is read whole, a folder still refused.
+TEST_F(FilesTest, StreamsAreReadUpToTheCap) {
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        // The reader opens it first and must wait for this writer, not read it as empty.
+        ::usleep(1000);
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const bool ok = fd >= 0 && ::write(fd, "2\n", 2) == 2;
+        ::_exit(ok ? 0 : 1);
+    }
+    struct Case { const char* name; std::string path; std::size_t cap; bool ok; int number; std::string bytes; };
+    const Case cases[] = {
+        {"FIFO with a late writer", fifo, 100, true, 0, "2\n"},
+        {"/dev/null", "/dev/null", 100, true, 0, ""},
+        {"/dev/zero at the cap", "/dev/zero", 100000, false, EFBIG, ""},
+        {"regular file beyond the cap", Write("a.txt", "1\n2\n"), 1, true, 0, "1\n2\n"},
+        {"folder", dir.string(), 100, false, EISDIR, ""},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        FileError error;
+        EXPECT_EQ(ReadStreamBytes(c.path, bytes, c.cap, &error), c.ok) << c.name;
+        EXPECT_EQ(error.Number, c.number) << c.name;
+        if (c.ok) EXPECT_EQ(bytes, c.bytes) << c.name;
+    }
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A name of an open descriptor, or a device, is written directly and appended to; the file
+// behind /proc/self/fd/N is never renamed over.
+TEST_F(FilesTest, StreamTargetsAreWrittenDirectly) {
+    const std::string out = Write("out.txt", "solution\n");
+    const int fd = ::open(out.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    struct stat before{};
+    ::stat(out.c_str(), &before);
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    WriteFileOrStream(byDescriptor, "trace\r\n");
+    std::filesystem::create_symlink(byDescriptor, dir / "link.txt");
+    WriteFileOrStream((dir / "link.txt").string(), "more\r\n");
+    ::close(fd);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(out, bytes));
+    EXPECT_EQ(bytes, "solution\ntrace\r\nmore\r\n");
+    struct stat after{};
+    ::stat(out.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    WriteFileOrStream("/dev/null", "gone");
+    // A regular file is still replaced safely, and the safe write refuses a descriptor's name.
+    WriteFileOrStream(out, "new");
+    ASSERT_TRUE(ReadFileBytes(out, bytes));
+    EXPECT_EQ(bytes, "new");
+    EXPECT_EQ(ErrorOf([&] { WriteFileSafely("/dev/stdout", "x"); }), "Не удалось записать файл /dev/stdout: Это не обычный файл"_cp);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"link.txt", "out.txt"}));
+}
+
+// A relative comment name: beside the knowledge base, else the current folder (marked "./").
+TEST_F(FilesTest, CommentFilesBesideTheKnowledgeBaseFirst) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::create_directories(dir / "kb");
+    std::filesystem::current_path(dir);
+    Write("both.txt", "here");
+    Write("kb/both.txt", "beside");
+    Write("here.txt", "here");
+    struct Case { const char* name; const char* folder; std::string path; bool fromCurrent; };
+    const Case cases[] = {
+        {"both.txt", "kb", "kb/both.txt", false},
+        {"here.txt", "kb", "./here.txt", true},
+        {"none.txt", "kb", "none.txt", false},
+        {"here.txt", "", "here.txt", false},
+        {"/etc/hostname", "kb", "/etc/hostname", false},
+    };
+    for (const Case& c : cases) {
+        bool fromCurrent = !c.fromCurrent;
+        EXPECT_EQ(LocateBeside(c.name, c.folder, &fromCurrent), c.path) << c.name;
+        EXPECT_EQ(fromCurrent, c.fromCurrent) << c.name;
+    }
+    std::filesystem::current_path(cwd);
+}
+
+// A save stopped between its two renames (the child process ends there) leaves a journal; the
+// next load completes it: both files new, and a message says so.
+TEST_F(FilesTest, PairSaveStoppedBetweenItsRenamesIsCompletedAtTheNextLoad) {
+    const std::string klb = Write("kb.klb", "old klb"), lvd = Write("kb.lvd", "old lvd");
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        PairSaveStopHook = [] { ::_exit(0); };
+        WriteFilePairSafely(klb, "new klb", lvd, "new lvd");
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not stop between its renames";
+    std::string a, b;
+    ASSERT_TRUE(ReadFileBytes(klb, a));
+    EXPECT_EQ(a, "new klb");
+    EXPECT_TRUE(std::filesystem::exists(dir / "kb.klb.journal"));
+    // Reading the second file removes stale temporary files, but not the one the journal needs.
+    ASSERT_TRUE(ReadFileBytes(lvd, b));
+    EXPECT_EQ(b, "old lvd");
+    EXPECT_EQ(CompleteInterruptedSave(klb),
+              "Сохранение файлов "_cp + klb + " и "_cp + lvd + " было прервано; оно завершено, оба файла новые"_cp);
+    ASSERT_TRUE(ReadFileBytes(klb, a) && ReadFileBytes(lvd, b));
+    EXPECT_EQ(a + "|" + b, "new klb|new lvd");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"kb.klb", "kb.lvd"}));
+    EXPECT_EQ(CompleteInterruptedSave(klb), "") << "nothing left to complete";
+    // A save that ran to its end leaves no journal.
+    WriteFilePairSafely(klb, "third klb", lvd, "third lvd");
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"kb.klb", "kb.lvd"}));
 }
 
