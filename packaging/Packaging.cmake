@@ -41,13 +41,35 @@ function(_vornik_gzip source output)
     DEPENDS ${source} VERBATIM)
   set(_pkg_gzipped ${_pkg_gzipped} ${output} PARENT_SCOPE)
 endfunction()
+# Each manual page has one source for both languages (packaging/PROGRAM.1.in): its "@en " and
+# "@ru " lines belong to one page, the others to both. The English page goes to man1, which
+# every locale falls back to; the Russian one to ru/man1.
 foreach(program IN LISTS _pkg_programs)
-  _vornik_gzip(${_pkg_src}/${program}.1 ${_pkg_bin}/${program}.1.gz)
-  install(FILES ${_pkg_bin}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  foreach(lang en ru)
+    set(_dest ${CMAKE_INSTALL_MANDIR}/man1)
+    if(lang STREQUAL "ru")
+      set(_dest ${CMAKE_INSTALL_MANDIR}/ru/man1)
+    endif()
+    set(_page ${_pkg_bin}/${lang}/${program}.1)
+    add_custom_command(OUTPUT ${_page}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_pkg_bin}/${lang}
+      COMMAND sh ${_pkg_src}/make-man ${lang} ${VORNIK_PACKAGE_VERSION} ${_pkg_src}/${program}.1.in ${_page}
+      DEPENDS ${_pkg_src}/${program}.1.in ${_pkg_src}/make-man VERBATIM)
+    _vornik_gzip(${_page} ${_page}.gz)
+    install(FILES ${_page}.gz DESTINATION ${_dest})
+  endforeach()
 endforeach()
 _vornik_gzip(${_pkg_bin}/changelog ${_pkg_bin}/changelog.gz)
 add_custom_target(vornik_package_files ALL DEPENDS ${_pkg_gzipped})
 install(FILES ${_pkg_bin}/changelog.gz ${_pkg_src}/copyright DESTINATION ${_pkg_doc})
+
+# AppStream metadata of each program, named as its desktop entry. The editor's entry sorts after
+# the shell's, so that where nothing else decides, a .klb opens in the shell.
+set(_pkg_id_vornik org.example.vornik)
+set(_pkg_id_brenmar org.example.vornik.brenmar)
+foreach(program IN LISTS _pkg_programs)
+  install(FILES ${_pkg_src}/${_pkg_id_${program}}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endforeach()
 
 # The example knowledge bases with their companion files; fact bases that a consultation in the
 # source tree left behind are not part of them.
@@ -98,11 +120,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VORNIK_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Qt's and the C++ run-time's libraries come from what the programs link (dpkg-shlibdeps); the
-# plugins they load at run time are named here: the X11 and Wayland windows, the SQLite driver,
-# GStreamer's elements for clips.
+# plugins and data they load at run time are named here: the X11 and Wayland windows, the SVG
+# image plugin (the editor's icon and About picture), Qt's own Russian texts (standard buttons
+# and dialogs), the SQLite driver, GStreamer's elements for clips.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6sql6-sqlite, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+    "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, libqt6sql6-sqlite, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql, gstreamer1.0-libav, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

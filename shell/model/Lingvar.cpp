@@ -48,7 +48,7 @@ public:
         if (v < INT_MIN || v > INT_MAX) Fail(at, "'"_cp + s + "' не является правильным целым числом"_cp);
         return static_cast<int>(v);
     }
-    double Real(const common::Locale& locale) {
+    double Real(const common::Locale&) {
         const std::size_t at = LineNumber();
         try {
             return common::StrToFloatEither(Line());

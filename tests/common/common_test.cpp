@@ -141,7 +141,9 @@ TEST(Numbers, EitherSeparatorInFiles) {
     for (const Case& c : cases) {
         double v = 0;
         EXPECT_EQ(TryStrToFloatEither(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     Locale comma, point;
     point.DecimalSeparator = '.';
@@ -394,7 +396,9 @@ TEST_F(FilesTest, StreamsAreReadUpToTheCap) {
         FileError error;
         EXPECT_EQ(ReadStreamBytes(c.path, bytes, c.cap, &error), c.ok) << c.name;
         EXPECT_EQ(error.Number, c.number) << c.name;
-        if (c.ok) EXPECT_EQ(bytes, c.bytes) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(bytes, c.bytes) << c.name;
+        }
     }
     int status = 0;
     ::waitpid(writer, &status, 0);
