@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -309,25 +310,28 @@ bool ReadStreamBytes(std::string_view path, std::string& bytes, std::size_t cap,
         ::close(fd);
         return false;
     }
-    if (S_ISFIFO(st.st_mode)) {
-        // Opened without waiting, a FIFO whose writer has not come yet would read as empty:
-        // opened again, it waits for the writer as any reader of a FIFO does.
-        ::close(fd);
-        fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            SetError(error, errno);
-            return false;
-        }
-    } else {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
+    // A FIFO stays open without waiting: closing it to open it again would throw away what a
+    // quick writer already put in. Before each read the program waits for data or for the end:
+    // the system reports the end of a named FIFO only after a writer has come and gone, so one
+    // whose writer is late is waited for, not read as empty.
+    const bool fifo = S_ISFIFO(st.st_mode);
+    if (!fifo) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     bytes.clear();
     try {
         char buf[65536];
         for (;;) {
+            if (fifo) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, -1) < 0) {
+                    if (errno == EINTR) continue;
+                    SetError(error, errno);
+                    ::close(fd);
+                    return false;
+                }
+            }
             ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR || errno == EAGAIN) continue;
                 SetError(error, errno);
                 ::close(fd);
                 return false;

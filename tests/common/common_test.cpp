@@ -377,15 +377,15 @@ TEST_F(FilesTest, StreamsAreReadUpToTheCap) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const pid_t writer = ::fork();
     if (writer == 0) {
-        // The reader opens it first and must wait for this writer, not read it as empty.
-        ::usleep(1000);
+        // Whether this writer comes before or after the reader opens, nothing may be lost and
+        // the reader must wait for it rather than read the FIFO as empty.
         const int fd = ::open(fifo.c_str(), O_WRONLY);
         const bool ok = fd >= 0 && ::write(fd, "2\n", 2) == 2;
         ::_exit(ok ? 0 : 1);
     }
     struct Case { const char* name; std::string path; std::size_t cap; bool ok; int number; std::string bytes; };
     const Case cases[] = {
-        {"FIFO with a late writer", fifo, 100, true, 0, "2\n"},
+        {"FIFO with its writer", fifo, 100, true, 0, "2\n"},
         {"/dev/null", "/dev/null", 100, true, 0, ""},
         {"/dev/zero at the cap", "/dev/zero", 100000, false, EFBIG, ""},
         {"regular file beyond the cap", Write("a.txt", "1\n2\n"), 1, true, 0, "1\n2\n"},
