@@ -25,6 +25,8 @@
 #include "shell/ui/TForm5.h"
 #include "shell/ui/TForm6.h"
 
+#include <QDir>
+
 using namespace vornik;
 using namespace vornik::ui;
 using namespace vornik::ui::testing;
@@ -97,6 +99,7 @@ private slots:
     void factFileCommandJoinsFacts();
     void commentKindsBesideTheValueDialog();
     void commentMessagesForMissingFiles();
+    void commentBesideTheKnowledgeBaseFirstAndNamedFromTheCurrentFolder();
     void exampleClipPlaysAndGifAnimates();
     void conclusionsShowACommentAndAPrintableListing();
 };
@@ -299,6 +302,27 @@ void ViewersTest::commentMessagesForMissingFiles() {
     QCOMPARE(TMessageBox::History(), (QStringList{"message: Файл не найден", "message: Файл none.bmp не найден",
                                                   "message: Файл none.gif не найден"}));
     QVERIFY(!s.shell->UI.Form6->isVisible());
+}
+
+// A comment that only the current folder has is shown with its name in the caption; one beside
+// the knowledge base wins over a file of the same name in the current folder.
+void ViewersTest::commentBesideTheKnowledgeBaseFirstAndNamedFromTheCurrentFolder() {
+    Shell s;
+    QVERIFY(QDir().mkpath(s.Path(QStringLiteral("kb"))));
+    s.shell->State.KBFileName = Cp(s.Path(QStringLiteral("kb/kb.klb")));
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(s.Path(QString())));
+    s.Write(QStringLiteral("note.txt"), QStringLiteral("Из текущего каталога"));
+    TForm6* c = s.shell->UI.Form6;
+    s.shell->UI.ShowTextComment("note.txt");
+    QCOMPARE(c->Memo1->toPlainText(), QStringLiteral("Из текущего каталога"));
+    QCOMPARE(c->windowTitle(), QStringLiteral("Комментарий - ./note.txt (из текущего каталога)"));
+    s.Write(QStringLiteral("kb/note.txt"), QStringLiteral("Рядом с базой знаний"));
+    s.shell->UI.ShowTextComment("note.txt");
+    QCOMPARE(c->Memo1->toPlainText(), QStringLiteral("Рядом с базой знаний"));
+    QCOMPARE(c->windowTitle(), QStringLiteral("Комментарий"));
+    QDir::setCurrent(cwd);
+    QCOMPARE(TMessageBox::History(), QStringList());
 }
 
 void ViewersTest::exampleClipPlaysAndGifAnimates() {
