@@ -3,6 +3,11 @@
 #include "TestSupport.h"
 #include "common/error.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 namespace vornik {
 namespace {
 
@@ -550,6 +555,50 @@ TEST_F(LoaderTest, HugeAndOddLinesStayLinear) {
     ASSERT_EQ(state.KnowledgeBase.Frames.Count(), 1);
     EXPECT_EQ(state.KnowledgeBase.Frames[0]->Slots[0]->Values.size(), 200001u);
     EXPECT_EQ(state.KnowledgeBase.Rules[0]->Conditions[0]->Value.size(), 599999u);  // the last ")" closes the value
+}
+
+}  // namespace
+}  // namespace vornik
+
+namespace vornik {
+namespace {
+
+class LoaderFileTest : public testing::ModelTest {};
+
+// The editor's pair save stopped between its renames (the saving process ends there): the
+// shell's load completes it and says so, and reads the new knowledge base with its new ".lvd".
+TEST_F(LoaderFileTest, InterruptedPairSaveIsCompletedBeforeTheLoad) {
+    const std::string klb = Write("kb.klb", {"Frame=Цель", "  Старый: ()", "EndF"});
+    const std::string lvd = Write("kb.lvd", {"0"});
+    const std::string newKlb = common::JoinCrLf(testing::Lines({"Frame=Цель", "  Новый(лп): ()", "EndF"}));
+    const std::string newLvd = common::JoinCrLf(testing::Lines({"1", "новый", "0", "1", "1", "0"}));
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        common::PairSaveStopHook = [] { ::_exit(0); };
+        common::WriteFilePairSafely(klb, newKlb, lvd, newLvd);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not stop between its renames";
+    LoadKnowledgeFile(state, klb);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].rfind(testing::C("Сохранение файлов ") + klb + testing::C(" и ") + lvd, 0), 0u)
+        << common::Cp1251ToUtf8(ui.Messages[0]);
+    EXPECT_TRUE(state.HasLingvarSlots) << "the new knowledge base was read";
+    EXPECT_EQ(ReadAll(lvd), newLvd);
+}
+
+// A damaged UTF-8 knowledge base is named with its first bad byte before the loader's own
+// messages, and read as cp1251.
+TEST_F(LoaderFileTest, AlmostUtf8KnowledgeBaseIsNamedFirst) {
+    const std::string path = Path("kb.klb");
+    std::ofstream(path, std::ios::binary) << "Frame=Цель\r\n  Ответ: ()\r\nEndF\r\nRule 1\r\n  EQ(Ф.Д; \xC4а)\r\nDo\r\n"
+                                             "  =(Ответ; да) 100\r\nEndR\r\n";
+    LoadKnowledgeFile(state, path);
+    ASSERT_FALSE(ui.Messages.empty());
+    EXPECT_EQ(ui.Messages[0].rfind(testing::C("Файл ") + path + testing::C(" похож на UTF-8, но в строке 5 (байт 13)"), 0), 0u)
+        << common::Cp1251ToUtf8(ui.Messages[0]);
 }
 
 }  // namespace
