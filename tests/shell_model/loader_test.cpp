@@ -563,6 +563,8 @@ TEST_F(LoaderTest, HugeAndOddLinesStayLinear) {
 namespace vornik {
 namespace {
 
+using testing::C;
+
 class LoaderFileTest : public testing::ModelTest {};
 
 // The editor's pair save stopped between its renames (the saving process ends there): the
@@ -587,6 +589,26 @@ TEST_F(LoaderFileTest, InterruptedPairSaveIsCompletedBeforeTheLoad) {
         << common::Cp1251ToUtf8(ui.Messages[0]);
     EXPECT_TRUE(state.HasLingvarSlots) << "the new knowledge base was read";
     EXPECT_EQ(ReadAll(lvd), newLvd);
+}
+
+// A fact file written under one locale reads under the other: a number takes this locale's
+// separator; a symbolic value keeps its own text.
+TEST_F(LoaderFileTest, FactFileNumbersWithEitherSeparator) {
+    for (char sep : {',', '.'}) {
+        state.Locale.DecimalSeparator = sep;
+        for (const char* written : {"72.5", "72,5"}) {
+            state.FactBase.Facts.Clear();
+            LoadKnowledgeLines(state, "kb.dtb",
+                               {C("Frame=пациент (12.03.2001,10:15:02)"),
+                                C("  вес(численный):(") + written + ") 100 (12.03.2001,10:15:02)",
+                                C("  код:(") + written + ") 100 (12.03.2001,10:15:02)", "EndF"});
+            ASSERT_EQ(state.FactBase.Facts.Count(), 1) << written;
+            const TFrame& f = *state.FactBase.Facts[0];
+            ASSERT_EQ(f.Slots.Count(), 2) << written;
+            EXPECT_EQ(f.Slots[0]->Values, (std::vector<std::string>{std::string("72") + sep + "5"})) << written;
+            EXPECT_EQ(f.Slots[1]->Values, (std::vector<std::string>{written})) << written;
+        }
+    }
 }
 
 // A damaged UTF-8 knowledge base is named with its first bad byte before the loader's own
