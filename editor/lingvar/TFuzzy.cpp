@@ -280,21 +280,26 @@ void TFuzzy::Button1Click() {
     }
     if (!St.CurrentLingv || !St.CurrentTerm) return;
     TLingv& v = *St.CurrentLingv;
-    const std::vector<double> scale = ScalePoints(lower, upper, n);
+    // The boxes as "Редактировать" fills them (the first and last point and their count) stand
+    // for the variable's own scale, which the rule would not rebuild from them.
+    const bool ownScale = !v.Points.empty() && static_cast<long long>(v.Points.size()) == n &&
+                          v.Points.front() == lower && v.Points.back() == upper;
+    const std::vector<double> scale = ownScale ? v.Points : FormedScale(lower, upper, n, loc);
     // A scale already holding other terms' grades is kept: changing it would leave those terms
     // with grades for other points. Without such terms, the boxes give the scale.
     const bool othersGraded = std::any_of(v.Terms.begin(), v.Terms.end(), [&](const Ref<tvalue>& t) {
         return t != St.CurrentTerm && !t->Grades.empty();
     });
-    if (!othersGraded || v.Points.empty()) {
+    if (v.Points != scale) {
+        if (othersGraded && !v.Points.empty()) {
+            Boxes::Error(this, "Шкала переменной уже задана: "_cp + std::to_string(v.Points.size()) + " точек от "_cp +
+                                   common::FloatToStr(v.Points.front(), loc) + " до "_cp +
+                                   common::FloatToStr(v.Points.back(), loc) +
+                                   ". Другую шкалу можно задать после удаления всех значений переменной"_cp);
+            return;
+        }
         v.Points = scale;
-        v.Step = n > 1 ? (upper - lower) / static_cast<double>(n - 1) : 0;
-    } else if (v.Points != scale) {
-        Boxes::Error(this, "Шкала переменной уже задана: "_cp + std::to_string(v.Points.size()) + " точек от "_cp +
-                               common::FloatToStr(v.Points.front(), loc) + " до "_cp +
-                               common::FloatToStr(v.Points.back(), loc) +
-                               ". Другую шкалу можно задать после удаления всех значений переменной"_cp);
-        return;
+        v.Step = n > 1 ? (scale.back() - scale.front()) / static_cast<double>(n - 1) : 0;
     }
     std::vector<double>& grades = St.CurrentTerm->Grades;
     grades.resize(static_cast<std::size_t>(n), 0.0);

@@ -53,6 +53,14 @@ std::vector<double> ScalePoints(double lower, double upper, long long count) {
     return points;
 }
 
+std::vector<double> FormedScale(double lower, double upper, long long count, const common::Locale& locale) {
+    if (count <= 1) return {lower};
+    const long long whole = common::RoundHalfEven(upper - lower) / count;
+    const double step = whole != 0 ? static_cast<double>(whole) : (upper - lower) / static_cast<double>(count);
+    const double last = lower + static_cast<double>(count - 1) * step;
+    return ScalePoints(lower, common::StrToFloat(common::FloatToStr(last, locale), locale), count);
+}
+
 std::string LingvFileName(const std::string& kbFileName) {
     const std::size_t keep = kbFileName.size() >= 3 ? kbFileName.size() - 3 : 0;
     return kbFileName.substr(0, keep) + "lvd";

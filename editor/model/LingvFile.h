@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/locale.h"
 #include "editor/model/Model.h"
 
 namespace brenmar {
@@ -12,6 +13,15 @@ namespace brenmar {
 // the points between them lower + i * step with step = (upper - lower) / (count - 1); one point,
 // the lower end, when count is 1 or less.
 std::vector<double> ScalePoints(double lower, double upper, long long count);
+
+// The scale the membership function editor forms from its boxes: step := round(upper - lower)
+// div count (halves to even, then integer division), points lower + k * step for k = 0 ..
+// count - 1, so the last lies below upper (0, 100, 10: 0, 10, ..., 90). Where that step is 0 the
+// points would all coincide and grade nothing, so the real step (upper - lower) / count is
+// taken instead, with the same shape (0, 1, 10: 0, 0.1, ..., 0.9). The points are the ones
+// ScalePoints rebuilds from the first and last as the ".lvd" file holds them in this locale,
+// so the editor and the shell grade on the same points.
+std::vector<double> FormedScale(double lower, double upper, long long count, const common::Locale& locale);
 
 // KBFileName with its last three characters (the extension "klb") replaced by "lvd".
 std::string LingvFileName(const std::string& kbFileName);

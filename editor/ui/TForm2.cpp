@@ -90,14 +90,26 @@ void TForm2::Button1Click() {
     if (Edit1->isVisible()) {
         const std::string name = Cp(Edit1->text());
         const std::string upper = common::AnsiUpperCase(name);
+        bool named = false, instanceNamed = false;
         for (const auto& f : st.Frames) {
-            if (common::AnsiUpperCase(f->Name) == upper) {
+            if (common::AnsiUpperCase(f->Name) != upper) continue;
+            named = true;
+            instanceNamed = instanceNamed || f->Kind == fkInstance;
+        }
+        // An instance takes the name of its class frame, where the shell finds its slots for
+        // conditions; that is the one way a name is shared.
+        FrameKind kind = fkClass;
+        if (named) {
+            if (instanceNamed) {
                 Boxes::Message(this, "Фрейм с таким именем уже есть. Выберите другое имя"_cp);
                 return;
             }
+            if (!Boxes::YesNo(this, "Фрейм с таким именем уже есть. Создать экземпляр этого фрейма?"_cp)) return;
+            kind = fkInstance;
         }
         auto frame = std::make_shared<TFrame>();
         frame->Name = name;
+        frame->Kind = kind;
         st.Frames.push_back(frame);
         st.CurrentFrame = frame;
         st.CurrentFrameIndex = static_cast<int>(st.Frames.size()) - 1;

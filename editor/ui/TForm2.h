@@ -1,7 +1,7 @@
 #pragma once
 // The frame chooser: picks a frame of Frames or makes a new one with a name no frame has
-// (compared ignoring case, Cyrillic included). Its results are FrameChosen, CurrentFrame and
-// CurrentFrameIndex.
+// (compared ignoring case, Cyrillic included), or an instance named after a frame that has no
+// instance of that name yet. Its results are FrameChosen, CurrentFrame and CurrentFrameIndex.
 #include <QDialog>
 
 class QComboBox;

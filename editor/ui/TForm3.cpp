@@ -1,5 +1,7 @@
 #include "editor/ui/TForm3.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -319,6 +321,21 @@ void TForm3::ComboBox2Change(int index) {
 void TForm3::ComboBox3Change(int index) {
     FrameDirty = true;
     TFrame& frame = *F.St->CurrentFrame;
+    // A name is shared only by an instance and the class (or template) frame it is named
+    // after: a change of kind that would give the name two instances or two such frames is refused.
+    const bool toInstance = index == 1;
+    const std::string upper = common::AnsiUpperCase(frame.Name);
+    const bool clash = toInstance != (frame.Kind == fkInstance) &&
+                       std::any_of(F.St->Frames.begin(), F.St->Frames.end(), [&](const Ref<TFrame>& other) {
+                           return other.get() != &frame && (other->Kind == fkInstance) == toInstance &&
+                                  common::AnsiUpperCase(other->Name) == upper;
+                       });
+    if (clash) {
+        Boxes::Message(this, "Фрейм с таким именем и типом уже есть"_cp);
+        const QSignalBlocker b(ComboBox3);
+        ComboBox3->setCurrentIndex(frame.Kind == fkInstance ? 1 : frame.Kind == fkTemplate ? 2 : 0);
+        return;
+    }
     if (index == 0) {
         frame.Kind = fkClass;
         Button6->setEnabled(true);

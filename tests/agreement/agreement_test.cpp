@@ -4,6 +4,7 @@
 // the editor reads and writes them once more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -333,6 +334,44 @@ TEST(ExampleAgreementTest, SavedExampleGivesTheShellTheSameRules) {
         }
     }
     EXPECT_TRUE(someCertainty) << "the example has conditions with a certainty of their own";
+    std::filesystem::remove_all(dir);
+}
+
+// A kind group after the "=" makes a class frame for both readers: the shell takes the group for
+// a date and time and names the frame "б"; the editor keeps "Б(экземпляр)" as the name and
+// writes the header back as it was, so the saved file means to the shell what the original did.
+TEST(ExampleAgreementTest, KindGroupAfterTheEqualsSignLeavesAClassFrame) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("agreement_kind_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::vector<std::string> source = {"Frame=Цель"_cp, "  Parent: ", "  Итог: (да)"_cp, "EndF",
+                                             "Frame=Б(экземпляр)"_cp, "  Parent: ", "  x: (1)", "EndF"};
+    const std::string original = (dir / "original.klb").string(), saved = (dir / "saved.klb").string();
+    common::WriteFileSafely(original, common::JoinCrLf(source));
+    brenmar::RecordingEditorUI editorUI;
+    brenmar::EditorState editor(editorUI);
+    brenmar::LoadBase(editor, source);
+    ASSERT_EQ(editor.Frames.size(), 2u);
+    EXPECT_EQ(editor.Frames[1]->Kind, brenmar::fkClass);
+    EXPECT_EQ(editor.Frames[1]->Name, "Б(экземпляр)"_cp);
+    brenmar::SaveBase(editor, saved);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(common::ReadTextLines(saved, lines));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Frame=Б(экземпляр)"_cp), lines.end());
+
+    common::FixedClock clock{common::DateTime{2024, 3, 1, 12, 0, 0}};
+    for (const std::string& file : {original, saved}) {
+        SCOPED_TRACE(file);
+        vornik::RecordingUI ui;
+        vornik::ShellState shell{ui, clock};
+        shell.KBFileName = file;
+        vornik::LoadKnowledgeFile(shell, file);
+        EXPECT_EQ(ui.Boxes, std::vector<std::string>{});
+        ASSERT_EQ(shell.KnowledgeBase.Frames.Count(), 2);
+        EXPECT_EQ(shell.KnowledgeBase.Frames[1]->Kind, vornik::fkClass);
+        EXPECT_EQ(shell.KnowledgeBase.Frames[1]->Name, "б"_cp);
+        EXPECT_EQ(shell.FactBase.Facts.Count(), 0);
+    }
     std::filesystem::remove_all(dir);
 }
 

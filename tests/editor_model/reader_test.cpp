@@ -100,6 +100,9 @@ TEST_F(ReaderTest, FrameHeaderKindWordsAreExactRussianWords) {
         {"FRAME ( шаблон ) = Т"_cp, fkTemplate, "Т"_cp},
         {"Frame(instance)=I", fkClass, "I"},
         {"Frame(template)=T", fkClass, "T"},
+        // A kind group after the "=" belongs to the name and leaves a class frame, as in the shell.
+        {"Frame=Б(экземпляр)"_cp, fkClass, "Б(экземпляр)"_cp},
+        {"Frame=Б (шаблон)"_cp, fkClass, "Б (шаблон)"_cp},
         {"Frame=Факт (01.02.2003,10:00:00)"_cp, fkClass, "Факт (01.02.2003,10:00:00)"_cp},
         {"Frame", fkClass, "Frame"},
     };

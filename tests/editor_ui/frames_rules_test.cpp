@@ -75,13 +75,14 @@ private slots:
 
     void chooserRefusesANameThatDiffersOnlyInLetterCase() {
         ModalScript script;
+        boxes->Answers = {false, false};  // no instance of "Больной", nor of "Цель"
         script.Then(Press("Button3"))
             .Then([](QWidget* d) {
                 Type(d, "Edit1", QStringLiteral("БОЛЬНОЙ"));
                 Click(d, "Button1");
             })
             .Then([this](QWidget* d) {
-                QVERIFY(boxes->Saw(QStringLiteral("message: Фрейм с таким именем уже есть. Выберите другое имя")));
+                QCOMPARE(boxes->Shown, QStringList({"yesno: Фрейм с таким именем уже есть. Создать экземпляр этого фрейма?"}));
                 QVERIFY(d->isVisible());
                 Type(d, "Edit1", QStringLiteral("цЕЛЬ"));
                 Click(d, "Button1");
@@ -109,8 +110,78 @@ private slots:
         QVERIFY(script.Done());
         QCOMPARE(st().Frames.size(), 3u);
         QCOMPARE(U(st().Frames[2]->Name), QStringLiteral("Лекарство"));
+        QCOMPARE(st().Frames[2]->Kind, fkClass);
         QVERIFY(st().Modified);
         QVERIFY(!w->F.Form2->FrameChosen);
+    }
+
+    // A name already taken goes to a new frame only as an instance, and only while the name has
+    // no instance: the one way a class frame and its instance share a name.
+    void chooserMakesAnInstanceNamedAfterAFrameWithoutOne_data() {
+        QTest::addColumn<int>("kind");     // of the frame named "Больной" already there
+        QTest::addColumn<bool>("answer");  // to "Создать экземпляр этого фрейма?"
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("made");
+        const QString ask = QStringLiteral("yesno: Фрейм с таким именем уже есть. Создать экземпляр этого фрейма?");
+        const QString refused = QStringLiteral("message: Фрейм с таким именем уже есть. Выберите другое имя");
+        QTest::newRow("class, yes: its instance") << int(fkClass) << true << ask << true;
+        QTest::newRow("class, no: nothing") << int(fkClass) << false << ask << false;
+        QTest::newRow("template, yes: its instance") << int(fkTemplate) << true << ask << true;
+        QTest::newRow("instance: refused") << int(fkInstance) << true << refused << false;
+    }
+    void chooserMakesAnInstanceNamedAfterAFrameWithoutOne() {
+        QFETCH(int, kind);
+        QFETCH(bool, answer);
+        QFETCH(QString, box);
+        QFETCH(bool, made);
+        st().Frames[1]->Kind = static_cast<FrameKind>(kind);
+        boxes->Answers = {answer};
+        ModalScript script;
+        script.Then(Press("Button3")).Then([](QWidget* d) {
+            Type(d, "Edit1", QStringLiteral("больной"));
+            Click(d, "Button1");
+        });
+        if (made) {
+            script.Then([this](QWidget* d) {  // the frame editor on the instance, its kind box open
+                QCOMPARE(d->objectName(), QStringLiteral("Form3"));
+                auto* kindBox = Child<QComboBox>(d, "ComboBox3");
+                QCOMPARE(kindBox->currentText(), QStringLiteral("Экземпляр"));
+                QVERIFY(kindBox->isEnabled());
+                // A second frame of the name that is no instance: refused, the kind stays.
+                Choose(d, "ComboBox3", 0);
+                QVERIFY(boxes->Saw(QStringLiteral("message: Фрейм с таким именем и типом уже есть")));
+                QCOMPARE(kindBox->currentIndex(), 1);
+                QCOMPARE(st().CurrentFrame->Kind, fkInstance);
+                Click(d, "Button11");
+            });
+            script.Then([](QWidget* d) { Click(d, "Button2"); });  // the chooser again
+        } else {
+            script.Then([](QWidget* d) {
+                QCOMPARE(d->objectName(), QStringLiteral("Form2"));
+                Click(d, "Button2");
+            });
+        }
+        Trigger(w->F.Form1, "N7");
+        QVERIFY(script.Done());
+        QCOMPARE(boxes->Shown.value(0), box);
+        QCOMPARE(st().Frames.size(), made ? 3u : 2u);
+        if (made) {
+            QCOMPARE(U(st().Frames[2]->Name), QStringLiteral("больной"));
+            QCOMPARE(st().Frames[2]->Kind, fkInstance);
+            QCOMPARE(st().Frames[1]->Kind, static_cast<FrameKind>(kind));
+        }
+    }
+
+    // The kind box of a frame that shares its name with an instance does not make it a second one.
+    void kindBoxRefusesASecondInstanceOfAName() {
+        st().Frames.push_back(Frame("Больной", fkInstance));
+        Edit(1);
+        Choose(editor(), "ComboBox3", 1);
+        QVERIFY(boxes->Saw(QStringLiteral("message: Фрейм с таким именем и типом уже есть")));
+        QCOMPARE(st().Frames[1]->Kind, fkClass);
+        QCOMPARE(Child<QComboBox>(editor(), "ComboBox3")->currentIndex(), 0);
+        Choose(editor(), "ComboBox3", 2);  // a template beside the instance is still one of each
+        QCOMPARE(st().Frames[1]->Kind, fkTemplate);
     }
 
     void slotsGoBeforeTheSelectedLineAndTheKindFollowsTheSlots() {

@@ -504,6 +504,104 @@ EndR
     EXPECT_EQ(std::count(t.begin(), t.end(), "ДОКАЗЫВАЕТСЯ Правило 1"), 0) << Joined(t);
 }
 
+TEST_F(DerivationTest, ARuleConcludingOneSlotNameInTwoFramesGivesTheNamedFramesValue) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=P
+  Parent:
+  X: (1; 2)
+  Z: (да)
+EndF
+Frame=Q
+  Parent:
+  X: (1; 2)
+EndF
+Rule 1
+  EQ(P.Z; да)
+Do
+  =(P.X; 1) 100
+  =(Q.X; 2) 100
+EndR
+)");
+    // Both conclusions name x; only p's is the value derived for p.x.
+    EXPECT_TRUE(Prove("=", "p.x", "1"));
+    EXPECT_EQ(LastTrace(), "      доказано условие p.x = 1");
+    EXPECT_TRUE(ui.ValueQuestions.empty());
+}
+
+// Entry 1 of the frame stack is the goal frame, as is its last entry, and the frame between them
+// is the only one with the slot: the walk over the outer frames must reach it.
+TEST_F(DerivationTest, OuterFrameWalkReachesAFrameBetweenTwoEntriesOfAnotherName) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+  С: ()
+EndF
+Frame=А
+  Parent:
+  Б: ()
+  Z: (да)
+EndF
+Rule 1
+  EQ(А.Б; да)
+Do
+  =(Цель.Г; x) 100
+EndR
+Rule 2
+  EQ(Цель.С; да)
+Do
+  =(А.Б; да) 100
+EndR
+Rule 3
+  EQ(Z; да)
+Do
+  =(Цель.С; да) 100
+EndR
+)");
+    engine->ChooseGoal(Cp("г"));
+    ASSERT_TRUE(Search()) << Joined(Boxes());
+    EXPECT_EQ(Solutions().at(Solutions().size() - 3), "цель.г = x с уверенностью 100 %") << Joined(Solutions());
+    EXPECT_TRUE(ui.ValueQuestions.empty());
+}
+
+// A binding made in the walk over the outer frames: an earlier entry that found nothing is
+// tried again once it names a bound frame, and the rule that made the binding is not proved
+// again nor its question asked again.
+TEST_F(DerivationTest, OuterFrameWalkRetriesAnEntryThatABindingMadeInTheWalkChanged) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=Дом
+  Parent:
+  Собака: ()
+EndF
+Frame=Собака
+  Parent: Дом
+EndF
+Frame=Пёс
+  Parent:
+  S: (да)
+EndF
+Rule 5
+  EQ(Дом.Собака; бобик)
+Do
+  =(Дом.S; да) 100
+EndR
+)");
+    // Entry 1 finds no s at first; entry 2 asks for the dog, whose answer binds "собака" to
+    // the frame "пёс" that has s, and its rule fails; entry 3 is entry 1's name again.
+    Context().FrameStack = {Cp("цель"), Cp("собака"), Cp("дом"), Cp("собака")};
+    ui.AnswerTyped(Cp("пёс"));
+    EXPECT_TRUE(Prove("=", "s", "да"));
+    EXPECT_EQ(U(state->KnowledgeBase.FindBinding(Cp("собака"))), "пёс");
+    const auto t = Trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "ДОКАЗЫВАЕТСЯ Правило 5"), 1) << Joined(t);
+    EXPECT_EQ(ui.ValueQuestions.size(), 1u) << Joined(t);
+}
+
 TEST_F(DerivationTest, GoalSlotsAreNotInheritedFromTheGoalFramesParent) {
     Load(R"(Frame=Цель
   Parent: П
@@ -514,10 +612,12 @@ Frame=П
   Т(численный): ()
 EndF
 )");
-    // т is no goal: it is looked for in the current frame, where the fact is.
+    // т is no goal: it is looked for in the current frame, where the fact is, and the trace
+    // names no frame for it.
     Context().FrameStack = {Cp("п")};
     Fact("п", "т", stNumeric, "38");
     EXPECT_TRUE(Prove(">", "т", "37"));
+    EXPECT_EQ(LastTrace(), "      доказано условие .т > 37");
 }
 
 TEST_F(DerivationTest, RulesAreTriedInOrderUntilOneIsProved) {

@@ -48,6 +48,22 @@ TEST_F(EngineTest, ChainsUpToTheDepthLimitCompleteAndDeeperOnesEndWithAMessage) 
     }
 }
 
+TEST_F(EngineTest, MoreSiblingProofsThanTheDepthLimitAreNotNested) {
+    // One proof after another at the same level, more of them than proofs may nest: the last
+    // rule, the only one whose condition holds, gives the solution.
+    const int rules = TEngine::MaxProofDepth + 1;
+    std::ostringstream s;
+    s << "Frame=Цель\n  Parent:\n  Г: (да; нет)\nEndF\nFrame=П\n  Parent:\n  X: (1)\nEndF\n";
+    for (int i = 1; i < rules; ++i) s << "Rule " << i << "\n  EQ(П.X; 2)\nDo\n  =(Цель.Г; нет) 100\nEndR\n";
+    s << "Rule " << rules << "\n  EQ(П.X; 1)\nDo\n  =(Цель.Г; да) 100\nEndR\n";
+    Load(s.str());
+    ASSERT_TRUE(Search()) << Joined(Boxes());
+    const auto sol = Solutions();
+    ASSERT_EQ(sol.size(), 5u) << Joined(sol);
+    EXPECT_EQ(sol.at(3), "цель.г = да с уверенностью 100 %");
+    EXPECT_EQ(sol.at(4), "(Правило " + std::to_string(rules) + ")");
+}
+
 TEST_F(EngineTest, RuleThatStartsItselfEndsAtTheDepthLimit) {
     Load("Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nRule 1\n  =(П.А; any) 0\nDo\n  go(п; 1) 100\n  =(Цель.Г; x) 100\nEndR\n");
     EXPECT_FALSE(Search());

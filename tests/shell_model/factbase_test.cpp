@@ -58,9 +58,13 @@ TEST_F(FactBaseTest, ReplaceDecidesWhetherTheEarlierValueStays) {
         facts().Facts.Clear();
         state.ForgetCurrent();
         facts().AddFact("p", "t", stNumeric, "38", 100, c.replace);
+        const TSlot* first = facts().Facts[0]->Slots[0];
         facts().AddFact("p", "t", stNumeric, "39", 100, c.replace);
         ASSERT_EQ(facts().Facts.Count(), 1);
         EXPECT_EQ(Entries(*facts().Facts[0]), c.entries) << c.replace;
+        // A replaced entry is no entry of the fact base any more (it is only compared, never read).
+        EXPECT_EQ(facts().HoldsEntry(first), !c.replace) << c.replace;
+        EXPECT_TRUE(facts().HoldsEntry(facts().Facts[0]->Slots[facts().Facts[0]->Slots.Count() - 1])) << c.replace;
         EXPECT_NE(state.CurrentSlot, nullptr);
         EXPECT_EQ(state.CurrentSlot->Name, "t");  // never a destroyed entry
     }

@@ -38,6 +38,15 @@ TEST(HashChains, EqualHashesChainInReverseOrderThroughGrowth) {
     EXPECT_EQ(c.Find(shared, [&](int p) { return p < 100; }), 99);
 }
 
+TEST(HashChains, GrowingWithoutReserveKeepsEveryPosition) {
+    THashChains c;
+    // Past the first table of 12 and the second of 24, each reached without a Reserve.
+    const int n = 25;
+    auto hash = [](int i) { return 0x9e3779b97f4a7c15ull * static_cast<std::uint64_t>(i + 1); };
+    for (int i = 0; i < n; ++i) c.Add(hash(i));
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Chain(c, hash(i)), std::vector<int>{i}) << i;
+}
+
 TEST(HashHeads, RoomIsReservedAndAFullTableRefusesANewHash) {
     THashHeads h;
     EXPECT_EQ(h.Get(42), -1);
