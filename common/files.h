@@ -36,6 +36,8 @@ std::string ReadFailureMessage(std::string_view path, const FileError& error);
 // without a byte-order mark) is recognised and converted. A character cp1251 cannot hold
 // raises the run-time error naming its line and the file.
 std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_view fileName);
+// The same into a line list (emptied first), without a string apiece.
+void DecodeTextLines(std::string_view bytes, std::string_view fileName, LineList& lines);
 
 // Reads a text file into cp1251 lines. False when it is no regular file or cannot be opened or
 // read; error (when given) then says why.
