@@ -88,6 +88,7 @@ void TLineView::Clear() {
     longest_ = 0;
     rowStart_.clear();
     rowStart_.shrink_to_fit();
+    counted_ = 0;
     rows_ = 0;
     anchor_ = cursor_ = Pos{};
     dragging_ = false;
@@ -130,7 +131,7 @@ std::size_t TLineView::ByteAt(std::string_view line, std::size_t column) const {
 }
 
 TLineView::Pos TLineView::PosAt(QPoint pos) const {
-    if (lines_.empty() || rowStart_.size() < lines_.size()) return {};
+    if (lines_.empty() || counted_ < lines_.size()) return {};
     const int step = std::max(1, fontMetrics().lineSpacing());
     const double cw = CharWidth(font());
     const qint64 rowOnScreen = pos.y() < 0 ? -1 - (-pos.y() - 1) / step : pos.y() / step;
@@ -138,13 +139,12 @@ TLineView::Pos TLineView::PosAt(QPoint pos) const {
     if (row < 0) return {0, 0};
     if (static_cast<std::uint64_t>(row) >= rows_) return {lines_.size() - 1, lines_[lines_.size() - 1].size()};
     const auto r = static_cast<std::uint64_t>(row);
-    const std::size_t line =
-        static_cast<std::size_t>(std::upper_bound(rowStart_.begin(), rowStart_.end(), r) - rowStart_.begin() - 1);
+    const std::size_t line = LineOfRow(r);
     const std::string_view text = lines_[line];
     const double x = pos.x() - 2 + (wrap_ ? 0 : horizontalScrollBar()->value());
     const std::size_t column = x <= 0 ? 0 : static_cast<std::size_t>(std::lround(x / cw));
     if (!wrap_) return {line, ByteAt(text, column)};
-    const std::size_t first = static_cast<std::size_t>(r - rowStart_[line]) * static_cast<std::size_t>(columns_);
+    const std::size_t first = static_cast<std::size_t>(r - FirstRowOf(line)) * static_cast<std::size_t>(columns_);
     return {line, std::min({text.size(), first + std::min<std::size_t>(column, columns_)})};
 }
 
@@ -195,6 +195,11 @@ std::uint64_t TLineView::RowsOf(std::size_t i) const {
     return len == 0 ? 1 : (len + cols - 1) / cols;
 }
 
+std::size_t TLineView::LineOfRow(std::uint64_t row) const {
+    if (!wrap_) return static_cast<std::size_t>(row);
+    return static_cast<std::size_t>(std::upper_bound(rowStart_.begin(), rowStart_.end(), row) - rowStart_.begin() - 1);
+}
+
 void TLineView::ScheduleRefresh() {
     if (refreshPending_) return;
     refreshPending_ = true;
@@ -204,6 +209,7 @@ void TLineView::ScheduleRefresh() {
 void TLineView::Rewrap() {
     columns_ = Columns();
     rowStart_.clear();
+    counted_ = 0;
     rows_ = 0;
     Refresh();
 }
@@ -212,11 +218,16 @@ void TLineView::Refresh() {
     refreshPending_ = false;
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    rowStart_.reserve(lines_.size());
-    for (std::size_t i = rowStart_.size(); i < lines_.size(); ++i) {
-        rowStart_.push_back(rows_);
-        rows_ += RowsOf(i);
+    if (wrap_) {
+        rowStart_.reserve(lines_.size());
+        for (std::size_t i = counted_; i < lines_.size(); ++i) {
+            rowStart_.push_back(rows_);
+            rows_ += RowsOf(i);
+        }
+    } else {
+        rows_ = lines_.size();
     }
+    counted_ = lines_.size();
     const int visible = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
     const std::uint64_t maxRow = rows_ > static_cast<std::uint64_t>(visible) ? rows_ - visible : 0;
     bar->setRange(0, static_cast<int>(std::min(maxRow, kMaxBar)));
@@ -250,9 +261,8 @@ void TLineView::paintEvent(QPaintEvent*) {
     const int step = std::max(1, fm.lineSpacing());
     const std::uint64_t firstRow = static_cast<std::uint64_t>(verticalScrollBar()->value());
     if (lines_.empty() || firstRow >= rows_) return;
-    std::size_t line = static_cast<std::size_t>(
-        std::upper_bound(rowStart_.begin(), rowStart_.end(), firstRow) - rowStart_.begin() - 1);
-    std::uint64_t row = rowStart_[line];
+    std::size_t line = LineOfRow(firstRow);
+    std::uint64_t row = FirstRowOf(line);
     const int x = 2 - (wrap_ ? 0 : horizontalScrollBar()->value());
     int y = 0;
     const std::size_t cols = static_cast<std::size_t>(columns_);
@@ -332,12 +342,12 @@ void TLineView::keyPressEvent(QKeyEvent* event) {
 }
 
 std::optional<std::size_t> TLineView::LineAt(QPoint pos) const {
-    if (pos.y() < 0 || rowStart_.empty()) return std::nullopt;
+    if (pos.y() < 0 || counted_ == 0) return std::nullopt;
     const int step = std::max(1, fontMetrics().lineSpacing());
     const std::uint64_t row =
         static_cast<std::uint64_t>(verticalScrollBar()->value()) + static_cast<std::uint64_t>(pos.y() / step);
     if (row >= rows_) return std::nullopt;
-    return static_cast<std::size_t>(std::upper_bound(rowStart_.begin(), rowStart_.end(), row) - rowStart_.begin() - 1);
+    return LineOfRow(row);
 }
 
 void TLineView::contextMenuEvent(QContextMenuEvent* event) {

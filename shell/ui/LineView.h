@@ -75,6 +75,8 @@ private:
     void Refresh();
     void Rewrap();
     std::uint64_t RowsOf(std::size_t line) const;
+    std::size_t LineOfRow(std::uint64_t row) const;
+    std::uint64_t FirstRowOf(std::size_t line) const { return wrap_ ? rowStart_[line] : line; }
     int Columns() const;
     void CopyAll() const;
     // Columns a line takes on screen (tabs expanded when not wrapping).
@@ -89,7 +91,9 @@ private:
 
     common::LineList lines_;
     std::uint64_t chars_ = 0;
-    std::vector<std::uint64_t> rowStart_;  // first row of each line (for the lines wrapped so far)
+    // First row of each line counted so far; only when wrapping, as otherwise a line is a row.
+    std::vector<std::uint64_t> rowStart_;
+    std::size_t counted_ = 0;  // lines whose rows are counted
     std::uint64_t rows_ = 0;               // rows of the wrapped lines
     bool wrap_ = false;
     int columns_ = 1;
