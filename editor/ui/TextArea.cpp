@@ -439,6 +439,10 @@ void TTextArea::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Cut)) return cut();
     if (e->matches(QKeySequence::Paste)) return paste();
     if (e->matches(QKeySequence::SelectAll)) return selectAll();
+    if (e->matches(QKeySequence::DeleteStartOfWord))
+        return HasSelection() ? DeleteSelection() : Replace(WordStart(cursor_), cursor_, {}, false);
+    if (e->matches(QKeySequence::DeleteEndOfWord))
+        return HasSelection() ? DeleteSelection() : Replace(cursor_, WordEnd(cursor_), {}, false);
     switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
