@@ -74,6 +74,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // Tab is typed into the text, not a move to the next control.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     // One edit, kept to be undone: the lines from first that are not in the text now, and how

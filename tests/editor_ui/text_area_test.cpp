@@ -22,7 +22,7 @@ void Play(ui::TTextArea* area, const QString& script) {
         {"UNDO", {Qt::Key_Z, Qt::ControlModifier}},        {"REDO", {Qt::Key_Y, Qt::ControlModifier}},
         {"CUT", {Qt::Key_X, Qt::ControlModifier}},         {"PASTE", {Qt::Key_V, Qt::ControlModifier}},
         {"COPY", {Qt::Key_C, Qt::ControlModifier}},        {"C-LEFT", {Qt::Key_Left, Qt::ControlModifier}},
-        {"C-BS", {Qt::Key_Backspace, Qt::ControlModifier}},
+        {"C-BS", {Qt::Key_Backspace, Qt::ControlModifier}}, {"TAB", {Qt::Key_Tab, Qt::NoModifier}},
     };
     for (qsizetype i = 0; i < script.size(); ++i) {
         if (script[i] == '{') {
@@ -106,6 +106,7 @@ private slots:
         QTest::newRow("copy leaves the text, paste doubles the selection")
             << "ab" << 0 << 0 << "{S-RIGHT}{S-RIGHT}{COPY}{PASTE}{PASTE}" << "abab";
         QTest::newRow("word left over a tab") << "x\tслово" << 0 << 7 << "{C-LEFT}_" << "x\t_слово";
+        QTest::newRow("Tab is typed") << "ab" << 0 << 1 << "{TAB}" << "a\tb";
         QTest::newRow("Ctrl+Backspace takes the word before") << "EQ(Пациент.Кашель" << 0 << 17 << "{C-BS}да"
                                                               << "EQ(Пациент.да";
     }
