@@ -3,6 +3,8 @@
 # by `vornik --console`, time and peak memory from /usr/bin/time. The files, the fact file among
 # them, live in a folder on the disk of the given folder (the build folder by default).
 # Usage: bench/whole_process.sh path/to/vornik [folder]
+# When the build has bench/window_open beside it, the windows are measured too: the desktop shell
+# and the editor opening generated bases offscreen, and the editor's edit, reload and save.
 set -euo pipefail
 vornik=${1:?path to vornik}
 dir=$(mktemp -d "${2:-$(dirname "$0")/../build}/whole_process.XXXXXX")
@@ -41,6 +43,23 @@ load() {
   }' | iconv -f utf-8 -t cp1251
 }
 
+# editor MB: frames of five slots for half the size, then rules of three conditions, until the
+# file holds MB megabytes (as bench_editor_memory generates; mawk counts the UTF-8 bytes, two for
+# each Cyrillic letter, which cp1251 holds in one).
+editor() {
+  awk -v bytes="$(( $1 * 1024 * 1024 ))" 'BEGIN {
+    printf "TITLE=Большая база\r\nCOMPANY=x\r\n"; n = 30
+    for (f = 0; n < bytes / 2; f++) {
+      s = "\r\nFrame=Фрейм" f "\r\n  Parent: \r\n  Кашель [Есть ли кашель?] {k.txt}: (да; нет; иногда)\r\n  Температура [Какая температура?](численный): ()\r\n  Самочувствие(лп): (плохое; хорошее)\r\n  Пол: (мужской)\r\n  Имя: ()\r\nEndF\r\n"
+      printf "%s", s; t = s; h = gsub(/[\200-\377]/, "", t); n += length(s) - h / 2
+    }
+    for (r = 0; n < bytes; r++) {
+      s = "\r\nRule " r + 1 "\r\n  GT(Фрейм" r ".Температура; 38) 50\r\n  EQ(Фрейм" r ".Кашель; да)\r\n  =(Фрейм" r ".Самочувствие; плохое)\r\nDo\r\n  =(Диагноз; грипп) 90\r\nEndR\r\n"
+      printf "%s", s; t = s; h = gsub(/[\200-\377]/, "", t); n += length(s) - h / 2
+    }
+  }' | iconv -f utf-8 -t cp1251
+}
+
 run() {  # label, arguments of vornik
   local label=$1; shift
   rm -f "$dir"/*.dtb
@@ -62,3 +81,44 @@ wide 10000 > "$dir/wide.klb"
 run "last of 10000 candidates" --console "$dir/wide.klb" --goal г
 load 100000 > "$dir/load.klb"
 run "load of 100000 rules" --check "$dir/load.klb"
+
+# The windows, offscreen: each command in a process of its own, beside `vornik --check` of the
+# same file. "open" is the command's own time (choosing the file to the painted window); the
+# peak is the whole process's, and "beyond" what it holds more than with a one-rule base open.
+window_open=$(dirname "$vornik")/../../bench/window_open
+[ -x "$window_open" ] || { echo "no $window_open: the windows are not measured"; exit 0; }
+export QT_QPA_PLATFORM=offscreen
+measure() {  # name of the figures, command...
+  local name=$1; shift
+  /usr/bin/time -f "%e %M" -o "$dir/time" "$@" > "$dir/$name.out" 2> "$dir/err" || { echo "failed: $*"; cat "$dir/$name.out" "$dir/err"; }
+}
+seconds_of() { awk -v what="$2" 'index($0, what) == 1 { print $(NF - 1) }' "$dir/$1.out"; }
+read_time() { read -r wall kb < "$dir/time"; peak=$(awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }'); }
+
+chain 1 > "$dir/one.klb"
+measure floor "$window_open" shell "$dir/one.klb"; read_time; floor=$peak
+printf 'desktop shell, one-rule base: process %.2f s, peak %s MB\n' "$wall" "$floor"
+chain 100000 > "$dir/open_chain.klb"
+load 400000 > "$dir/open_load.klb"
+for base in "chain of 100000 rules:open_chain" "base of 400000 rules:open_load"; do
+  label=${base%%:*} file="$dir/${base##*:}.klb"
+  /usr/bin/time -f "%e %M" -o "$dir/time" "$vornik" --check "$file" > /dev/null 2>&1 || true
+  read_time; check_s=$wall check_mb=$peak
+  measure shell "$window_open" shell "$file"; read_time
+  open_s=$(seconds_of shell "shell: open")
+  printf 'desktop shell opens the %s: open %s s (target <= 2 x --check %s s = %s s); peak %s MB (target <= 2 x --check %s MB = %s MB), beyond the one-rule base %s MB\n' \
+    "$label" "$open_s" "$check_s" "$(awk -v c="$check_s" 'BEGIN { print 2 * c }')" "$peak" "$check_mb" \
+    "$(awk -v c="$check_mb" 'BEGIN { print 2 * c }')" "$(awk -v p="$peak" -v f="$floor" 'BEGIN { printf "%.1f", p - f }')"
+done
+
+editor 50 > "$dir/editor50.klb"
+printf '0\r\n' > "$dir/editor50.lvd"
+measure editor "$window_open" editor "$dir/editor50.klb"; read_time
+printf 'editor opens a base of %s MB: open %s s (target < 5 s); peak %s MB (target < 800 MB)\n' \
+  "$(awk -v b="$(stat -c %s "$dir/editor50.klb")" 'BEGIN { printf "%.1f", b / 1048576 }')" "$(seconds_of editor "editor: open")" "$peak"
+editor 1 > "$dir/editor1.klb"
+printf '0\r\n' > "$dir/editor1.lvd"
+measure edit "$window_open" editor-edit "$dir/editor1.klb" "$dir/edited.klb"; read_time
+printf 'editor, base of 1 MB: edit %s s, "Перезагрузить" %s s, save %s s, in all %s s (target < 2 s); peak %s MB\n' \
+  "$(seconds_of edit "editor: typing")" "$(seconds_of edit "editor: reload")" "$(seconds_of edit "editor: save")" \
+  "$(seconds_of edit "editor: edit, reload")" "$peak"

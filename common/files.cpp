@@ -157,7 +157,13 @@ std::string LocateBeside(std::string_view name, std::string_view folder, bool* f
     return std::string(name);
 }
 
-std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_view fileName, std::string* warning) {
+namespace {
+
+// Calls add with each decoded line (a string_view into bytes, or a converted string) and the
+// number of lines before it. A file that is almost UTF-8 is read as cp1251, and warning (when
+// given) gets the survey's message.
+template <class Add>
+void ForEachDecodedLine(std::string_view bytes, std::string_view fileName, std::string* warning, Add add) {
     if (warning) warning->clear();
     bool utf8 = false;
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
@@ -176,20 +182,22 @@ std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_vie
             *warning = survey.Message(fileName);
         }
     }
-    std::vector<std::string> lines;
-    std::size_t start = 0;
+    std::size_t start = 0, count = 0;
+    std::string line;
     auto emit = [&](std::size_t end) {
         std::string_view raw = bytes.substr(start, end - start);
         if (!utf8) {
-            lines.emplace_back(raw);
+            add(raw);
+            ++count;
             return;
         }
-        std::string line;
+        line.clear();
         std::size_t bad = 0;
         if (!Utf8ToCp1251(raw, line, &bad))
-            throw RunTimeError("В строке "_cp + std::to_string(lines.size() + 1) + " файла "_cp + std::string(fileName) +
+            throw RunTimeError("В строке "_cp + std::to_string(count + 1) + " файла "_cp + std::string(fileName) +
                                " есть символ, которого нет в кодировке Windows-1251"_cp);
-        lines.push_back(std::move(line));
+        add(std::string_view(line));
+        ++count;
     };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
@@ -200,7 +208,19 @@ std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_vie
         }
     }
     if (start < bytes.size()) emit(bytes.size());
+}
+
+}  // namespace
+
+std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_view fileName, std::string* warning) {
+    std::vector<std::string> lines;
+    ForEachDecodedLine(bytes, fileName, warning, [&](std::string_view l) { lines.emplace_back(l); });
     return lines;
+}
+
+void DecodeTextLines(std::string_view bytes, std::string_view fileName, LineList& lines, std::string* warning) {
+    lines.clear();
+    ForEachDecodedLine(bytes, fileName, warning, [&](std::string_view l) { lines.push_back(l); });
 }
 
 namespace {

@@ -69,6 +69,9 @@ private:
 // message, else is emptied.
 std::vector<std::string> DecodeTextLines(std::string_view bytes, std::string_view fileName,
                                          std::string* warning = nullptr);
+// The same into a line list (emptied first), without a string apiece.
+void DecodeTextLines(std::string_view bytes, std::string_view fileName, LineList& lines,
+                     std::string* warning = nullptr);
 
 // Reads a text file into cp1251 lines. False when it is no regular file or cannot be opened or
 // read; error (when given) then says why.

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -29,6 +28,7 @@
 #include "editor/ui/TForm4.h"
 #include "editor/ui/TForm6.h"
 #include "editor/ui/TForm9.h"
+#include "editor/ui/TextArea.h"
 
 namespace brenmar::ui {
 
@@ -73,15 +73,13 @@ TForm1::TForm1(Forms& forms, QWidget* parent) : QMainWindow(parent), F(forms) {
     font.setPixelSize(11);
     setFont(font);
 
-    RichEdit1 = new QPlainTextEdit(this);
-    RichEdit1->setObjectName("RichEdit1");
     // No line is ever wrapped: one text line is one file line.
-    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1 = new TTextArea(this);
+    RichEdit1->setObjectName("RichEdit1");
     RichEdit1->installEventFilter(this);
     RichEdit1->hide();
     setCentralWidget(RichEdit1);
-    connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] {
+    connect(RichEdit1, &TTextArea::textChanged, this, [this] {
         F.St->Modified = true;
         F.St->TextEdited = true;
     });
@@ -144,28 +142,6 @@ void TForm1::SetText(const QString& text) {
     RichEdit1->setPlainText(text);
 }
 
-std::vector<std::string> TForm1::TextLines(bool strict) const {
-    QString raw = RichEdit1->document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QChar('\n'));
-    raw.replace(QChar::LineSeparator, QChar('\n'));
-    const QStringList parts = raw.split(QChar('\n'));
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(parts.size()));
-    for (const QString& p : parts) {
-        std::string cp;
-        if (!common::Utf8ToCp1251(p.toStdString(), cp)) {
-            if (strict)
-                throw common::RunTimeError("В строке "_cp + std::to_string(lines.size() + 1) +
-                                           " текста есть символ, которого нет в кодовой странице 1251"_cp);
-            cp = common::Utf8ToCp1251Lossy(p.toStdString());
-        }
-        lines.push_back(std::move(cp));
-    }
-    // The text area holds no line after the last line end of a file.
-    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-    return lines;
-}
-
 bool TForm1::LoadFromFile(const QString& path) {
     EditorState& st = *F.St;
     const std::string name = ChosenPath(path);
@@ -183,16 +159,19 @@ bool TForm1::LoadFromFile(const QString& path) {
         throw common::RunTimeError("Не удалось прочитать файл "_cp + name + reason);
     }
     std::string warning;
-    const std::vector<std::string> lines = common::DecodeTextLines(bytes, name, &warning);
+    std::vector<std::string> lines = common::DecodeTextLines(bytes, name, &warning);
+    bytes = std::string();
     if (!warning.empty()) Boxes::Warning(this, warning);
-    QStringList text;
-    for (const auto& l : lines) text << Q(l);
     st.Modified = false;
     RichEdit1->show();
     st.KBFileName = name;
-    SetText(text.join(QChar('\n')));
+    {
+        const QSignalBlocker block(RichEdit1);
+        RichEdit1->SetLines(std::move(lines));
+    }
     st.HasLingvarSlots = false;
-    LoadBase(st, lines);
+    // The reader walks the text area's own lines.
+    LoadBase(st, RichEdit1->Lines());
     F.Form5->ModelReplaced();
     if (st.HasLingvarSlots) LoadLingv(st);
     return true;
@@ -249,9 +228,12 @@ void TForm1::N19Click() {
     if (!st.TextEdited) return;
     const QString path = RunDialog(SaveDialog1);
     if (path.isEmpty()) return;
-    const std::vector<std::string> lines = TextLines(true);
+    const std::vector<std::string>& lines = RichEdit1->Lines();
     st.KBFileName = ChosenPath(path);
-    common::WriteFileSafely(st.KBFileName, common::JoinCrLf(lines));
+    std::string content = common::JoinCrLf(lines);
+    // The text area holds no line after the last line end of a file.
+    if (lines.size() > 1 && lines.back().empty()) content.resize(content.size() - 2);
+    common::WriteFileSafely(st.KBFileName, content);
     SaveLingv(st);
     LoadBase(st, lines);
     F.Form5->ModelReplaced();

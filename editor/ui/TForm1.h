@@ -6,12 +6,12 @@
 
 class QAction;
 class QFileDialog;
-class QPlainTextEdit;
 class QTextBrowser;
 
 namespace brenmar::ui {
 
 struct Forms;
+class TTextArea;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -47,12 +47,11 @@ private:
     // Asks whether to save changes; false when the user chose not to go on (or the save failed).
     bool MaySaveChanges();
     void SetText(const QString& text);
-    std::vector<std::string> TextLines(bool strict) const;
     void ReadModelFromText();
     void CloseWindow();
 
     Forms& F;
-    QPlainTextEdit* RichEdit1;
+    TTextArea* RichEdit1;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     QTextBrowser* HelpWindow = nullptr;

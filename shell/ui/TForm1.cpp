@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -78,11 +77,7 @@ TForm1::TForm1(ShellState& state, TEngine& engine, TShellWindows& windows)
     setCentralWidget(central_);
     central_->installEventFilter(this);
 
-    RichEdit1 = Place(new QPlainTextEdit(central_), "RichEdit1", 0, 32, 640, 153);
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1 = Place(new TTextPane(central_), "RichEdit1", 0, 32, 640, 153);
     Label1 = Place(new QLabel(QStringLiteral("Цель: "), central_), "Label1", 8, 200, 600, 20);
     Label1->setFont(PixelFont(font(), 13));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -298,14 +293,10 @@ void TForm1::LoadKnowledgeBase() {
         ui.SetGoalText(std::string());
         ui.SetGoalListEnabled(true);
         RichEdit1->clear();
-        std::string bytes;
-        if (common::ReadFileBytes(state_.KBFileName, bytes)) {
-            QString text;
-            for (const std::string& line : common::DecodeTextLines(bytes, state_.KBFileName)) {
-                text += ToQt(line);
-                text += QLatin1Char('\n');
-            }
-            RichEdit1->setPlainText(text);
+        {
+            // The bytes go before the loader reads the file again.
+            std::string bytes;
+            if (common::ReadFileBytes(state_.KBFileName, bytes)) RichEdit1->SetFileText(bytes, state_.KBFileName);
         }
         state_.GoalContexts.clear();
         if (state_.FactBase.Context) state_.FactBase.Context->Goal.clear();

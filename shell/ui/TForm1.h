@@ -9,13 +9,13 @@
 #include <string>
 
 #include "shell/engine/Engine.h"
+#include "shell/ui/TextPane.h"
 
 class QAction;
 class QComboBox;
 class QFileDialog;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -50,7 +50,7 @@ public:
     QToolButton* SpeedButton8 = nullptr;
     QToolButton* SpeedButton9 = nullptr;
     QComboBox* ComboBox1 = nullptr;
-    QPlainTextEdit* RichEdit1 = nullptr;
+    TTextPane* RichEdit1 = nullptr;
     QLabel* Label1 = nullptr;
     TLineView* RichEdit2 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;

@@ -1,6 +1,6 @@
 // The main window: new, open, reload and save, the exits with their save prompt, and opening a
 // file that cannot be read.
-#include <QPlainTextEdit>
+#include "editor/ui/TextArea.h"
 #include <QPrinterInfo>
 #include <QTextBrowser>
 
@@ -81,7 +81,7 @@ private slots:
         script.Then(AnswerFile(klb));
         Trigger(main(), "N2");
         QVERIFY(script.Done());
-        auto* text = Child<QPlainTextEdit>(main(), "RichEdit1");
+        auto* text = Child<ui::TTextArea>(main(), "RichEdit1");
         QVERIFY(text->isVisible());
         QVERIFY(text->toPlainText().startsWith(QStringLiteral("TITLE=Диагностика")));
         QCOMPARE(U(st().KBFileName), klb);
@@ -114,7 +114,7 @@ private slots:
         }
         w->F.Form1->OpenFile(File("missing.klb"));
         QVERIFY(boxes->Saw(QStringLiteral("warning: Не найден файл ")));
-        auto* text = Child<QPlainTextEdit>(main(), "RichEdit1");
+        auto* text = Child<ui::TTextArea>(main(), "RichEdit1");
         text->setPlainText(QStringLiteral("TITLE=keep"));
         st().KBFileName = "old.klb";
         st().Modified = true;
@@ -138,7 +138,7 @@ private slots:
     }
 
     void reloadAnsweredWritesFileAndModel() {
-        auto* text = Child<QPlainTextEdit>(main(), "RichEdit1");
+        auto* text = Child<ui::TTextArea>(main(), "RichEdit1");
         text->show();
         text->setFocus();
         TypeText(text, QStringLiteral("Frame=A"));
@@ -173,7 +173,7 @@ private slots:
     }
 
     void reloadThatCannotWriteKeepsTheEditedFlag() {
-        auto* text = Child<QPlainTextEdit>(main(), "RichEdit1");
+        auto* text = Child<ui::TTextArea>(main(), "RichEdit1");
         text->show();
         text->setFocus();
         TypeText(text, QStringLiteral("TITLE=x"));
@@ -187,7 +187,7 @@ private slots:
 
     void printWithoutAPrinterWritesAPdf() {
         if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("a printer is installed here");
-        auto* text = Child<QPlainTextEdit>(main(), "RichEdit1");
+        auto* text = Child<ui::TTextArea>(main(), "RichEdit1");
         text->setPlainText(QStringLiteral("TITLE=Печать"));
         const QString pdf = File("base.pdf");
         ModalScript script;
