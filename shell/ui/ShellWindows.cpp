@@ -83,13 +83,30 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
     // The chain window belongs to the dialog that asks: its modality leaves a child usable.
     auto showWhy = [this, &engine](QWidget* dialog) {
         if (Why->parentWidget() != dialog) Why->setParent(dialog, Why->windowFlags());
-        // Below the dialog where the screen has room, else above it, else as low as the screen
-        // lets it: the question stays in view.
+        Why->resize(640, 260);
+        // Beside the dialog, never over it: below where the screen has room, else above, else
+        // right or left of it, else in the larger band above or below, shortened to fit it.
+        QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+        const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         const QRect d = dialog->frameGeometry();
-        const int h = Why->frameGeometry().height(), screenHeight = ScreenSize().height();
-        const int below = d.bottom() + 10, above = d.top() - 10 - h;
-        const int top = below + h <= screenHeight ? below : above >= 0 ? above : std::max(0, screenHeight - h);
-        Why->move(d.left(), top);
+        const QRect f = Why->frameGeometry();
+        const int extraW = f.width() - Why->width(), extraH = f.height() - Why->height();
+        const int w = std::min(f.width(), avail.width()), h = f.height(), gap = 10;
+        const int left = std::clamp(d.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - w));
+        if (d.bottom() + gap + h <= avail.bottom()) {
+            Why->move(left, d.bottom() + gap);
+        } else if (d.top() - gap - h >= avail.top()) {
+            Why->move(left, d.top() - gap - h);
+        } else if (d.right() + gap + w <= avail.right()) {
+            Why->move(d.right() + gap, std::max(avail.top(), d.top()));
+        } else if (d.left() - gap - w >= avail.left()) {
+            Why->move(d.left() - gap - w, std::max(avail.top(), d.top()));
+        } else {
+            const int below = avail.bottom() - d.bottom() - gap, above = d.top() - gap - avail.top();
+            const int room = std::max(120, std::max(below, above));
+            Why->resize(w - extraW, std::max(60, room - extraH));
+            Why->move(left, below >= above ? d.bottom() + gap : std::max(avail.top(), d.top() - gap - room));
+        }
         Why->ShowWhy(engine);
     };
     Form4->ShowWhy = [showWhy, this] { showWhy(Form4); };
@@ -130,22 +147,30 @@ void TShellWindows::AddSolutionLine(const std::string& line) { Form1->RichEdit2-
 void TShellWindows::AddTraceLine(const std::string& line) { Form2->AddLine(line); }
 
 void TShellWindows::ShowMessage(const std::string& text) {
+    if (Ending) return;
     Form1->PauseBusy();
     TMessageBox::Show(Form1, TMessageBox::Kind::Message, ToQt(text));
     Form1->ResumeBusy();
 }
 void TShellWindows::ShowWarning(const std::string& text) {
+    if (Ending) return;
     Form1->PauseBusy();
     TMessageBox::Show(Form1, TMessageBox::Kind::Warning, ToQt(text));
     Form1->ResumeBusy();
 }
 void TShellWindows::ShowError(const std::string& text) {
+    if (Ending) return;
     Form1->PauseBusy();
     TMessageBox::Show(Form1, TMessageBox::Kind::Error, ToQt(text));
     Form1->ResumeBusy();
 }
 
 ValueAnswer TShellWindows::AskValue(const ValueQuestion& q) {
+    if (Ending) {
+        ValueAnswer a;
+        a.Result = DialogResult::Break;
+        return a;
+    }
     Form1->PauseBusy();
     // A picture, clip or page is on view before the question opens, the two side by side.
     if (!q.CommentFile.empty() && !q.TextComment) {
@@ -163,6 +188,7 @@ ValueAnswer TShellWindows::AskValue(const ValueQuestion& q) {
 }
 
 AllValuesAnswer TShellWindows::AskAllValues(const AllValuesQuestion& q) {
+    if (Ending) return AllValuesAnswer{};
     Form1->PauseBusy();
     AllValuesAnswer a = Form7->Ask(q);
     Why->hide();
@@ -171,6 +197,7 @@ AllValuesAnswer TShellWindows::AskAllValues(const AllValuesQuestion& q) {
 }
 
 std::optional<int> TShellWindows::SelectTask(const std::vector<std::string>& names) {
+    if (Ending) return std::nullopt;
     Form1->PauseBusy();
     std::optional<int> a = Form3->SelectTask(names);
     Form1->ResumeBusy();

@@ -8,6 +8,7 @@
 
 #include "common/cp1251.h"
 #include "shell/engine/Engine.h"
+#include "shell/ui/DesktopSupport.h"
 
 namespace vornik {
 
@@ -24,7 +25,7 @@ TWhyWindow::TWhyWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Tool)
     list_->setWordWrap(true);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFocusPolicy(Qt::NoFocus);  // a text to read: no current row drawn as if chosen
-    close_ = new QPushButton(QStringLiteral("Закрыть"), this);
+    close_ = new QPushButton(QStringLiteral("&Закрыть"), this);
     close_->setObjectName("WhyClose");
     connect(close_, &QPushButton::clicked, this, &QWidget::hide);
     auto* buttons = new QHBoxLayout;
@@ -33,6 +34,7 @@ TWhyWindow::TWhyWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Tool)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addLayout(buttons);
+    ui::HideOnEscape(this);
 }
 
 void TWhyWindow::ShowChain(const std::vector<std::string>& lines) {
