@@ -4,15 +4,11 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/cp1251.h"
@@ -27,34 +23,10 @@
 #include "shell/ui/DesktopSupport.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/MessageBox.h"
+#include "shell/ui/SignalEnding.h"
 #include "shell/ui/TForm1.h"
 
 namespace {
-
-int gSignalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(gSignalPipe[0], &c, 1);
-}
-
-// SIGTERM, SIGINT and SIGHUP (logout, `timeout`, Ctrl+C) end the program as "Выход" does, also
-// while a question or another box is open: the handler only writes to a pipe, the event loop
-// does the rest.
-void EndOnSignals(vornik::ui::TForm1* mainWindow) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, mainWindow);
-    QObject::connect(notifier, &QSocketNotifier::activated, mainWindow, [mainWindow] {
-        char c = 0;
-        [[maybe_unused]] ssize_t n = ::read(gSignalPipe[1], &c, 1);
-        mainWindow->EndProgram();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &sa, nullptr);
-}
 
 bool IsDesktopOption(const std::string& a) {
     const std::string name = a.substr(0, a.find('='));
@@ -93,8 +65,7 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& 
         std::cerr.flush();
         std::_Exit(1);
     }
-    if (!message.contains(QLatin1String("could not connect to display")))
-        std::cerr << message.toLocal8Bit().constData() << '\n';
+    (void)message;  // the plugins' warnings before the fatal one say nothing more
 }
 
 }  // namespace
@@ -134,6 +105,7 @@ int main(int argc, char** argv) {
         return vornik::console::kExitFailed;
     }
 
+    vornik::ui::CatchEndingSignals();
     qInstallMessageHandler(NoDisplayHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
@@ -150,7 +122,7 @@ int main(int argc, char** argv) {
     vornik::console::DesktopOpener opener;
     vornik::ui::TDesktopShell shell(clock, locale, opener);
     vornik::ui::TForm1* form1 = shell.UI.Form1;
-    EndOnSignals(form1);
+    vornik::ui::EndOnSignals(form1);
     if (!vornik::ui::RestoreWindowGeometry(form1)) {
         // Without a window manager nothing maximises: the window then covers the screen itself.
         if (QScreen* screen = QGuiApplication::primaryScreen()) form1->setGeometry(screen->availableGeometry());
