@@ -97,15 +97,20 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
             Why->move(left, d.bottom() + gap);
         } else if (d.top() - gap - h >= avail.top()) {
             Why->move(left, d.top() - gap - h);
-        } else if (d.right() + gap + w <= avail.right()) {
+        } else if (avail.right() - d.right() - gap >= 320) {
+            // Right of the dialog, narrowed to the room there (over the comment, if any).
+            Why->resize(std::min(w, avail.right() - d.right() - gap) - extraW, Why->height());
             Why->move(d.right() + gap, std::max(avail.top(), d.top()));
-        } else if (d.left() - gap - w >= avail.left()) {
-            Why->move(d.left() - gap - w, std::max(avail.top(), d.top()));
+        } else if (d.left() - gap - avail.left() >= 320) {
+            const int room = std::min(w, d.left() - gap - avail.left());
+            Why->resize(room - extraW, Why->height());
+            Why->move(d.left() - gap - room, std::max(avail.top(), d.top()));
         } else {
+            // The larger band above or below, shortened to fit it.
             const int below = avail.bottom() - d.bottom() - gap, above = d.top() - gap - avail.top();
-            const int room = std::max(120, std::max(below, above));
+            const int room = std::max(below, above);
             Why->resize(w - extraW, std::max(60, room - extraH));
-            Why->move(left, below >= above ? d.bottom() + gap : std::max(avail.top(), d.top() - gap - room));
+            Why->move(left, below >= above ? d.bottom() + gap : avail.top());
         }
         Why->ShowWhy(engine);
     };
