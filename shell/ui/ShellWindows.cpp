@@ -90,8 +90,10 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
         const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         const QRect d = dialog->frameGeometry();
         const QRect f = Why->frameGeometry();
-        const int extraW = f.width() - Why->width(), extraH = f.height() - Why->height();
-        const int w = std::min(f.width(), avail.width()), h = f.height(), gap = 10;
+        // The window manager's frame, known after the first showing; until then a usual one.
+        const bool framed = Why->testAttribute(Qt::WA_WState_Created) && f.height() > Why->height();
+        const int extraW = framed ? f.width() - Why->width() : 8, extraH = framed ? f.height() - Why->height() : 32;
+        const int w = std::min(Why->width() + extraW, avail.width()), h = Why->height() + extraH, gap = 10;
         const int left = std::clamp(d.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - w));
         if (d.bottom() + gap + h <= avail.bottom()) {
             Why->move(left, d.bottom() + gap);
@@ -106,11 +108,13 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
             Why->resize(room - extraW, Why->height());
             Why->move(d.left() - gap - room, std::max(avail.top(), d.top()));
         } else {
-            // The larger band above or below, shortened to fit it.
-            const int below = avail.bottom() - d.bottom() - gap, above = d.top() - gap - avail.top();
-            const int room = std::max(below, above);
-            Why->resize(w - extraW, std::max(60, room - extraH));
-            Why->move(left, below >= above ? d.bottom() + gap : avail.top());
+            // No room anywhere: the question goes to the top of the screen, the chain below it,
+            // shortened to the room left.
+            dialog->move(dialog->x(), avail.top());
+            const QRect moved = dialog->frameGeometry();
+            const int room = avail.bottom() - moved.bottom() - gap;
+            Why->resize(w - extraW, std::max(40, room - extraH));
+            Why->move(left, moved.bottom() + gap);
         }
         Why->ShowWhy(engine);
     };

@@ -32,6 +32,9 @@ TWhyWindow::TWhyWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Tool)
     buttons->addStretch();
     buttons->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
+    // Short enough for the room a low screen leaves below the question.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    list_->setMinimumHeight(0);
     layout->addWidget(list_);
     layout->addLayout(buttons);
     ui::HideOnEscape(this);

@@ -12,7 +12,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMediaPlayer>
 #include <QMessageBox>
+#include <QVideoSink>
+#include <QVideoWidget>
 #include <QRegularExpression>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -107,6 +110,8 @@ private slots:
     void droppedKnowledgeBaseOpens();
     void closeBoxDuringAQuestion();
     void printJobCancelledPartWay();
+    void whyWindowBesideTheQuestion();
+    void clipLoopsAtItsOwnSize();
     void sigtermDuringAQuestion();  // last: its handler stays installed
 };
 
@@ -445,6 +450,52 @@ void DesktopTest::printJobCancelledPartWay() {
     QVERIFY2(!QFile::exists(pdf), "a cancelled job leaves no file");
     QCOMPARE(TMessageBox::History(), QStringList());
     QCOMPARE(t->RichEdit1->LineCount(), kPrintProgressFromLines * 4);
+}
+
+void DesktopTest::whyWindowBesideTheQuestion() {
+    Shell s;
+    TShellWindows& ui = s.shell->UI;
+    TForm1* f = ui.Form1;
+    f->show();
+    f->OpenChosenFile(Cp(s.Write(QStringLiteral("two.klb"), kTwoQuestions)));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ModalScript script;
+    script.Then([&](QWidget*) {
+        ui.Form4->WhyButton->click();
+        QTRY_VERIFY(ui.Why->isVisible());
+        // On the screen, and not over the question or its buttons.
+        QVERIFY2(screen.contains(ui.Why->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ui.Why->x()).arg(ui.Why->y()).arg(ui.Why->width()).arg(ui.Why->height())));
+        QVERIFY(!ui.Why->frameGeometry().intersects(ui.Form4->frameGeometry()));
+        QVERIFY(screen.contains(ui.Form4->frameGeometry()));
+        ui.Form4->Button4->click();
+    });
+    f->SpeedButton3->click();
+    QVERIFY(script.Finished());
+}
+
+void DesktopTest::clipLoopsAtItsOwnSize() {
+    Shell s;
+    s.shell->State.KBFileName = Cp(s.Path(QStringLiteral("diagnosis.klb")));
+    s.CopyExample(QStringLiteral("kartina.avi"));
+    TForm6* c = s.shell->UI.Form6;
+    c->resize(640, 592);
+    s.shell->UI.ShowCommentFile("kartina.avi", ckAvi);
+    QCOMPARE(c->Player->loops(), int(QMediaPlayer::Infinite));
+    QTRY_VERIFY_WITH_TIMEOUT(c->Animate1->videoSink()->videoSize().isValid(), 10000);
+    const QSize clip = c->Animate1->videoSink()->videoSize();
+    QVERIFY2(clip.width() < 640 && clip.height() < 592, "the example clip is smaller than the viewer");
+    // Not enlarged to the window.
+    QTRY_COMPARE(c->Animate1->size(), clip);
+    // A window smaller than the clip: scaled down, its aspect kept.
+    c->resize(clip.width() / 2, clip.height());
+    QTRY_COMPARE(c->Animate1->size(), clip.scaled(c->size(), Qt::KeepAspectRatio));
+    // Still playing after its end: it starts again until the viewer closes.
+    QTRY_VERIFY_WITH_TIMEOUT(c->Player->position() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(c->Player->position() < 200 && c->Player->playbackState() == QMediaPlayer::PlayingState &&
+                                 c->Player->mediaStatus() != QMediaPlayer::EndOfMedia,
+                             10000);
+    c->close();
+    QCOMPARE(c->Player->playbackState(), QMediaPlayer::PausedState);
 }
 
 void DesktopTest::sigtermDuringAQuestion() {
