@@ -2,7 +2,9 @@
 // the events are handled after every page, so a job of many thousand pages can be cancelled.
 #include "shell/ui/Printing.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -38,6 +40,7 @@ QString AskPdfFile(QWidget* parent, const QString& title) {
 }
 
 enum class Painted { Done, Cancelled, Failed };
+constexpr int kEventsEveryMs = 50;
 
 Painted Paint(QWidget* parent, const QString& title, QPrinter& printer, std::size_t count,
               const std::function<QString(std::size_t)>& line) {
@@ -51,6 +54,7 @@ Painted Paint(QWidget* parent, const QString& title, QPrinter& printer, std::siz
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setMinimumDuration(count > kPrintProgressFromLines ? 0 : INT_MAX);
+    progress.setValue(0);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(9);
     p.setFont(font);
@@ -59,13 +63,20 @@ Painted Paint(QWidget* parent, const QString& title, QPrinter& printer, std::siz
     const double width = page.width(), height = page.height(), step = fm.lineSpacing();
     double y = 0;
     int pages = 1;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     std::size_t current = 0;
     bool cancelled = false;
     auto emitRow = [&](const QString& row) {
         if (y + step > height && y > 0) {
-            // Between pages: the progress, the user's "Отмена" and the other windows' events.
-            progress.setLabelText(QStringLiteral("Печать документа \"%1\": страница %2").arg(title).arg(pages));
-            progress.setValue(static_cast<int>(std::min<std::size_t>(current, INT_MAX)));
+            // Between pages, a few times a second: the progress, the user's "Отмена" and the
+            // other windows' events (more often would cost more than the pages themselves).
+            if (sinceEvents.elapsed() >= kEventsEveryMs) {
+                sinceEvents.restart();
+                progress.setLabelText(QStringLiteral("Печать документа \"%1\": страница %2").arg(title).arg(pages));
+                progress.setValue(static_cast<int>(std::min<std::size_t>(current, INT_MAX)));
+                if (!progress.isVisible()) QCoreApplication::processEvents();
+            }
             if (progress.wasCanceled()) {
                 cancelled = true;
                 return;
