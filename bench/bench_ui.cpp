@@ -4,7 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,6 +20,7 @@
 #include "shell/ui/LineView.h"
 #include "shell/ui/TForm1.h"
 #include "shell/ui/TForm2.h"
+#include <QPushButton>
 
 using namespace vornik;
 using namespace vornik::ui;
@@ -95,6 +100,55 @@ void BM_MillionLinesMemoryAndOpening(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MillionLinesMemoryAndOpening)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Printing a long trace to a PDF (no printer installed) through the trace window's "Печать":
+// the time per page and the longest the event loop waited meanwhile, which is how long the
+// windows do not answer; the progress box counts the pages.
+void BM_PrintLongTrace(benchmark::State& state) {
+    Windows w;
+    for (long long i = 0; i < state.range(0); ++i) w.shell.UI.Form2->AddLine(TraceLine(i));
+    const QString pdf = QDir::temp().filePath(QStringLiteral("vornik-bench-trace.pdf"));
+    struct Answer : QObject {
+        QString file;
+        int pages = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show)
+                if (auto* d = qobject_cast<QFileDialog*>(o))
+                    QTimer::singleShot(0, d, [this, d] {
+                        d->selectFile(file);
+                        static_cast<QDialog*>(d)->accept();
+                    });
+            return false;
+        }
+    } answer;
+    answer.file = pdf;
+    qApp->installEventFilter(&answer);
+    QElapsedTimer sinceTurn;
+    qint64 longest = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTurn.restart());
+    });
+    for (auto _ : state) {
+        longest = 0;
+        turns.start(0);
+        sinceTurn.start();
+        QElapsedTimer clock;
+        clock.start();
+        w.shell.UI.Form2->Button2->click();
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        turns.stop();
+        QFile f(pdf);
+        f.open(QIODevice::ReadOnly);
+        const int pages = static_cast<int>(f.readAll().count("/Type /Page\n"));
+        state.counters["pages"] = pages;
+        state.counters["ms_per_page"] = pages ? ms / pages : 0;
+        state.counters["longest_wait_ms"] = static_cast<double>(longest);
+    }
+    qApp->removeEventFilter(&answer);
+    QFile::remove(pdf);
+}
+BENCHMARK(BM_PrintLongTrace)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

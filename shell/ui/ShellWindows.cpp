@@ -83,13 +83,39 @@ void TShellWindows::CreateWindows(ShellState& state, TEngine& engine) {
     // The chain window belongs to the dialog that asks: its modality leaves a child usable.
     auto showWhy = [this, &engine](QWidget* dialog) {
         if (Why->parentWidget() != dialog) Why->setParent(dialog, Why->windowFlags());
-        // Below the dialog where the screen has room, else above it, else as low as the screen
-        // lets it: the question stays in view.
+        Why->resize(640, 260);
+        // Beside the dialog, never over it: below where the screen has room, else above, else
+        // right or left of it, else in the larger band above or below, shortened to fit it.
+        QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+        const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         const QRect d = dialog->frameGeometry();
-        const int h = Why->frameGeometry().height(), screenHeight = ScreenSize().height();
-        const int below = d.bottom() + 10, above = d.top() - 10 - h;
-        const int top = below + h <= screenHeight ? below : above >= 0 ? above : std::max(0, screenHeight - h);
-        Why->move(d.left(), top);
+        const QRect f = Why->frameGeometry();
+        // The window manager's frame, known after the first showing; until then a usual one.
+        const bool framed = Why->testAttribute(Qt::WA_WState_Created) && f.height() > Why->height();
+        const int extraW = framed ? f.width() - Why->width() : 8, extraH = framed ? f.height() - Why->height() : 32;
+        const int w = std::min(Why->width() + extraW, avail.width()), h = Why->height() + extraH, gap = 10;
+        const int left = std::clamp(d.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - w));
+        if (d.bottom() + gap + h <= avail.bottom()) {
+            Why->move(left, d.bottom() + gap);
+        } else if (d.top() - gap - h >= avail.top()) {
+            Why->move(left, d.top() - gap - h);
+        } else if (avail.right() - d.right() - gap >= 320) {
+            // Right of the dialog, narrowed to the room there (over the comment, if any).
+            Why->resize(std::min(w, avail.right() - d.right() - gap) - extraW, Why->height());
+            Why->move(d.right() + gap, std::max(avail.top(), d.top()));
+        } else if (d.left() - gap - avail.left() >= 320) {
+            const int room = std::min(w, d.left() - gap - avail.left());
+            Why->resize(room - extraW, Why->height());
+            Why->move(d.left() - gap - room, std::max(avail.top(), d.top()));
+        } else {
+            // No room anywhere: the question goes to the top of the screen, the chain below it,
+            // shortened to the room left.
+            dialog->move(dialog->x(), avail.top());
+            const QRect moved = dialog->frameGeometry();
+            const int room = avail.bottom() - moved.bottom() - gap;
+            Why->resize(w - extraW, std::max(40, room - extraH));
+            Why->move(left, moved.bottom() + gap);
+        }
         Why->ShowWhy(engine);
     };
     Form4->ShowWhy = [showWhy, this] { showWhy(Form4); };
@@ -127,22 +153,30 @@ void TShellWindows::AddSolutionLine(const std::string& line) { Form1->RichEdit2-
 void TShellWindows::AddTraceLine(const std::string& line) { Form2->AddLine(line); }
 
 void TShellWindows::ShowMessage(const std::string& text) {
+    if (Ending) return;
     Form1->PauseBusy();
     TMessageBox::Show(Form1, TMessageBox::Kind::Message, ToQt(text));
     Form1->ResumeBusy();
 }
 void TShellWindows::ShowWarning(const std::string& text) {
+    if (Ending) return;
     Form1->PauseBusy();
     TMessageBox::Show(Form1, TMessageBox::Kind::Warning, ToQt(text));
     Form1->ResumeBusy();
 }
 void TShellWindows::ShowError(const std::string& text) {
+    if (Ending) return;
     Form1->PauseBusy();
     TMessageBox::Show(Form1, TMessageBox::Kind::Error, ToQt(text));
     Form1->ResumeBusy();
 }
 
 ValueAnswer TShellWindows::AskValue(const ValueQuestion& q) {
+    if (Ending) {
+        ValueAnswer a;
+        a.Result = DialogResult::Break;
+        return a;
+    }
     Form1->PauseBusy();
     // A picture, clip or page is on view before the question opens, the two side by side.
     if (!q.CommentFile.empty() && !q.TextComment) {
@@ -160,6 +194,7 @@ ValueAnswer TShellWindows::AskValue(const ValueQuestion& q) {
 }
 
 AllValuesAnswer TShellWindows::AskAllValues(const AllValuesQuestion& q) {
+    if (Ending) return AllValuesAnswer{};
     Form1->PauseBusy();
     AllValuesAnswer a = Form7->Ask(q);
     Why->hide();
@@ -168,6 +203,7 @@ AllValuesAnswer TShellWindows::AskAllValues(const AllValuesQuestion& q) {
 }
 
 std::optional<int> TShellWindows::SelectTask(const std::vector<std::string>& names) {
+    if (Ending) return std::nullopt;
     Form1->PauseBusy();
     std::optional<int> a = Form3->SelectTask(names);
     Form1->ResumeBusy();

@@ -55,6 +55,9 @@ public:
     THelpWindow* Help = nullptr;
     TWhyWindow* Why = nullptr;  // a child of the dialog that asks, so usable beside it
     THowWindow* How = nullptr;
+    // The program is ending (a signal, the close box): questions are answered "Прервать" and
+    // boxes are not shown any more, so the running command comes to its end at once.
+    bool Ending = false;
 
     // Where a comment or document of that name is: as given when it exists, else in the
     // knowledge base's folder when it is there, else as given.

@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QShortcut>
+#include <QTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,6 +28,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "shell/ui/DesktopSupport.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/LineView.h"
@@ -32,6 +39,7 @@
 #include "shell/ui/TForm8.h"
 #include "shell/ui/TForm11.h"
 #include "shell/ui/TForm2.h"
+#include "shell/ui/TForm4.h"
 #include "shell/ui/TForm5.h"
 #include "shell/ui/Widgets.h"
 
@@ -43,6 +51,16 @@ namespace {
 constexpr int kBusyAfterMs = 500;
 constexpr int kEventsEveryMs = 40;
 constexpr int kMinPane = 40;
+constexpr int kCloseBoxesEveryMs = 20;
+
+// The first local ".klb" file among dropped ones; empty when there is none.
+QString DroppedKnowledgeBase(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return QString();
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".klb"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    return QString();
+}
 
 QFileDialog* MakeOpenDialog(QWidget* parent, const char* name, const QString& suffix, const QStringList& filters) {
     auto* d = new QFileDialog(parent, QString(), QStringLiteral("."));
@@ -76,6 +94,8 @@ TForm1::TForm1(ShellState& state, TEngine& engine, TShellWindows& windows)
     central_->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(central_);
     central_->installEventFilter(this);
+    // A ".klb" dropped anywhere on the window opens as the open command would open it.
+    setAcceptDrops(true);
 
     RichEdit1 = Place(new TTextPane(central_), "RichEdit1", 0, 32, 640, 153);
     Label1 = Place(new QLabel(QStringLiteral("Цель: "), central_), "Label1", 8, 200, 600, 20);
@@ -124,29 +144,42 @@ void TForm1::BuildMenu() {
     };
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    FileMenu = bar->addMenu(QStringLiteral("Файл"));
+    // The captions carry their mnemonics (the underlined letter); the texts read stay as they are.
+    FileMenu = bar->addMenu(QStringLiteral("&Файл"));
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    OpenF = action(FileMenu, "OpenF", QStringLiteral("Открыть базу знаний..."), &TForm1::OpenFClick);
-    Facts = action(FileMenu, "Facts", QStringLiteral("Открыть базу данных..."), &TForm1::OpenFactsClick);
+    OpenF = action(FileMenu, "OpenF", QStringLiteral("&Открыть базу знаний..."), &TForm1::OpenFClick);
+    OpenF->setShortcut(QKeySequence::Open);
+    Facts = action(FileMenu, "Facts", QStringLiteral("Открыть базу &данных..."), &TForm1::OpenFactsClick);
+    RecentMenu = FileMenu->addMenu(QStringLiteral("&Последние файлы"));
+    RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
     N1 = separator(FileMenu, "N1");
-    N5 = action(FileMenu, "N5", QStringLiteral("Выход"), &TForm1::ExitOnClick);
-    N2 = bar->addMenu(QStringLiteral("Решение"));
+    N5 = action(FileMenu, "N5", QStringLiteral("В&ыход"), &TForm1::ExitOnClick);
+    N5->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    N2 = bar->addMenu(QStringLiteral("&Решение"));
     N2->setObjectName(QStringLiteral("N2"));
-    N4 = action(N2, "N4", QStringLiteral("Выбор цели"), &TForm1::Select_Goal);
-    LogOutput = action(N2, "LogOutput", QStringLiteral("Поиск решения"), &TForm1::Solution_Search);
-    LogOutputAgain = action(N2, "LogOutputAgain", QStringLiteral("Поиск следующего решения"), &TForm1::NextSolution);
-    N6 = action(N2, "N6", QStringLiteral("Трассировка решения"), &TForm1::N6Click);
-    HowSolution = action(N2, "HowSolution", QStringLiteral("Как получено решение"), &TForm1::HowSolutionClick);
-    ViewFact = action(N2, "ViewFact", QStringLiteral("Просмотр базы данных"), &TForm1::ViewFactClick);
-    DelFact = action(N2, "DelFact", QStringLiteral("Очистка базы данных"), &TForm1::DelOnClick);
-    N3 = bar->addMenu(QStringLiteral("Помощь"));
+    N4 = action(N2, "N4", QStringLiteral("&Выбор цели"), &TForm1::Select_Goal);
+    LogOutput = action(N2, "LogOutput", QStringLiteral("&Поиск решения"), &TForm1::Solution_Search);
+    LogOutputAgain = action(N2, "LogOutputAgain", QStringLiteral("Поиск &следующего решения"), &TForm1::NextSolution);
+    N6 = action(N2, "N6", QStringLiteral("&Трассировка решения"), &TForm1::N6Click);
+    HowSolution = action(N2, "HowSolution", QStringLiteral("&Как получено решение"), &TForm1::HowSolutionClick);
+    ViewFact = action(N2, "ViewFact", QStringLiteral("Просмотр &базы данных"), &TForm1::ViewFactClick);
+    DelFact = action(N2, "DelFact", QStringLiteral("&Очистка базы данных"), &TForm1::DelOnClick);
+    N3 = bar->addMenu(QStringLiteral("П&омощь"));
     N3->setObjectName(QStringLiteral("N3"));
-    N7 = action(N3, "N7", QStringLiteral("Вызов справки"), &TForm1::HelpOnClick);
+    N7 = action(N3, "N7", QStringLiteral("&Вызов справки"), &TForm1::HelpOnClick);
+    N7->setShortcut(QKeySequence::HelpContents);
     N8 = separator(N3, "N8");
-    N9 = action(N3, "N9", QStringLiteral("О программе"), &TForm1::AboutOnClick);
-    N10 = bar->addAction(QStringLiteral("Выход"));
+    N9 = action(N3, "N9", QStringLiteral("&О программе"), &TForm1::AboutOnClick);
+    N10 = bar->addAction(QStringLiteral("&Выход"));
     N10->setObjectName(QStringLiteral("N10"));
     connect(N10, &QAction::triggered, this, &TForm1::N10Click);
+    // F10 opens the first menu, as on every desktop.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("MenuBarShortcut"));
+    connect(f10, &QShortcut::activated, this, [this] {
+        if (menuBar()->isEnabled()) menuBar()->setActiveAction(FileMenu->menuAction());
+    });
+    RebuildRecentMenu();
 }
 
 void TForm1::BuildToolBar() {
@@ -258,7 +291,11 @@ bool TForm1::Run(const std::function<void()>& command) {
 
 void TForm1::OpenFClick() {
     if (running_) return;
-    if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
+    UseRememberedFolder(OpenDialog1);
+    const int chosenResult = OpenDialog1->exec();
+    if (windows_.Ending) return;
+    if (chosenResult == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
+        RememberFolder(OpenDialog1);
         std::string name;
         const QString chosen = OpenDialog1->selectedFiles().constFirst();
         if (!FromQt(chosen, name)) {
@@ -306,7 +343,61 @@ void TForm1::LoadKnowledgeBase() {
         ui.ClearSolutions();
         if (state_.HasLingvarSlots) LoadLingvar(state_);
     });
+    const QString native = QString::fromUtf8(common::NativePath(state_.KBFileName).c_str());
+    if (QFileInfo(native).isFile()) {
+        TRecentFiles::Add(native);
+        RebuildRecentMenu();
+    }
     RichEdit1->setFocus();
+}
+
+void TForm1::RebuildRecentMenu() {
+    RecentMenu->clear();
+    const QStringList files = TRecentFiles::Files();
+    for (int i = 0; i < files.size(); ++i) {
+        // "&1" .. "&8": the number is the entry's mnemonic.
+        QAction* a = RecentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]));
+        a->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        a->setData(files[i]);
+        const QString file = files[i];
+        connect(a, &QAction::triggered, this, [this, file] { OpenRecentFile(file); });
+    }
+    RecentMenu->setEnabled(!files.isEmpty());
+}
+
+void TForm1::OpenRecentFile(const QString& path) {
+    if (running_) return;
+    if (!QFileInfo::exists(path)) {
+        TRecentFiles::Remove(path);
+        RebuildRecentMenu();
+        TMessageBox::Show(this, TMessageBox::Kind::Warning,
+                          QStringLiteral("Файл %1 не найден; он убран из списка последних файлов").arg(path));
+        return;
+    }
+    OpenNamedFile(path);
+}
+
+void TForm1::OpenNamedFile(const QString& path) {
+    if (running_) return;
+    std::string name;
+    if (!FromQt(path, name)) {
+        TMessageBox::Show(this, TMessageBox::Kind::Error,
+                          QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251").arg(path));
+        return;
+    }
+    OpenChosenFile(name);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!running_ && !DroppedKnowledgeBase(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString file = DroppedKnowledgeBase(event->mimeData());
+    if (running_ || file.isEmpty()) return;
+    event->acceptProposedAction();
+    // After the drop has ended: the load may show boxes of its own.
+    QTimer::singleShot(0, this, [this, file] { OpenNamedFile(file); });
 }
 
 void TForm1::OpenFactsClick() {
@@ -315,7 +406,9 @@ void TForm1::OpenFactsClick() {
         TMessageBox::Show(this, TMessageBox::Kind::Warning, QStringLiteral("Сначала откройте базу знаний"));
         return;
     }
-    if (OpenDialog2->exec() != QDialog::Accepted || OpenDialog2->selectedFiles().isEmpty()) return;
+    UseRememberedFolder(OpenDialog2);
+    if (OpenDialog2->exec() != QDialog::Accepted || OpenDialog2->selectedFiles().isEmpty() || windows_.Ending) return;
+    RememberFolder(OpenDialog2);
     std::string name;
     const QString chosen = OpenDialog2->selectedFiles().constFirst();
     if (!FromQt(chosen, name)) {
@@ -417,14 +510,49 @@ void TForm1::ResumeBusy() {
     if (running_) clock_.restart();
 }
 
+void TForm1::CloseModalBoxes() {
+    // Innermost first; each closed box returns to the one below it once the loop turns.
+    for (int guard = 0; guard < 32; ++guard) {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) break;
+        if (box == windows_.Form4) windows_.Form4->Button4Click();
+        else if (auto* progress = qobject_cast<QProgressDialog*>(box)) progress->cancel();
+        else if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+        else box->close();
+        if (box->isVisible()) break;
+    }
+}
+
+void TForm1::EndProgram() {
+    windows_.Ending = true;
+    close();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (running_) {
-        // A search is on: it is stopped, and the window closes when the command has ended.
+    if (running_ || QApplication::activeModalWidget()) {
+        // A question or another box is open: it ends as "Прервать" would end it, every box
+        // that opens meanwhile is closed, and the window closes once the command has ended.
+        windows_.Ending = true;
         closeRequested_ = true;
         stop_ = true;
+        CloseModalBoxes();
+        if (!endTimer_) {
+            endTimer_ = new QTimer(this);
+            endTimer_->setObjectName(QStringLiteral("EndTimer"));
+            connect(endTimer_, &QTimer::timeout, this, [this] {
+                CloseModalBoxes();
+                if (!running_ && !QApplication::activeModalWidget()) {
+                    endTimer_->stop();
+                    close();
+                }
+            });
+        }
+        endTimer_->start(kCloseBoxesEveryMs);
         event->ignore();
         return;
     }
+    if (endTimer_) endTimer_->stop();
+    SaveWindowGeometry(this);
     event->accept();
     QCoreApplication::quit();
 }

@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class QTimer;
 class QToolButton;
 
 namespace vornik::ui {
@@ -58,6 +59,7 @@ public:
     QMenu* FileMenu = nullptr;
     QMenu* N2 = nullptr;
     QMenu* N3 = nullptr;
+    QMenu* RecentMenu = nullptr;  // "Последние файлы"
     QAction *OpenF = nullptr, *Facts = nullptr, *N1 = nullptr, *N5 = nullptr;
     QAction *N4 = nullptr, *LogOutput = nullptr, *LogOutputAgain = nullptr, *N6 = nullptr, *ViewFact = nullptr,
             *DelFact = nullptr, *HowSolution = nullptr;
@@ -85,8 +87,17 @@ public:
 
     // `vornik FILE`: the file as if chosen in the open dialog (cp1251 name).
     void OpenChosenFile(const std::string& fileName);
-    // Open steps after the choice: goal list, text, loader, ".lvd".
+    // Open steps after the choice: goal list, text, loader, ".lvd"; a file that is there joins
+    // the recent files.
     void LoadKnowledgeBase();
+    // A file named by the desktop (a recent entry, a drop): opened as if chosen.
+    void OpenNamedFile(const QString& path);
+    // A recent entry: opened, or when it is gone, removed from the list with a message.
+    void OpenRecentFile(const QString& path);
+    void RebuildRecentMenu();
+    // A signal or the close box: the open boxes end ("Прервать" for a question), the running
+    // command stops, and the window closes as "Выход" closes it.
+    void EndProgram();
 
     // The search's periodic call: after half a second a busy cursor, the steps so far and
     // "Прервать"; false once that was pressed.
@@ -99,6 +110,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -109,6 +122,7 @@ private:
     // Runs one command; false when it failed or another command is running.
     bool Run(const std::function<void()>& command);
     void EndBusy();
+    void CloseModalBoxes();
 
     ShellState& state_;
     TEngine& engine_;
@@ -116,6 +130,7 @@ private:
     QWidget* central_ = nullptr;
     bool running_ = false, busy_ = false, stop_ = false, closeRequested_ = false;
     QElapsedTimer clock_, sinceEvents_;
+    QTimer* endTimer_ = nullptr;
 };
 
 }  // namespace vornik::ui

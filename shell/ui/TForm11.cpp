@@ -29,7 +29,7 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent) {
         auto* l = Place(new QLabel(lines[i], this), names[i], 216, 96 + i * 26 + (i == 3 ? 16 : 0), 310, 20);
         l->setFont(PixelFont(font(), 13));
     }
-    OKButton = MakeButton(this, "OKButton", QStringLiteral("Отмена"), 223, 252, 92, 31, true);
+    OKButton = MakeButton(this, "OKButton", QStringLiteral("&Отмена"), 223, 252, 92, 31, true);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::hide);
     CentreOnScreen(this);

@@ -15,7 +15,7 @@ class TForm2 : public QDialog {
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    void AddLine(std::string_view cp1251) ;
+    void AddLine(std::string_view cp1251);
     TLineView* RichEdit1 = nullptr;
     QPushButton* Button1 = nullptr;  // "Отмена"
     QPushButton* Button2 = nullptr;  // "Печать"
@@ -24,6 +24,14 @@ public:
     void Button2Click();
     void Button3OnClick();
     void Button1Click();
+
+protected:
+    // The first showing takes the size and place the window had when it was last hidden.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool placed_ = false;
 };
 
 }  // namespace vornik::ui

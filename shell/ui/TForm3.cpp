@@ -1,10 +1,12 @@
 #include "shell/ui/TForm3.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include "shell/ui/DesktopSupport.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/Printing.h"
 #include "shell/ui/QtText.h"
@@ -28,8 +30,8 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit1->setFont(PixelFont(font(), 13, false));
     Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), 245, 314, 92, 31, true);
-    Button3 = MakeButton(this, "Button3", QStringLiteral("Печать"), 246, 314, 92, 31, true);
-    Button2 = MakeButton(this, "Button2", QStringLiteral("Отмена"), 353, 314, 93, 31, true);
+    Button3 = MakeButton(this, "Button3", QStringLiteral("&Печать"), 246, 314, 92, 31, true);
+    Button2 = MakeButton(this, "Button2", QStringLiteral("&Отмена"), 353, 314, 93, 31, true);
     Button2->setDefault(true);
     connect(ListBox1, &QListWidget::itemClicked, this, &TForm3::ListBox1Click);
     // Choosing with the keyboard counts as a click.
@@ -37,6 +39,9 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
         if (!ListBox1->selectedItems().isEmpty()) ListBox1Click();
     });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm3::ListBox1DblClick);
+    // "Отмена" stays the default button; Enter on a chosen entry chooses it, as a double click.
+    ListBox1->installEventFilter(this);
+    ShortcutClicks(Button3, QKeySequence::Print);
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
@@ -94,6 +99,18 @@ void TForm3::ShowListing(const std::vector<std::string>& lines) {
     setModal(false);
     show();
     raise();
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QListWidgetItem* item = ListBox1->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item && item->isSelected() && ListBox1->isVisible()) {
+            ListBox1DblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TForm3::ListBox1Click() { Button1->setEnabled(true); }

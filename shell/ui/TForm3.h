@@ -35,6 +35,9 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace vornik::ui

@@ -40,13 +40,14 @@ TForm4::TForm4(const common::Locale& locale, int screenWidth, int screenHeight, 
     Edit2 = Place(new QLineEdit(this), "Edit2", 0, 148, 185, 24);
     Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), 30, 422, 92, 31, false);
     Button1->setEnabled(false);
-    Button3 = MakeButton(this, "Button3", QStringLiteral("Комментарий"), 138, 422, 123, 31, false);
-    Button2 = MakeButton(this, "Button2", QStringLiteral("Отмена"), 276, 422, 92, 31, false);
+    Button3 = MakeButton(this, "Button3", QStringLiteral("&Комментарий"), 138, 422, 123, 31, false);
+    Button2 = MakeButton(this, "Button2", QStringLiteral("&Отмена"), 276, 422, 92, 31, false);
     Button2->setToolTip(QStringLiteral("Факт не будет сформирован"));
-    Button4 = MakeButton(this, "Button4", QStringLiteral("Прервать"), 384, 424, 121, 33, false);
+    Button4 = MakeButton(this, "Button4", QStringLiteral("П&рервать"), 384, 424, 121, 33, false);
     Button4->setToolTip(QStringLiteral("Процесс логического вывода будет прерван"));
+    // Tab goes from the answer to the buttons in the order they stand.
     // Right of the question text, above the list: the room the other controls leave free.
-    WhyButton = MakeButton(this, "WhyButton", QStringLiteral("Почему?"), 384, 40, 121, 31, false);
+    WhyButton = MakeButton(this, "WhyButton", QStringLiteral("По&чему?"), 384, 40, 121, 31, false);
     WhyButton->setToolTip(QStringLiteral("Почему задаётся этот вопрос"));
     connect(WhyButton, &QPushButton::clicked, this, [this] {
         if (ShowWhy) ShowWhy();
@@ -85,7 +86,8 @@ TForm4::TForm4(const common::Locale& locale, int screenWidth, int screenHeight, 
 ValueAnswer TForm4::Ask(const ValueQuestion& q) {
     const int w = DialogWidth();
     ListBox1->clear();
-    Button1->setDefault(false);
+    // Enter confirms while "OK" is enabled (a disabled default button ignores it).
+    Button1->setDefault(true);
     Button1->setEnabled(false);
     Button2->setDefault(false);
     Button2->setEnabled(true);
@@ -146,6 +148,7 @@ ValueAnswer TForm4::Ask(const ValueQuestion& q) {
     const int result = exec();
     if (CloseComment) CloseComment();
     ValueAnswer a;
+    // The close box of the dialog is "Отмена"; a program that ends breaks the consultation.
     if (result == kBreak) {
         a.Result = DialogResult::Break;
         return a;

@@ -1,5 +1,6 @@
 #include "shell/ui/TForm5.h"
 
+#include <QBoxLayout>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "shell/ui/DesktopSupport.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/MessageBox.h"
 #include "shell/ui/Printing.h"
@@ -60,16 +62,36 @@ TForm5::TForm5(ShellState& state, QWidget* parent) : QDialog(parent), state_(sta
     setWindowTitle(QStringLiteral("База данных"));
     setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    resize(790, 588);
     TextListBox1 = Place(new QListWidget(this), "TextListBox1", 8, 8, 761, 473);
     TextListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     TextListBox1->setFont(PixelFont(font(), 13));
-    Button5 = MakeButton(this, "Button5", QStringLiteral("Сохранить в RTF"), 16, 504, 145, 33, true);
-    Button4 = MakeButton(this, "Button4", QStringLiteral("Печать"), 296, 504, 123, 33, true);
-    Button1 = MakeButton(this, "Button1", QStringLiteral("Удалить"), 443, 502, 92, 31, true);
+    Button5 = MakeButton(this, "Button5", QStringLiteral("&Сохранить в RTF"), 16, 504, 145, 33, true);
+    Button4 = MakeButton(this, "Button4", QStringLiteral("&Печать"), 296, 504, 123, 33, true);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("&Удалить"), 443, 502, 92, 31, true);
     Button1->setEnabled(false);
-    Button2 = MakeButton(this, "Button2", QStringLiteral("Удалить все"), 551, 502, 103, 31, true);
-    Button3 = MakeButton(this, "Button3", QStringLiteral("Отмена"), 670, 502, 92, 31, true);
+    Button2 = MakeButton(this, "Button2", QStringLiteral("Удалить &все"), 551, 502, 103, 31, true);
+    Button3 = MakeButton(this, "Button3", QStringLiteral("&Отмена"), 670, 502, 92, 31, true);
+    // The design's places as margins: the list takes what a resize gives or takes; "Сохранить
+    // в RTF" stays at the left, the other buttons at the right of the row below it.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(16);
+    buttons->addSpacing(8);
+    for (QPushButton* b : {Button5, Button4, Button1, Button2, Button3}) b->setMinimumSize(b->size());
+    buttons->addWidget(Button5);
+    buttons->addStretch(1);
+    buttons->addWidget(Button4);
+    buttons->addSpacing(8);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 21, 51);
+    layout->setSpacing(21);
+    layout->addWidget(TextListBox1, 1);
+    layout->addLayout(buttons);
+    ShortcutClicks(Button4, QKeySequence::Print);
+    ShortcutClicks(Button5, QKeySequence::Save);
+    ShortcutClicks(Button1, QKeySequence::Delete);
     RichEdit1 = Place(new QPlainTextEdit(this), "RichEdit1", 0, 0, 10, 10);
     RichEdit1->hide();
     SaveDialog1 = new QFileDialog(this, QStringLiteral("Сохранить в RTF"), QStringLiteral("."),
@@ -87,6 +109,7 @@ TForm5::TForm5(ShellState& state, QWidget* parent) : QDialog(parent), state_(sta
     connect(Button3, &QPushButton::clicked, this, &TForm5::Button3OnClick);
     connect(Button4, &QPushButton::clicked, this, &TForm5::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TForm5::Button5Click);
+    resize(790, 588);
     CentreOnScreen(this);
 }
 
@@ -106,7 +129,17 @@ void TForm5::Fill() {
     FormActivate();
 }
 
+void TForm5::hideEvent(QHideEvent* event) {
+    SaveWindowGeometry(this);
+    QDialog::hideEvent(event);
+}
+
 void TForm5::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        RestoreWindowGeometry(this);
+        FitToScreen(this);
+    }
     QDialog::showEvent(event);
     FormActivate();
 }
@@ -246,7 +279,9 @@ void TForm5::Button4Click() {
 void TForm5::Button5Click() {
     std::vector<std::string> lines;
     if (!LoadFactFile(lines)) return;
+    UseRememberedFolder(SaveDialog1);
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
+    RememberFolder(SaveDialog1);
     std::string target;
     if (!FromQt(SaveDialog1->selectedFiles().constFirst(), target)) {
         TMessageBox::Show(this, TMessageBox::Kind::Error,

@@ -47,8 +47,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    bool placed_ = false;
     // Reads FactFile into RichEdit1; false (with the reason shown) when it cannot be read.
     bool LoadFactFile(std::vector<std::string>& lines);
     int FindFactFrame(const std::string& name) const;

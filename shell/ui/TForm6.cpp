@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 #include <QStringDecoder>
 #include <QUrl>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 #include "common/cp1251.h"
@@ -19,6 +20,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "shell/model/ShellUI.h"
+#include "shell/ui/DesktopSupport.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/MessageBox.h"
 #include "shell/ui/QtText.h"
@@ -56,6 +58,12 @@ TForm6::TForm6(std::function<std::string(const std::string&)> locate, QWidget* p
     Animate1 = Place(new QVideoWidget(this), "Animate1", 0, 0, 640, 592);
     Player = new QMediaPlayer(this);
     Player->setVideoOutput(Animate1);
+    // A clip plays over and over until the viewer closes, at its own size (only a clip larger
+    // than the window is scaled down, keeping its aspect).
+    Player->setLoops(QMediaPlayer::Infinite);
+    Animate1->setAspectRatioMode(Qt::KeepAspectRatio);
+    // Queued: the sink tells of a new size while it holds its own lock.
+    connect(Animate1->videoSink(), &QVideoSink::videoSizeChanged, this, &TForm6::PlaceClip, Qt::QueuedConnection);
     WebBrowser1 = Place(new QTextBrowser(this), "WebBrowser1", 0, 0, 640, 561);
     WebBrowser1->setOpenExternalLinks(true);
     FormCreate();
@@ -78,8 +86,17 @@ void TForm6::HideBrowser() {
 
 void TForm6::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    for (QWidget* w : std::initializer_list<QWidget*>{Memo1, RxGIFAnimator1, Animate1}) w->resize(size());
+    for (QWidget* w : std::initializer_list<QWidget*>{Memo1, RxGIFAnimator1}) w->resize(size());
+    PlaceClip();
 }
+
+QSize TForm6::ClipSize() const {
+    const QSize clip = Animate1->videoSink() ? Animate1->videoSink()->videoSize() : QSize();
+    if (!clip.isValid() || clip.isEmpty()) return size();
+    return clip.width() <= width() && clip.height() <= height() ? clip : clip.scaled(size(), Qt::KeepAspectRatio);
+}
+
+void TForm6::PlaceClip() { Animate1->setGeometry(QRect(QPoint(0, 0), ClipSize())); }
 
 void TForm6::hideEvent(QHideEvent* event) {
     // A hidden viewer plays nothing; its content stays for the next showing.

@@ -37,6 +37,10 @@ public:
     QMovie* Movie = nullptr;
     QMediaPlayer* Player = nullptr;
 
+    // The clip's own size, or the window's when it is larger or not known yet.
+    QSize ClipSize() const;
+    void PlaceClip();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;

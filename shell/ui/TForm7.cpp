@@ -32,9 +32,9 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     Label2->setFont(labels);
     Edit1 = Place(new QLineEdit(QStringLiteral("100"), this), "Edit1", 20, 364, 188, 24);
     Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), 532, 433, 92, 31, false);
-    Button2 = MakeButton(this, "Button2", QStringLiteral("Отмена"), 640, 433, 92, 31, false);
+    Button2 = MakeButton(this, "Button2", QStringLiteral("&Отмена"), 640, 433, 92, 31, false);
     // Left of "OK" on the buttons' row, which is free there.
-    WhyButton = MakeButton(this, "WhyButton", QStringLiteral("Почему?"), 424, 433, 92, 31, false);
+    WhyButton = MakeButton(this, "WhyButton", QStringLiteral("&Почему?"), 424, 433, 92, 31, false);
     WhyButton->setToolTip(QStringLiteral("Почему задаётся этот вопрос"));
     connect(WhyButton, &QPushButton::clicked, this, [this] {
         if (ShowWhy) ShowWhy();
@@ -63,7 +63,10 @@ AllValuesAnswer TForm7::Ask(const AllValuesQuestion& q) {
     return a;
 }
 
-void TForm7::Edit1Change() { Button1->setEnabled(true); }
+void TForm7::Edit1Change() {
+    Button1->setEnabled(true);
+    Button1->setDefault(true);
+}
 
 void TForm7::Edit1Exit() {
     const std::string text = FromQtLossy(Edit1->text());
@@ -76,9 +79,10 @@ void TForm7::Edit1Exit() {
         return;
     }
     if (v < 50 || v > 100) {
+        // A disabled default button ignores Enter: it stays the default for when the
+        // certainty is right again.
         Edit1->clear();
         Button1->setEnabled(false);
-        Button1->setDefault(false);
     } else {
         Button1->setEnabled(true);
     }

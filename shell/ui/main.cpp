@@ -1,80 +1,137 @@
-// The vornik program: the desktop shell, or with --console, --check or --help the terminal
-// front end unchanged.
+// The vornik program: the desktop shell, or, when an option of the terminal front end is given
+// (--console, --check, ...), that front end with the arguments exactly as they came.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
-#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/cp1251.h"
 #include "common/locale.h"
 #include "shell/console/Console.h"
 #include "shell/console/Opener.h"
+#include "shell/console/Options.h"
 #include "shell/console/Program.h"
 #include "shell/db/QtDatabase.h"
+#include "shell/ui/CloseBox.h"
 #include "shell/ui/Desktop.h"
+#include "shell/ui/DesktopSupport.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/MessageBox.h"
+#include "shell/ui/SignalEnding.h"
 #include "shell/ui/TForm1.h"
 
 namespace {
 
-int gSignalPipe[2] = {-1, -1};
-
-void OnTerminate(int) {
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(gSignalPipe[0], &c, 1);
+bool IsDesktopOption(const std::string& a) {
+    const std::string name = a.substr(0, a.find('='));
+    return name == "-h" || name == "--help" || name == "-v" || name == "--version";
 }
 
-// SIGTERM and SIGINT close the main window as "Выход" does, so the program ends cleanly.
-void CloseOnSignals(QWidget* mainWindow) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, mainWindow);
-    QObject::connect(notifier, &QSocketNotifier::activated, mainWindow, [mainWindow] {
-        char c = 0;
-        [[maybe_unused]] ssize_t n = ::read(gSignalPipe[1], &c, 1);
-        mainWindow->close();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = OnTerminate;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
+// A terminal run: an option before "--" that is not one of the desktop's own.
+bool IsTerminalRun(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "--") return false;
+        if (a.size() > 1 && a[0] == '-' && !IsDesktopOption(a)) return true;
+    }
+    return false;
+}
+
+void PrintUsage() {
+    std::cout << "Использование: vornik [ФАЙЛ.klb]\n"
+                 "  Оболочка экспертных систем: открывает окно и в нём базу знаний ФАЙЛ.klb.\n\n"
+                 "  -h, --help     этот текст\n"
+                 "  -v, --version  версия программы\n"
+                 "  --             дальше только имя файла, даже если оно начинается с \"-\"\n\n";
+    for (const std::string& line : vornik::console::UsageLines()) std::cout << common::Cp1251ToUtf8(line) << '\n';
+    std::cout.flush();
+}
+
+int BadArguments(const QString& message) {
+    std::cerr << "vornik: " << message.toStdString() << "\nПодробнее: vornik --help\n";
+    return vornik::console::kExitBadOptions;
+}
+
+// The platform plugin's own failure when a display is named but cannot be reached: said in
+// one Russian line instead of Qt's text and the abort.
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::cerr << "Нет дисплея: не удалось подключиться к графическому окружению; используйте --console\n";
+        std::cerr.flush();
+        std::_Exit(1);
+    }
+    (void)message;  // the plugins' warnings before the fatal one say nothing more
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && !args[0].empty() && args[0][0] == '-') vornik::console::RunTerminalProgram(args);
-    if (args.size() > 1) {
-        std::cerr << "Использование: vornik [ФАЙЛ.klb]  (терминальный режим: vornik --help)\n";
-        return vornik::console::kExitBadOptions;
+    if (IsTerminalRun(args)) vornik::console::RunTerminalProgram(args);
+
+    QStringList arguments{QStringLiteral("vornik")};
+    for (const std::string& a : args) arguments << QString::fromLocal8Bit(a.c_str());
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("file"), QString());
+    if (!parser.parse(arguments)) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return BadArguments(QStringLiteral("неизвестный параметр \"%1\"").arg(parser.unknownOptionNames().constFirst()));
+        return BadArguments(QStringLiteral("параметры -h, --help, -v и --version задаются без значения"));
+    }
+    if (parser.isSet(help)) {
+        PrintUsage();
+        return vornik::console::kExitDone;
+    }
+    if (parser.isSet(version)) {
+        std::cout << "vornik " VORNIK_VERSION "\n";
+        return vornik::console::kExitDone;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) return BadArguments(QStringLiteral("лишний аргумент \"%1\": открывается один файл").arg(files[1]));
+
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::cerr << "Нет дисплея: переменные DISPLAY и WAYLAND_DISPLAY не заданы; используйте --console\n";
+        return vornik::console::kExitFailed;
     }
 
+    vornik::ui::CatchEndingSignals();
+    qInstallMessageHandler(NoDisplayHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
+    QApplication::setOrganizationName(QStringLiteral("Vornik"));
     QApplication::setApplicationName(QStringLiteral("vornik"));
+    QApplication::setApplicationVersion(QStringLiteral(VORNIK_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.vornik"));
     QApplication::setWindowIcon(vornik::ui::ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
+    vornik::ui::InstallQtTranslations(app);
     // After QApplication, which sets the C locale from the environment itself.
     const common::Locale locale = vornik::console::LocaleFromEnvironment(vornik::db::SystemDecimalPoint());
     common::SystemClock clock;
     vornik::console::DesktopOpener opener;
     vornik::ui::TDesktopShell shell(clock, locale, opener);
     vornik::ui::TForm1* form1 = shell.UI.Form1;
-    CloseOnSignals(form1);
-    // Without a window manager nothing maximises: the window then covers the screen itself.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) form1->setGeometry(screen->availableGeometry());
-    form1->showMaximized();
-    if (!args.empty()) {
-        QTimer::singleShot(0, form1, [form1, name = args[0]] {
+    vornik::ui::EndOnSignals(form1);
+    if (!vornik::ui::RestoreWindowGeometry(form1)) {
+        // Without a window manager nothing maximises: the window then covers the screen itself.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) form1->setGeometry(screen->availableGeometry());
+        form1->setWindowState(Qt::WindowMaximized);
+    }
+    form1->show();
+    vornik::ui::TCloseBoxFilter::InstallFor(form1);
+    if (!files.isEmpty()) {
+        QTimer::singleShot(0, form1, [form1, name = files[0].toStdString()] {
             std::string cp1251;
             if (!common::Utf8ToCp1251(name, cp1251)) {
                 vornik::ui::TMessageBox::Show(
@@ -85,5 +142,8 @@ int main(int argc, char** argv) {
             form1->OpenChosenFile(cp1251);
         });
     }
-    return app.exec();
+    const int code = app.exec();
+    // Whatever ended the program, the facts are on the disk before it goes.
+    shell.State.FactBase.FlushFacts();
+    return code;
 }

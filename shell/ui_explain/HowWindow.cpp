@@ -6,12 +6,14 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "common/cp1251.h"
 #include "shell/engine/Engine.h"
+#include "shell/ui/DesktopSupport.h"
 #include "shell/ui/Printing.h"
 
 namespace vornik {
@@ -34,9 +36,9 @@ THowWindow::THowWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     tree_->setHeaderHidden(true);
     tree_->setWordWrap(true);
     tree_->header()->setStretchLastSection(true);
-    print_ = new QPushButton(QStringLiteral("Печать"), this);
+    print_ = new QPushButton(QStringLiteral("&Печать"), this);
     print_->setObjectName("HowPrint");
-    close_ = new QPushButton(QStringLiteral("Закрыть"), this);
+    close_ = new QPushButton(QStringLiteral("&Закрыть"), this);
     close_->setObjectName("HowClose");
     connect(print_, &QPushButton::clicked, this, &THowWindow::Print);
     connect(close_, &QPushButton::clicked, this, &QWidget::hide);
@@ -47,6 +49,8 @@ THowWindow::THowWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree_);
     layout->addLayout(buttons);
+    ui::HideOnEscape(this);
+    ui::ShortcutClicks(print_, QKeySequence::Print);
 }
 
 void THowWindow::ShowTrees(const std::vector<THowTree>& trees, int current) {

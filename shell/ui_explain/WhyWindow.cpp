@@ -8,6 +8,7 @@
 
 #include "common/cp1251.h"
 #include "shell/engine/Engine.h"
+#include "shell/ui/DesktopSupport.h"
 
 namespace vornik {
 
@@ -24,15 +25,19 @@ TWhyWindow::TWhyWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Tool)
     list_->setWordWrap(true);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFocusPolicy(Qt::NoFocus);  // a text to read: no current row drawn as if chosen
-    close_ = new QPushButton(QStringLiteral("Закрыть"), this);
+    close_ = new QPushButton(QStringLiteral("&Закрыть"), this);
     close_->setObjectName("WhyClose");
     connect(close_, &QPushButton::clicked, this, &QWidget::hide);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
+    // Short enough for the room a low screen leaves below the question.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    list_->setMinimumHeight(0);
     layout->addWidget(list_);
     layout->addLayout(buttons);
+    ui::HideOnEscape(this);
 }
 
 void TWhyWindow::ShowChain(const std::vector<std::string>& lines) {

@@ -21,12 +21,21 @@
 #include "common/locale.h"
 #include "shell/console/Opener.h"
 #include "shell/ui/Desktop.h"
+#include "shell/ui/DesktopSupport.h"
 #include "shell/ui/MessageBox.h"
 #include "shell/ui/QtText.h"
 
 namespace vornik::ui::testing {
 
 inline std::string Cp(const QString& s) { return FromQtLossy(s); }
+
+// A caption as the user reads it: the mnemonic's "&" is only the underline.
+inline QString Shown(QString caption) {
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return caption;
+}
 
 // Documents the conclusion "ex" would open, kept instead of starting the desktop's opener.
 class KeptOpener : public console::IOpener {
@@ -46,6 +55,16 @@ struct Shell {
     std::unique_ptr<TDesktopShell> shell;
 
     Shell() {
+        // What the windows remember goes to a folder of the test run, and each case starts
+        // with nothing remembered.
+        static QTemporaryDir settingsDir;
+        static const bool redirected = [] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+            return true;
+        }();
+        (void)redirected;
+        TSettings().clear();
         locale.DecimalSeparator = ',';
         shell = std::make_unique<TDesktopShell>(clock, locale, opener);
         TMessageBox::ClearHistory();

@@ -67,7 +67,7 @@ void ExplanationsTest::whyButtonShowsTheChainWhileTheQuestionStaysOpen() {
     AnswerYes(script, form4, [&] {
         auto* why = form4->findChild<QPushButton*>(QStringLiteral("WhyButton"));
         QVERIFY(why && why->isVisible() && why->isEnabled());
-        QCOMPARE(why->text(), QStringLiteral("Почему?"));
+        QCOMPARE(Shown(why->text()), QStringLiteral("Почему?"));
         // Placed where no other control is.
         for (QWidget* other : std::initializer_list<QWidget*>{form4->Label1, form4->Label3, form4->ListBox1,
                                                               form4->Button1, form4->Button2, form4->Button3,
@@ -108,7 +108,7 @@ void ExplanationsTest::howMenuItemAndSolutionLineMenuShowTheProof() {
     // "Решение" > "Как получено решение", right after "Трассировка решения".
     auto* item = f->findChild<QAction*>(QStringLiteral("HowSolution"));
     QVERIFY(item);
-    QCOMPARE(item->text(), QStringLiteral("Как получено решение"));
+    QCOMPARE(Shown(item->text()), QStringLiteral("Как получено решение"));
     const QList<QAction*> menu = f->N2->actions();
     QCOMPARE(menu.indexOf(item), menu.indexOf(f->N6) + 1);
     item->trigger();
@@ -141,7 +141,7 @@ void ExplanationsTest::howMenuItemAndSolutionLineMenuShowTheProof() {
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!popup) return;
         for (QAction* a : popup->actions())
-            if (!a->isSeparator()) entries << a->text();
+            if (!a->isSeparator()) entries << Shown(a->text());
         QAction* own = popup->findChild<QAction*>(QStringLiteral("HowSolutionOfLine"));
         if (own) own->trigger();
         popup->close();

@@ -120,7 +120,7 @@ void MainWindowTest::startsWithDescribedControls() {
     QCOMPARE(f->ComboBox1->toolTip(), QStringLiteral("Выбор цели"));
     const QList<QAction*> top = f->menuBar()->actions();
     QStringList captions;
-    for (QAction* a : top) captions << a->text();
+    for (QAction* a : top) captions << Shown(a->text());
     QCOMPARE(captions, (QStringList{"Файл", "Решение", "Помощь", "Выход"}));
     struct Item {
         const char* name;
@@ -133,7 +133,7 @@ void MainWindowTest::startsWithDescribedControls() {
                           Item{"N7", "Вызов справки"}, Item{"N9", "О программе"}, Item{"N10", "Выход"}}) {
         QAction* a = f->findChild<QAction*>(QString::fromLatin1(i.name));
         QVERIFY2(a, i.name);
-        QCOMPARE(a->text(), QString::fromUtf8(i.text));
+        QCOMPARE(Shown(a->text()), QString::fromUtf8(i.text));
     }
     struct Button {
         const char* name;
@@ -439,7 +439,7 @@ void MainWindowTest::helpAndAboutShowTheirWindows() {
     QVERIFY(about->isVisible() && !about->isModal());
     QCOMPARE(about->windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(about->size(), QSize(538, 304));
-    QCOMPARE(about->OKButton->text(), QStringLiteral("Отмена"));
+    QCOMPARE(Shown(about->OKButton->text()), QStringLiteral("Отмена"));
     about->OKButton->click();
     QVERIFY(!about->isVisible());
 }

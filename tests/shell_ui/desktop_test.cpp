@@ -1,0 +1,523 @@
+// The shell as a person of a Linux desktop uses it: Qt's own dialogs in Russian, the keyboard
+// (shortcuts, F10, Enter and Esc in every dialog and window), what is remembered between runs
+// (recent files, window sizes), a dropped knowledge base, the close box and SIGTERM while a
+// question is open, a print job cancelled part way.
+#include <QAction>
+#include <QComboBox>
+#include <QToolButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMediaPlayer>
+#include <QMessageBox>
+#include <QVideoSink>
+#include <QVideoWidget>
+#include <QRegularExpression>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QtTest>
+#include <csignal>
+#include <unistd.h>
+
+#include "UiTestSupport.h"
+#include "shell/ui/HelpWindow.h"
+#include "shell/ui/LineView.h"
+#include "shell/ui/Printing.h"
+#include "shell/ui/SignalEnding.h"
+#include "shell/ui/TForm1.h"
+#include "shell/ui/TForm11.h"
+#include "shell/ui/TForm2.h"
+#include "shell/ui/TForm3.h"
+#include "shell/ui/TForm4.h"
+#include "shell/ui/TForm5.h"
+#include "shell/ui/TForm6.h"
+#include "shell/ui/TForm7.h"
+#include "shell/ui_explain/HowWindow.h"
+#include "shell/ui_explain/WhyWindow.h"
+
+using namespace vornik;
+using namespace vornik::ui;
+using namespace vornik::ui::testing;
+
+namespace {
+
+// One goal that needs two answers, П.А and then П.В.
+const QString kTwoQuestions = QStringLiteral(
+    "Frame=Цель\n  Parent:\n  Г: ()\nEndF\nFrame=П\n  Parent:\n  А: (да; нет)\n  В: (x; y)\nEndF\n"
+    "Rule 1\n  EQ(П.А; да)\n  EQ(П.В; x)\nDo\n  =(Цель.Г; итог) 100\nEndR\n");
+const QString kOneGoal = QStringLiteral("Frame=Цель\n  Parent:\n  Г: (x)\nEndF\n");
+
+ValueQuestion MenuQuestion() {
+    ValueQuestion q;
+    q.Caption = Cp(QStringLiteral("ВЫБОР ЗНАЧЕНИЯ"));
+    q.FrameName = Cp(QStringLiteral("п"));
+    q.SlotName = Cp(QStringLiteral("а"));
+    q.FrameLabel = Cp(QStringLiteral("п, а"));
+    q.Prompt = Cp(QStringLiteral("ВЫБЕРИТЕ ЗНАЧЕНИЕ:"));
+    q.Menu = {Cp(QStringLiteral("да")), Cp(QStringLiteral("нет"))};
+    return q;
+}
+
+ValueQuestion NumberQuestion() {
+    ValueQuestion q = MenuQuestion();
+    q.Caption = Cp(QStringLiteral("ВВОД ЗНАЧЕНИЯ"));
+    q.SlotType = stNumeric;
+    q.Menu.clear();
+    q.NumericInput = true;
+    return q;
+}
+
+QString FactFileText(const Shell& s, const QString& name) {
+    QFile f(s.Path(name));
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return ToQt(f.readAll().toStdString());
+}
+
+QStringList Lines(const TLineView* v) {
+    QStringList out;
+    for (std::size_t i = 0; i < v->LineCount(); ++i) out << v->LineText(i);
+    return out;
+}
+
+void Activate(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+    // The offscreen platform keeps a closed dialog active: the window is made so here.
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void standardDialogsSpeakRussian();
+    void mainWindowShortcuts();
+    void windowShortcutsAndEscape();
+    void enterAndEscapeInTheValueDialog();
+    void enterAndEscapeInTheAllValuesDialog();
+    void enterInTheTaskDialog();
+    void recentFilesAddedCappedAndVanished();
+    void geometrySavedAndRestored();
+    void droppedKnowledgeBaseOpens();
+    void closeBoxDuringAQuestion();
+    void printJobCancelledPartWay();
+    void whyWindowBesideTheQuestion();
+    void clipLoopsAtItsOwnSize();
+    void sigtermDuringAQuestion();  // last: its handler stays installed
+};
+
+void DesktopTest::initTestCase() { QVERIFY2(InstallQtTranslations(*qApp), "qtbase_ru from qt6-translations-l10n"); }
+
+void DesktopTest::standardDialogsSpeakRussian() {
+    Shell s;
+    // The open dialog's own labels and buttons.
+    QFileDialog* d = s.shell->UI.Form1->OpenDialog1;
+    auto* lookIn = d->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    auto* fileType = d->findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
+    auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(lookIn && fileType && box);
+    const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+    for (const QString& text : {lookIn->text(), fileType->text(), box->button(QDialogButtonBox::Cancel)->text()})
+        QVERIFY2(text.contains(cyrillic), qPrintable(text));
+    QVERIFY(lookIn->text() != QStringLiteral("Look in:"));
+    // The caption of a standard save dialog, and a message box's own buttons.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Сохранить как"));
+    QMessageBox m(QMessageBox::Question, QStringLiteral("Vornik"), QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(m.button(QMessageBox::No)->text().contains(cyrillic));
+}
+
+void DesktopTest::mainWindowShortcuts() {
+    Shell s;
+    TShellWindows& ui = s.shell->UI;
+    TForm1* f = ui.Form1;
+    Activate(f);
+    {
+        // Ctrl+O: "Открыть базу знаний...".
+        ModalScript script;
+        script.Then([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        QTest::keyClick(f, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(script.Finished());
+        QCOMPARE(script.Shown, QStringList{QStringLiteral("OpenDialog1")});
+    }
+    // F1: "Вызов справки".
+    Activate(f);
+    QCOMPARE(f->N7->shortcut().toString(), QStringLiteral("F1"));
+    QTest::keyClick(f, Qt::Key_F1);
+    QTRY_VERIFY(ui.Help->isVisible());
+    ui.Help->hide();
+    Activate(f);
+    // F10: the first menu opens.
+    QTest::keyClick(f, Qt::Key_F10);
+    QTRY_VERIFY(f->FileMenu->isVisible());
+    QCOMPARE(f->menuBar()->activeAction(), f->FileMenu->menuAction());
+    f->FileMenu->close();
+    Activate(f);
+    // Every item of the menus and the top-level "Выход" carries a mnemonic.
+    for (QAction* a : f->menuBar()->actions()) {
+        QVERIFY2(QKeySequence::mnemonic(a->text()) != QKeySequence(), qPrintable(a->text()));
+        if (!a->menu()) continue;
+        for (QAction* item : a->menu()->actions())
+            if (!item->isSeparator()) QVERIFY2(QKeySequence::mnemonic(item->text()) != QKeySequence(), qPrintable(item->text()));
+    }
+    QCOMPARE(f->OpenF->shortcut(), QKeySequence(QKeySequence::Open));
+    // Ctrl+Q: "Выход".
+    QTest::keyClick(f, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!f->isVisible());
+}
+
+void DesktopTest::windowShortcutsAndEscape() {
+    Shell s;
+    TShellWindows& ui = s.shell->UI;
+    // Ctrl+P in the trace window: its "Печать" (no printer here: the PDF file dialog).
+    Activate(ui.Form2);
+    {
+        ModalScript script;
+        script.Then([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        QTest::keyClick(ui.Form2, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(script.Finished());
+        QCOMPARE(script.Shown, QStringList{QStringLiteral("PdfDialog")});
+    }
+    // Ctrl+P and Ctrl+S in the fact viewer: without a fact file both say that it cannot be read.
+    Activate(ui.Form5);
+    TMessageBox::AnswerNext(2);
+    QTest::keyClick(ui.Form5, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(ui.Form5, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(TMessageBox::History().size(), 2);
+    for (const QString& h : TMessageBox::History()) QVERIFY2(h.startsWith(QStringLiteral("error: Не удалось открыть файл")), qPrintable(h));
+
+    // Esc closes every viewing window.
+    ui.Form3->ShowListing({Cp(QStringLiteral("Frame=п"))});
+    ui.Why->ShowChain({Cp(QStringLiteral("цепочка"))});
+    ui.How->ShowTrees({});
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.Form2, ui.Form5, ui.Form6, ui.Form11, ui.Help, ui.How,
+                                                      ui.Why, ui.Form3}) {
+        Activate(w);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+}
+
+void DesktopTest::enterAndEscapeInTheValueDialog() {
+    Shell s;
+    TForm4* f = s.shell->UI.Form4;
+    ModalScript script;
+    // A chosen entry: Enter is "OK".
+    script.Then([f](QWidget*) {
+        f->ListBox1->setCurrentRow(1);
+        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+    });
+    ValueAnswer a = f->Ask(MenuQuestion());
+    QCOMPARE(a.Result, DialogResult::Ok);
+    QCOMPARE(a.Chosen, 1);
+    // Nothing chosen: Enter does nothing, Esc is "Отмена".
+    script.Then([f](QWidget*) {
+        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+        QVERIFY(f->isVisible());
+        QTest::keyClick(f->ListBox1, Qt::Key_Escape);
+    });
+    a = f->Ask(MenuQuestion());
+    QCOMPARE(a.Result, DialogResult::Cancel);
+    // A refused number: Enter waits until the number is right, then confirms it.
+    script.Then([f](QWidget*) {
+        TMessageBox::AnswerNext(1);
+        Type(f->Edit2, QStringLiteral("12a"));
+        QCOMPARE(TMessageBox::History().size(), 1);  // "Ошибка: неверный символ"
+        QTest::keyClick(f->Edit2, Qt::Key_Return);
+        QVERIFY(f->isVisible());
+        QTest::keyClick(f->Edit2, Qt::Key_Backspace);
+        QTest::keyClick(f->Edit2, Qt::Key_Enter);
+    });
+    a = f->Ask(NumberQuestion());
+    QVERIFY(script.Finished());
+    QCOMPARE(a.Result, DialogResult::Ok);
+    QCOMPARE(ToQt(a.Typed), QStringLiteral("12"));
+    // Tab goes from the answer to "OK", "Комментарий", "Отмена", "Прервать" in that order.
+    script.Then([f](QWidget*) {
+        Activate(f);
+        f->ListBox1->setCurrentRow(0);
+        f->ListBox1->setFocus();
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order.mid(0, 1), QStringList{QStringLiteral("Button1")});
+        QVERIFY2(order.indexOf(QStringLiteral("Button2")) < order.indexOf(QStringLiteral("Button4")), qPrintable(order.join(',')));
+        f->Button2->click();
+    });
+    f->Ask(MenuQuestion());
+    QVERIFY(script.Finished());
+}
+
+void DesktopTest::enterAndEscapeInTheAllValuesDialog() {
+    Shell s;
+    TForm7* f = s.shell->UI.Form7;
+    AllValuesQuestion q;
+    q.TemplateName = Cp(QStringLiteral("шаблон"));
+    q.Lines = {Cp(QStringLiteral("а: 1"))};
+    ModalScript script;
+    // 40 is refused when the field is left: Enter does nothing; 75 then, and Enter confirms.
+    script.Then([f](QWidget*) {
+        Activate(f);
+        f->Edit1->clear();
+        f->Edit1->setFocus();
+        Type(f->Edit1, QStringLiteral("40"));
+        QTest::keyClick(f->Edit1, Qt::Key_Tab);
+        QVERIFY(!f->Button1->isEnabled());
+        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+        QVERIFY(f->isVisible());
+        f->Edit1->setFocus();
+        Type(f->Edit1, QStringLiteral("75"));
+        QTest::keyClick(f->Edit1, Qt::Key_Return);
+    });
+    AllValuesAnswer a = f->Ask(q);
+    QVERIFY(a.Confirmed);
+    QCOMPARE(ToQt(a.CertaintyText), QStringLiteral("75"));
+    script.Then([f](QWidget*) { QTest::keyClick(f->Edit1, Qt::Key_Escape); });
+    a = f->Ask(q);
+    QVERIFY(script.Finished());
+    QVERIFY(!a.Confirmed);
+}
+
+void DesktopTest::enterInTheTaskDialog() {
+    Shell s;
+    TForm3* f = s.shell->UI.Form3;
+    const std::vector<std::string> goals{Cp(QStringLiteral("диагноз")), Cp(QStringLiteral("лечение"))};
+    ModalScript script;
+    // "Отмена" stays the default: Enter with no entry chosen gives no answer.
+    script.Then([f](QWidget*) {
+        QVERIFY(f->Button2->isDefault());
+        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+    });
+    QCOMPARE(f->SelectTask(goals), std::nullopt);
+    // Enter on an entry chooses it, as a double click does.
+    script.Then([f](QWidget*) {
+        f->ListBox1->setCurrentRow(1);
+        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+    });
+    QCOMPARE(f->SelectTask(goals), std::optional<int>(1));
+    QVERIFY(script.Finished());
+}
+
+void DesktopTest::recentFilesAddedCappedAndVanished() {
+    Shell s;
+    TForm1* f = s.shell->UI.Form1;
+    QStringList opened;
+    for (int i = 1; i <= TRecentFiles::Capacity + 1; ++i) {
+        opened.prepend(s.Write(QStringLiteral("kb%1.klb").arg(i), kOneGoal));
+        f->OpenChosenFile(Cp(opened.front()));
+    }
+    f->OpenChosenFile(Cp(opened.at(3)));  // opened again: first, once
+    opened.move(3, 0);
+    auto entries = [f] {
+        QStringList out;
+        for (QAction* a : f->RecentMenu->actions()) out << a->data().toString();
+        return out;
+    };
+    QCOMPARE(entries(), opened.mid(0, TRecentFiles::Capacity));
+    QCOMPARE(Shown(f->RecentMenu->title()), QStringLiteral("Последние файлы"));
+    QCOMPARE(Shown(f->RecentMenu->actions().at(0)->text()), QStringLiteral("1 ") + opened.at(0));
+
+    // An entry opens its file as the open command does.
+    f->RecentMenu->actions().at(2)->trigger();
+    QCOMPARE(ToQt(s.shell->State.KBFileName), opened.at(2));
+    // A vanished file is said and leaves the list.
+    const QString gone = entries().at(4);
+    QFile::remove(gone);
+    TMessageBox::ClearHistory();
+    TMessageBox::AnswerNext(1);
+    f->findChild<QAction*>(QStringLiteral("RecentFile5"))->trigger();
+    QCOMPARE(TMessageBox::History(),
+             QStringList{QStringLiteral("warning: Файл %1 не найден; он убран из списка последних файлов").arg(gone)});
+    QVERIFY(!entries().contains(gone));
+    QCOMPARE(entries().size(), TRecentFiles::Capacity - 1);
+    QCOMPARE(ToQt(s.shell->State.KBFileName), opened.at(2));  // nothing else opened
+}
+
+void DesktopTest::geometrySavedAndRestored() {
+    Shell s;
+    TShellWindows* ui = &s.shell->UI;
+    ui->Form2->show();
+    ui->Form2->setGeometry(50, 60, 600, 400);
+    ui->Form5->show();
+    ui->Form5->resize(700, 450);
+    ui->Form2->hide();
+    ui->Form5->hide();
+    ui->Form1->show();
+    ui->Form1->setGeometry(30, 40, 700, 500);
+    ui->Form1->close();
+    // The next run: the sizes and places of the last one.
+    s.shell.reset();
+    s.shell = std::make_unique<TDesktopShell>(s.clock, s.locale, s.opener);
+    ui = &s.shell->UI;
+    QVERIFY(RestoreWindowGeometry(ui->Form1));
+    QCOMPARE(ui->Form1->size(), QSize(700, 500));
+    ui->Form2->show();
+    QCOMPARE(ui->Form2->size(), QSize(600, 400));
+    // The place as the platform gives it back: within its frame's few pixels.
+    QVERIFY2((ui->Form2->pos() - QPoint(50, 60)).manhattanLength() <= 6, qPrintable(QString::number(ui->Form2->x())));
+    ui->Form5->show();
+    QCOMPARE(ui->Form5->size(), QSize(700, 450));
+    // Laid out: the buttons stay usable in a smaller window.
+    QTRY_VERIFY(ui->Form2->rect().contains(ui->Form2->Button1->geometry()));
+    QVERIFY(ui->Form2->RichEdit1->geometry().bottom() < ui->Form2->Button1->y());
+    QVERIFY(ui->Form5->rect().contains(ui->Form5->Button3->geometry()));
+    QVERIFY(!ui->Form5->Button3->geometry().intersects(ui->Form5->Button2->geometry()));
+}
+
+void DesktopTest::droppedKnowledgeBaseOpens() {
+    Shell s;
+    TForm1* f = s.shell->UI.Form1;
+    f->show();
+    const QString kb = s.Write(QStringLiteral("dropped.klb"), kOneGoal);
+    const QString other = s.Write(QStringLiteral("notes.txt"), QStringLiteral("x"));
+    struct Case {
+        QString file;
+        bool accepted;
+    };
+    for (const Case& c : {Case{other, false}, Case{kb, true}}) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c.file)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f, &enter);
+        QCOMPARE(enter.isAccepted(), c.accepted);
+        if (!c.accepted) continue;
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f, &drop);
+    }
+    QTRY_COMPARE(ToQt(s.shell->State.KBFileName), kb);
+    QCOMPARE(f->ComboBox1->currentText(), QStringLiteral("г"));
+    QCOMPARE(TRecentFiles::Files().value(0), kb);
+}
+
+void DesktopTest::closeBoxDuringAQuestion() {
+    Shell s;
+    TShellWindows& ui = s.shell->UI;
+    TForm1* f = ui.Form1;
+    f->show();
+    f->OpenChosenFile(Cp(s.Write(QStringLiteral("two.klb"), kTwoQuestions)));
+    ModalScript script;
+    script.Then([&](QWidget*) {
+        ui.Form4->ListBox1->setCurrentRow(0);
+        ui.Form4->Button1->click();
+    });
+    // The second question: the main window's close box.
+    script.Then([&](QWidget*) { f->close(); });
+    f->SpeedButton3->click();
+    QTRY_VERIFY(!f->isVisible());
+    QVERIFY(script.Finished());
+    QCOMPARE(script.Shown, (QStringList{QStringLiteral("Form4"), QStringLiteral("Form4")}));
+    QCOMPARE(script.Unexpected, 0);
+    QVERIFY(!f->Running());
+    // As "Прервать": no solution, the first answer written, the second not given.
+    QVERIFY(!Lines(f->RichEdit2).join('\n').contains(QStringLiteral("итог")));
+    const QString facts = FactFileText(s, QStringLiteral("two.dtb"));
+    QVERIFY2(facts.contains(QStringLiteral(":(да)")), qPrintable(facts));
+    QVERIFY2(!facts.contains(QStringLiteral("в:(")), qPrintable(facts));
+}
+
+void DesktopTest::printJobCancelledPartWay() {
+    Shell s;
+    TForm2* t = s.shell->UI.Form2;
+    for (std::size_t i = 0; i < kPrintProgressFromLines * 4; ++i) t->AddLine(Cp(QStringLiteral("строка %1").arg(i)));
+    Activate(t);
+    const QString pdf = s.Path(QStringLiteral("long.pdf"));
+    ModalScript script;
+    int doneWhenCancelled = -1;
+    script.Then([&](QWidget* w) { AcceptFile(qobject_cast<QFileDialog*>(w), pdf); });
+    script.Then([&](QWidget* w) {
+        auto* progress = qobject_cast<QProgressDialog*>(w);
+        QVERIFY(progress);
+        QCOMPARE(progress->objectName(), QStringLiteral("PrintProgress"));
+        // Some pages are done, the rest is to come.
+        QTRY_VERIFY(progress->value() > 0);
+        doneWhenCancelled = progress->value();
+        QVERIFY(doneWhenCancelled < progress->maximum());
+        progress->cancel();
+    });
+    t->Button2->click();
+    QVERIFY(script.Finished());
+    QVERIFY(doneWhenCancelled > 0);
+    QVERIFY2(!QFile::exists(pdf), "a cancelled job leaves no file");
+    QCOMPARE(TMessageBox::History(), QStringList());
+    QCOMPARE(t->RichEdit1->LineCount(), kPrintProgressFromLines * 4);
+}
+
+void DesktopTest::whyWindowBesideTheQuestion() {
+    Shell s;
+    TShellWindows& ui = s.shell->UI;
+    TForm1* f = ui.Form1;
+    f->show();
+    f->OpenChosenFile(Cp(s.Write(QStringLiteral("two.klb"), kTwoQuestions)));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ModalScript script;
+    script.Then([&](QWidget*) {
+        ui.Form4->WhyButton->click();
+        QTRY_VERIFY(ui.Why->isVisible());
+        // On the screen, and not over the question or its buttons.
+        QVERIFY2(screen.contains(ui.Why->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ui.Why->x()).arg(ui.Why->y()).arg(ui.Why->width()).arg(ui.Why->height())));
+        QVERIFY(!ui.Why->frameGeometry().intersects(ui.Form4->frameGeometry()));
+        QVERIFY(screen.contains(ui.Form4->frameGeometry()));
+        ui.Form4->Button4->click();
+    });
+    f->SpeedButton3->click();
+    QVERIFY(script.Finished());
+}
+
+void DesktopTest::clipLoopsAtItsOwnSize() {
+    Shell s;
+    s.shell->State.KBFileName = Cp(s.Path(QStringLiteral("diagnosis.klb")));
+    s.CopyExample(QStringLiteral("kartina.avi"));
+    TForm6* c = s.shell->UI.Form6;
+    c->resize(640, 592);
+    s.shell->UI.ShowCommentFile("kartina.avi", ckAvi);
+    QCOMPARE(c->Player->loops(), int(QMediaPlayer::Infinite));
+    QTRY_VERIFY_WITH_TIMEOUT(c->Animate1->videoSink()->videoSize().isValid(), 10000);
+    const QSize clip = c->Animate1->videoSink()->videoSize();
+    QVERIFY2(clip.width() < 640 && clip.height() < 592, "the example clip is smaller than the viewer");
+    // Not enlarged to the window.
+    QTRY_COMPARE(c->Animate1->size(), clip);
+    // A window smaller than the clip: scaled down, its aspect kept.
+    c->resize(clip.width() / 2, clip.height());
+    QTRY_COMPARE(c->Animate1->size(), clip.scaled(c->size(), Qt::KeepAspectRatio));
+    // Still playing after its end: it starts again until the viewer closes.
+    QTRY_VERIFY_WITH_TIMEOUT(c->Player->position() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(c->Player->position() < 200 && c->Player->playbackState() == QMediaPlayer::PlayingState &&
+                                 c->Player->mediaStatus() != QMediaPlayer::EndOfMedia,
+                             10000);
+    c->close();
+    QCOMPARE(c->Player->playbackState(), QMediaPlayer::PausedState);
+}
+
+void DesktopTest::sigtermDuringAQuestion() {
+    Shell s;
+    TShellWindows& ui = s.shell->UI;
+    TForm1* f = ui.Form1;
+    QVERIFY(EndOnSignals(f));
+    f->show();
+    f->OpenChosenFile(Cp(s.Write(QStringLiteral("two.klb"), kTwoQuestions)));
+    ModalScript script;
+    script.Then([&](QWidget*) {
+        ui.Form4->ListBox1->setCurrentRow(0);
+        ui.Form4->Button1->click();
+    });
+    script.Then([&](QWidget*) { ::kill(::getpid(), SIGTERM); });
+    f->SpeedButton3->click();
+    QTRY_VERIFY(!f->isVisible());
+    QVERIFY(script.Finished());
+    QVERIFY(!ui.Form4->isVisible());
+    QVERIFY(ui.Ending);
+    QVERIFY(FactFileText(s, QStringLiteral("two.dtb")).contains(QStringLiteral(":(да)")));
+}
+
+QTEST_MAIN(DesktopTest)
+#include "desktop_test.moc"

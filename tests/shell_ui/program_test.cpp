@@ -1,0 +1,151 @@
+// The vornik program run as a process: its command line (the desktop's own options, and the
+// terminal front end's handed over unchanged), a missing display, and SIGTERM while a box is
+// open, offscreen.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+QProcessEnvironment Environment(const QTemporaryDir& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // What the program remembers goes to the test's folder.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("HOME"), home.path());
+    return env;
+}
+
+Run Start(const QStringList& args, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VORNIK_PROGRAM), args);
+    Run r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not end");
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 128 + p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::WriteOnly)) return QString();
+    f.write(bytes);
+    return f.fileName();
+}
+
+// The main thread waits in the event loop and has used no processor time since the last look:
+// the box opened at start is on view.
+bool WaitsInItsEventLoop(qint64 pid, QByteArray& lastTimes) {
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid)), stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!wchan.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> fields = stat.readAll().split(')').value(1).split(' ');
+    const QByteArray times = fields.value(12) + ' ' + fields.value(13);  // utime, stime
+    const bool idle = wchan.readAll().contains("poll") && times == lastTimes;
+    lastTimes = times;
+    return idle;
+}
+
+}  // namespace
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void noDisplay();
+    void sigtermWhileABoxIsOpen();
+};
+
+void ProgramTest::commandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");  // a part of the standard output
+    QTest::addColumn<QString>("err");  // a part of the standard error
+    const QString version = QStringLiteral("vornik " VORNIK_VERSION "\n");
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
+    // The desktop's usage, then the terminal front end's.
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QStringLiteral("vornik --console ФАЙЛ.klb") << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << QStringLiteral("Использование: vornik [ФАЙЛ.klb]") << QString();
+    QTest::newRow("a value given to --version") << QStringList{"--version=2"} << 2 << QString()
+                                                << QStringLiteral("задаются без значения");
+    QTest::newRow("two files") << QStringList{"a.klb", "b.klb"} << 2 << QString()
+                               << QStringLiteral("лишний аргумент \"b.klb\"");
+    QTest::newRow("after -- a name is a name") << QStringList{"--", "-a.klb", "-b.klb"} << 2 << QString()
+                                               << QStringLiteral("лишний аргумент \"-b.klb\"");
+    // The terminal front end's options and its own messages and exit codes.
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QString()
+                                    << QStringLiteral("Неизвестный параметр \"--bogus\"");
+    QTest::newRow("--check of a missing file") << QStringList{"--check", "/nonexistent/x.klb"} << 1 << QString()
+                                               << QString();
+    QTest::newRow("--help among terminal options") << QStringList{"--console", "x.klb", "--help"} << 0
+                                                   << QStringLiteral("vornik --check ФАЙЛ.klb") << QString();
+    QTest::newRow("--goal without --console") << QStringList{"--goal", "г"} << 2 << QString() << QString();
+}
+
+void ProgramTest::commandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir home;
+    const Run r = Start(args, Environment(home));
+    QVERIFY2(r.code == code, qPrintable(QStringLiteral("exit %1, stderr: %2").arg(r.code).arg(r.err)));
+    if (!out.isEmpty()) QVERIFY2(r.out.contains(out), qPrintable(r.out));
+    if (!err.isEmpty()) QVERIFY2(r.err.contains(err), qPrintable(r.err));
+    if (args.first() == QStringLiteral("--version")) QCOMPARE(r.out, out);
+}
+
+void ProgramTest::noDisplay() {
+    QTemporaryDir home;
+    struct Case {
+        const char* name;
+        const char* display;  // nullptr: unset
+    };
+    for (const Case& c : {Case{"no display named", nullptr}, Case{"a display that is not there", ":93"}}) {
+        QProcessEnvironment env = Environment(home);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("DISPLAY"));
+        if (c.display) env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        const Run r = Start({}, env);
+        QVERIFY2(r.code == 1, c.name);
+        QVERIFY2(r.err.startsWith(QStringLiteral("Нет дисплея: ")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("используйте --console")), qPrintable(r.err));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);  // one line, no plugin text
+    }
+}
+
+void ProgramTest::sigtermWhileABoxIsOpen() {
+    QTemporaryDir home;
+    // A name that is not there: the warning box opens at start and waits for its OK.
+    QProcess p;
+    p.setProcessEnvironment(Environment(home));
+    p.start(QStringLiteral(VORNIK_PROGRAM), {home.filePath(QStringLiteral("missing.klb"))});
+    QVERIFY(p.waitForStarted());
+    QByteArray times;
+    QTRY_VERIFY_WITH_TIMEOUT(WaitsInItsEventLoop(p.processId(), times), 20000);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY2(p.waitForFinished(20000), "SIGTERM ends the program while the box is open");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    // It ended as "Выход" ends it: the window's size and place are remembered.
+    QVERIFY(QFile::exists(home.filePath(QStringLiteral("Vornik/vornik.conf"))));
+}
+
+QTEST_MAIN(ProgramTest)
+#include "program_test.moc"
