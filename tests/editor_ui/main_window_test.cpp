@@ -259,12 +259,13 @@ private slots:
     }
 
     void helpNamesTheMissingDocumentAndAboutOpens() {
-        // The build finds the shared help document in the source tree.
+        // The build finds the editor's own help document in the source tree.
         Trigger(main(), "N18");
         auto* help = main()->findChild<QTextBrowser*>(QStringLiteral("HelpWindow"));
         QVERIFY(help);
         QVERIFY(help->isVisible());
-        QVERIFY(help->toPlainText().contains(QStringLiteral("оболочка экспертных систем")));
+        QVERIFY(help->source().toLocalFile().endsWith(QStringLiteral("/help/Brenmar.html")));
+        QVERIFY(help->toPlainText().contains(QStringLiteral("Brenmar — редактор баз знаний")));
         Trigger(main(), "N17");
         QVERIFY(w->F.Form11->isVisible());
     }
