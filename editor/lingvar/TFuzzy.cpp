@@ -84,6 +84,8 @@ TFuzzy::TFuzzy(EditorState& state, QWidget* parent) : QDialog(parent), St(state)
     Edit1->setToolTip(QStringLiteral("Символьное значение линвистической переменной"));
     Button5 = NamedButton(this, "Button5", QStringLiteral("<"), 31, 31, QStringLiteral("Перебор значений переменной"));
     Button6 = NamedButton(this, "Button6", QStringLiteral(">"), 30, 31, QStringLiteral("Перебор значений переменной"));
+    Button5->setFixedSize(31, 31);
+    Button6->setFixedSize(30, 31);
     Label9 = NamedLabel(this, "Label9", QStringLiteral("0"));
     QFont big = Label9->font();
     big.setPixelSize(19);

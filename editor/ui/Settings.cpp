@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
 
 namespace brenmar::ui {
@@ -25,7 +26,8 @@ public:
     PlaceKeeper(QWidget* window, bool keep) : QObject(window), keep_(keep) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
         auto* w = static_cast<QWidget*>(watched);
-        if (e->type() == QEvent::Show) FitToScreen(w);
+        // After the showing, once Qt has placed a dialog over its parent.
+        if (e->type() == QEvent::Show) QTimer::singleShot(0, w, [w] { FitToScreen(w); });
         else if (keep_ && e->type() == QEvent::Hide && !w->objectName().isEmpty())
             Remembered::SetGeometry(w->objectName(), w->saveGeometry());
         return false;
