@@ -43,8 +43,17 @@ void Next() {
     QTimer::singleShot(700, std::move(step));
 }
 
-void Shot(const QString& name) {
-    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/editor-" + name + ".png");
+QString helpFolder;
+
+// The whole screen; with a window and a help folder, also that window with its frame, as the
+// help document shows it.
+void Shot(const QString& name, QWidget* window = nullptr, QSize part = {}) {
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    screen.save(folder + "/editor-" + name + ".png");
+    if (!window || helpFolder.isEmpty()) return;
+    QRect r = window->frameGeometry();
+    if (part.isValid()) r.setSize(part.boundedTo(r.size()));
+    screen.copy(r).save(helpFolder + "/brenmar-" + name + ".png");
 }
 
 template <class T>
@@ -63,20 +72,20 @@ void ThenModal(std::function<void()> s) { steps.push_back([s] { Next(); s(); });
 
 void Script(ui::EditorWindows& w) {
     ui::TForm1* main = w.F.Form1;
-    Then([] { Shot("main"); });
+    Then([main] { Shot("main", main, QSize(760, 420)); });
     Then([main] {
         main->menuBar()->setActiveAction(Find<QMenu>(main, "N1")->menuAction());
     });
     Then([main] {
-        Shot("menu");
+        Shot("menu", main, QSize(520, 260));
         Find<QMenu>(main, "N1")->close();
     });
     ThenModal([main] { Find<QAction>(main, "N2")->trigger(); });
     Then([] { Shot("open"); static_cast<QDialog*>(Modal())->reject(); });
     Then([main] { main->N9Click(); });
-    Then([&w] { Shot("attributes"); w.F.Form4->close(); });
+    Then([&w] { Shot("attributes", w.F.Form4); w.F.Form4->close(); });
     ThenModal([main] { main->N7Click(); });
-    Then([] { Shot("chooser"); });
+    Then([] { Shot("chooser", Modal()); });
     Then([] { Find<QPushButton>(Modal(), "Button3")->click(); });
     Then([] { Shot("chooser-new"); Find<QPushButton>(Modal(), "Button2")->click(); });
     ThenModal([main] { main->N7Click(); });
@@ -90,13 +99,13 @@ void Script(ui::EditorWindows& w) {
         slotList->setCurrentRow(1);
         emit slotList->itemClicked(slotList->item(1));
     });
-    Then([] { Shot("frame"); Find<QPushButton>(Modal(), "Button11")->click(); });
+    Then([] { Shot("frame", Modal()); Find<QPushButton>(Modal(), "Button11")->click(); });
     Then([] { Find<QPushButton>(Modal(), "Button2")->click(); });
     Then([main] { Find<QAction>(main, "N14")->trigger(); });
     Then([&w] {
         auto* conditions = Find<QListWidget>(w.F.Form6, "TextListBox1");
         conditions->setCurrentRow(0);
-        Shot("rules");
+        Shot("rules", w.F.Form6);
     });
     ThenModal([&w] { Find<QPushButton>(w.F.Form6, "Button5")->click(); });
     Then([] {
@@ -107,7 +116,7 @@ void Script(ui::EditorWindows& w) {
         slotList->setCurrentRow(1);
         emit slotList->itemClicked(slotList->item(1));
     });
-    Then([] { Shot("builder"); static_cast<QDialog*>(Modal())->reject(); });
+    Then([] { Shot("builder", Modal()); static_cast<QDialog*>(Modal())->reject(); });
     Then([&w] { w.F.Form6->close(); Find<QAction>(w.F.Form1, "N12")->trigger(); });
     Then([&w] {
         auto* list = Find<QListWidget>(w.F.Form5, "ListBox1");
@@ -117,8 +126,8 @@ void Script(ui::EditorWindows& w) {
         terms->setCurrentRow(0);
         emit terms->itemClicked(terms->item(0));
     });
-    Then([&w] { Shot("lingvars"); Find<QPushButton>(w.F.Form5, "Button2")->click(); });
-    Then([&w] { Shot("fuzzy"); w.F.Fuzzy->close(); w.F.Form5->close(); });
+    Then([&w] { Shot("lingvars", w.F.Form5); Find<QPushButton>(w.F.Form5, "Button2")->click(); });
+    Then([&w] { Shot("fuzzy", w.F.Fuzzy); w.F.Fuzzy->close(); w.F.Form5->close(); });
     ThenModal([main] { main->N5Click(); });
     Then([] { Shot("save-prompt"); Find<QPushButton>(Modal(), "Button3")->click(); });
     Then([main] { main->N17Click(); });
@@ -150,10 +159,11 @@ void Script(ui::EditorWindows& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) qFatal("usage: editor_shots FOLDER FILE.klb");
+    if (argc < 4) qFatal("usage: editor_shots FOLDER HELP-FOLDER|- FILE.klb");
     folder = QString::fromLocal8Bit(argv[1]);
-    argv[1] = argv[0];
-    return ui::RunBrenmar(argc - 1, argv + 1, [](ui::EditorWindows& w) {
+    if (qstrcmp(argv[2], "-") != 0) helpFolder = QString::fromLocal8Bit(argv[2]);
+    argv[2] = argv[0];
+    return ui::RunBrenmar(argc - 2, argv + 2, [](ui::EditorWindows& w) {
         Script(w);
         Next();
     });

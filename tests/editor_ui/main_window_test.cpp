@@ -1,6 +1,8 @@
 // The main window: new, open, reload and save, the exits with their save prompt, and opening a
 // file that cannot be read.
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPrinterInfo>
 #include <QTextBrowser>
 
@@ -266,6 +268,18 @@ private slots:
         QVERIFY(help->isVisible());
         QVERIFY(help->source().toLocalFile().endsWith(QStringLiteral("/help/Brenmar.html")));
         QVERIFY(help->toPlainText().contains(QStringLiteral("Brenmar — редактор баз знаний")));
+        // Every picture it shows is there beside it, and it leads to the chapter on checking.
+        QFile page(help->source().toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        QVERIFY(html.contains(QStringLiteral("href=\"Verification.html\"")));
+        const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+        int pictures = 0;
+        for (auto m = img.globalMatch(html); m.hasNext(); ++pictures) {
+            const QString file = QFileInfo(page).dir().filePath(m.next().captured(1));
+            QVERIFY2(QImage(file).width() > 100, qPrintable(file));
+        }
+        QVERIFY(pictures >= 6);
         Trigger(main(), "N17");
         QVERIFY(w->F.Form11->isVisible());
     }
