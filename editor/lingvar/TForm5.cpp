@@ -11,6 +11,7 @@
 #include "editor/lingvar/Placed.h"
 #include "editor/lingvar/TFuzzy.h"
 #include "editor/ui/Boxes.h"
+#include "editor/ui/Keys.h"
 
 namespace brenmar::lingvar {
 
@@ -66,6 +67,8 @@ TForm5::TForm5(EditorState& state, TFuzzy& fuzzy, QWidget* parent) : QDialog(par
     auto cmd = [this](void (TForm5::*fn)()) { return [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); }; };
     connect(ListBox1, &QListWidget::itemClicked, this, cmd(&TForm5::ListBox1Click));
     connect(ListBox2, &QListWidget::itemClicked, this, cmd(&TForm5::ListBox2Click));
+    ui::OnKeyboardMove(ListBox1, cmd(&TForm5::ListBox1Click));
+    ui::OnKeyboardMove(ListBox2, cmd(&TForm5::ListBox2Click));
     connect(Button1, &QPushButton::clicked, this, cmd(&TForm5::Button1Click));
     connect(Button2, &QPushButton::clicked, this, cmd(&TForm5::Button2Click));
     connect(Button3, &QPushButton::clicked, this, cmd(&TForm5::Button3Click));

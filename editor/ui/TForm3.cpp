@@ -148,6 +148,8 @@ TForm3::TForm3(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     connect(TextListBox1, &QListWidget::itemClicked, this, cmd(&TForm3::TextListBox1Click));
     connect(TextListBox1, &QListWidget::itemDoubleClicked, this, cmd(&TForm3::TextListBox1DblClick));
     connect(TextListBox2, &QListWidget::itemClicked, this, cmd(&TForm3::TextListBox2Click));
+    OnKeyboardMove(TextListBox1, cmd(&TForm3::TextListBox1Click));
+    OnKeyboardMove(TextListBox2, cmd(&TForm3::TextListBox2Click));
     connect(TextListBox2, &QListWidget::itemDoubleClicked, this, cmd(&TForm3::TextListBox2DblClick));
     connect(Edit1, &QLineEdit::textEdited, this, cmd(&TForm3::Edit1Change));
     connect(Edit3, &QLineEdit::textEdited, this, cmd(&TForm3::Edit3Change));

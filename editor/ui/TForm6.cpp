@@ -106,6 +106,8 @@ TForm6::TForm6(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     connect(Button3, &QPushButton::clicked, this, &QDialog::close);
     connect(TextListBox1, &QListWidget::itemClicked, this, cmd(&TForm6::TextListBox1Click));
     connect(TextListBox2, &QListWidget::itemClicked, this, cmd(&TForm6::TextListBox2Click));
+    OnKeyboardMove(TextListBox1, cmd(&TForm6::TextListBox1Click));
+    OnKeyboardMove(TextListBox2, cmd(&TForm6::TextListBox2Click));
     connect(TextListBox1, &QListWidget::itemDoubleClicked, this, cmd(&TForm6::TextListBox1DblClick));
     connect(TextListBox2, &QListWidget::itemDoubleClicked, this, cmd(&TForm6::TextListBox2DblClick));
     // Enter on a line changes it, as a double click does; Esc closes the browser.

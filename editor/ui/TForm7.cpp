@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "editor/ui/Boxes.h"
 #include "editor/ui/Forms.h"
+#include "editor/ui/Keys.h"
 #include "editor/ui/TForm2.h"
 #include "editor/ui/TForm3.h"
 
@@ -87,6 +88,9 @@ TForm7::TForm7(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     connect(TextListBox3, &QListWidget::itemClicked, this, cmd(&TForm7::TextListBox3Click));
     connect(TextListBox1, &QListWidget::itemClicked, this, cmd(&TForm7::TextListBox1Click));
     connect(TextListBox2, &QListWidget::itemClicked, this, cmd(&TForm7::TextListBox2Click));
+    for (auto [list, fn] : {std::pair{TextListBox3, &TForm7::TextListBox3Click}, std::pair{TextListBox1, &TForm7::TextListBox1Click},
+                            std::pair{TextListBox2, &TForm7::TextListBox2Click}})
+        OnKeyboardMove(list, cmd(fn));
     connect(ComboBox1, &QComboBox::editTextChanged, this, cmd(&TForm7::ComboBox1Change));
     connect(ComboBox2, &QComboBox::activated, this, cmd(&TForm7::ComboBox2Change));
     connect(Button1, &QPushButton::clicked, this, cmd(&TForm7::Button1Click));

@@ -321,6 +321,43 @@ private slots:
                                                  "TextListBox2", "Edit3", "ComboBox2", "Button3"}));
     }
 
+    void listLinesAreChosenWithTheArrowKeys() {
+        const QString klb = dir->filePath(QStringLiteral("diagnosis.klb"));
+        QVERIFY(QFile::copy(VORNIK_SOURCE_DIR "/examples/diagnosis.klb", klb));
+        QVERIFY(QFile::copy(VORNIK_SOURCE_DIR "/examples/diagnosis.lvd", dir->filePath(QStringLiteral("diagnosis.lvd"))));
+        main()->OpenFile(klb);
+        Trigger(main(), "N12");
+        Show(w->F.Form5);
+        auto* variables = Child<QListWidget>(w->F.Form5, "ListBox1");
+        variables->setFocus();
+        QTest::keyClick(variables, Qt::Key_Home);
+        QCOMPARE(Lines(w->F.Form5, "ListBox2"), QStringList({"нормальная", "повышенная", "высокая"}));
+        auto* terms = Child<QListWidget>(w->F.Form5, "ListBox2");
+        terms->setFocus();
+        QTest::keyClick(terms, Qt::Key_End);
+        QCOMPARE(Child<QLineEdit>(w->F.Form5, "Edit1")->text(), QStringLiteral("35"));
+
+        // In the builder: a frame, then its slot, from the keyboard.
+        st().CurrentRuleNumber = 1;
+        Show(w->F.Form6);
+        QString subject;
+        ModalScript script;
+        script.Then([&](QWidget* d) {
+            auto* frames = Child<QListWidget>(d, "TextListBox3");
+            frames->setFocus();
+            QTest::keyClick(frames, Qt::Key_Home);
+            QTest::keyClick(frames, Qt::Key_Down);  // "Пациент"
+            auto* slotList = Child<QListWidget>(d, "TextListBox1");
+            slotList->setFocus();  // the first line gets the focus frame; Space chooses it
+            QTest::keyClick(slotList, Qt::Key_Space);
+            subject = Child<QLineEdit>(d, "Edit1")->text();
+            static_cast<QDialog*>(d)->reject();
+        });
+        Click(w->F.Form6, "Button5");
+        QVERIFY(script.Done());
+        QCOMPARE(subject, QStringLiteral("Пациент.Температура"));
+    }
+
     void recentFilesAreKeptCappedAndPruned() {
         for (int i = 1; i <= 9; ++i) main()->OpenFile(Base(QStringLiteral("f%1.klb").arg(i)));
         auto* recent = Child<QMenu>(main(), "RecentFiles");
