@@ -211,6 +211,8 @@ QString MissingDisplay(const QStringList& arguments) {
 }
 
 void InstallQtTranslations(QCoreApplication& app) {
+    // The kinds of files and the dates in the file dialogs follow Qt's default locale.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -244,10 +246,12 @@ int RunBrenmar(int argc, char** argv, const std::function<void(EditorWindows&)>&
     QApplication::setApplicationVersion(QStringLiteral(VORNIK_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("vornik.editor"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brenmar/brenmar.svg")));
-    InstallQtTranslations(app);
+    // The numbers of the knowledge base follow the user's locale, taken before Qt's own texts
+    // are made Russian.
     common::Locale locale;
-    const QString point = QLocale().decimalPoint();
+    const QString point = QLocale::system().decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x80) locale.DecimalSeparator = static_cast<char>(point.at(0).unicode());
+    InstallQtTranslations(app);
     EditorWindows windows(locale);
 
     // The signal only writes its number; the rest happens in the event loop: the unsaved work

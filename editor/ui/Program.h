@@ -33,7 +33,9 @@ QString VersionText();
 // environment and the arguments (-platform), before Qt is started.
 QString MissingDisplay(const QStringList& arguments);
 
-// Qt's own dialogs and buttons in Russian, whatever the user's locale.
+// Qt's own dialogs and buttons in Russian, whatever the user's locale: its translations, and
+// Russian as Qt's default locale (the kinds of files and the dates in the file dialogs). The
+// numbers of the knowledge base keep following the user's own locale.
 void InstallQtTranslations(QCoreApplication& app);
 
 // The whole program; started, when given, runs once the main window is up (tests drive the

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -104,6 +105,8 @@ private slots:
         QCOMPARE(title, QStringLiteral("Открыть"));
         QCOMPARE(cancel, QStringLiteral("Отмена"));
         QCOMPARE(lookIn, QStringLiteral("Перейти к:"));
+        // The file dialog's column of kinds: a folder is a "Папка", not a "Folder".
+        QCOMPARE(QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment(), QStringLiteral("Папка"));
     }
 
     void menusHaveAltLetters() {
