@@ -111,6 +111,21 @@ bool XServerAnswers(const QString& display) {
     return tryConnect(path, true) || tryConnect(path, false);
 }
 
+// Texts of Qt's file dialogs that Debian's Russian translation of Qt lacks.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        if (qstrcmp(source, "Folder") == 0) return QStringLiteral("Папка");
+        if (qstrcmp(source, "Drive") == 0) return QStringLiteral("Диск");
+        if (qstrcmp(source, "File") == 0) return QStringLiteral("Файл");
+        if (qstrcmp(source, "%1 File") == 0) return QStringLiteral("Файл %1");
+        return {};
+    }
+};
+
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
@@ -219,6 +234,7 @@ void InstallQtTranslations(QCoreApplication& app) {
         QCoreApplication::installTranslator(qt);
     else
         delete qt;
+    QCoreApplication::installTranslator(new MissingQtTexts(&app));
 }
 
 int RunBrenmar(int argc, char** argv, const std::function<void(EditorWindows&)>& started) {

@@ -107,6 +107,7 @@ private slots:
         QCOMPARE(lookIn, QStringLiteral("Перейти к:"));
         // The file dialog's column of kinds: a folder is a "Папка", not a "Folder".
         QCOMPARE(QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment(), QStringLiteral("Папка"));
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), QStringLiteral("Папка"));
     }
 
     void menusHaveAltLetters() {
