@@ -1,6 +1,6 @@
 #pragma once
-// Controls of the linguistic variable windows, placed at fixed positions under their component
-// names, as those windows lay themselves out.
+// Controls of the linguistic variable windows under their component names; the windows lay
+// them out with Qt layouts.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,27 +9,29 @@
 
 namespace brenmar::lingvar {
 
-inline QLabel* PlacedLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+// A label; with a field, its Alt letter puts the focus there.
+inline QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text, QWidget* field = nullptr) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->move(x, y);
-    l->adjustSize();
+    if (field) l->setBuddy(field);
     return l;
 }
 
-inline QLineEdit* PlacedEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
+inline QLineEdit* NamedEdit(QWidget* parent, const char* name, int w, int h) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setGeometry(x, y, w, h);
+    e->setMinimumWidth(w);
+    e->setFixedHeight(h);
     return e;
 }
 
-// A button that Enter in a field does not press; hint, when given, is its tool tip.
-inline QPushButton* PlacedButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
-                                 const QString& hint = QString()) {
+// A button that Enter in a field does not press; hint, when given, is its tool tip. It keeps
+// at least its designed size.
+inline QPushButton* NamedButton(QWidget* parent, const char* name, const QString& text, int w, int h,
+                                const QString& hint = QString()) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setGeometry(x, y, w, h);
+    b->setMinimumSize(w, h);
     b->setAutoDefault(false);
     if (!hint.isEmpty()) b->setToolTip(hint);
     return b;

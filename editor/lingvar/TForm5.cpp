@@ -1,5 +1,7 @@
 #include "editor/lingvar/TForm5.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +11,7 @@
 #include "editor/lingvar/Placed.h"
 #include "editor/lingvar/TFuzzy.h"
 #include "editor/ui/Boxes.h"
+#include "editor/ui/Keys.h"
 
 namespace brenmar::lingvar {
 
@@ -18,32 +21,54 @@ using ui::RunCommand;
 TForm5::TForm5(EditorState& state, TFuzzy& fuzzy, QWidget* parent) : QDialog(parent), St(state), Fuzzy(fuzzy) {
     setObjectName("Form5");
     setWindowTitle(QStringLiteral("Лингвистические переменные"));
-    setFixedSize(414, 280);
-    // The positions are those of a small dialog font; a larger one would run labels into fields.
+    // The small dialog font of the design: the window keeps its designed size with it.
     QFont small(QStringLiteral("MS Sans Serif"));
     small.setPixelSize(11);
     setFont(small);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
-    ListBox1->setGeometry(0, 8, 217, 265);
-    PlacedLabel(this, "Label1", QStringLiteral("Символьные значения :"), 232, 8);
     ListBox2 = new QListWidget(this);
     ListBox2->setObjectName("ListBox2");
-    ListBox2->setGeometry(232, 24, 177, 97);
-    PlacedLabel(this, "Label4", QStringLiteral("Диапазон численных значений :"), 224, 128);
-    PlacedLabel(this, "Label2", QStringLiteral("От"), 224, 148);
-    Edit1 = PlacedEdit(this, "Edit1", 240, 144, 57, 24);
-    PlacedLabel(this, "Label3", QStringLiteral("до"), 304, 148);
-    Edit2 = PlacedEdit(this, "Edit2", 328, 144, 73, 24);
-    PlacedLabel(this, "Label5", QStringLiteral("Кол-во значений :"), 224, 172);
-    Edit3 = PlacedEdit(this, "Edit3", 328, 168, 73, 24);
-    Button3 = PlacedButton(this, "Button3", QStringLiteral("Новая"), 232, 200, 75, 25);
-    Button2 = PlacedButton(this, "Button2", QStringLiteral("Редактировать"), 312, 200, 99, 25);
-    Button1 = PlacedButton(this, "Button1", QStringLiteral("Закрыть"), 336, 240, 75, 25);
+    Edit1 = NamedEdit(this, "Edit1", 57, 24);
+    Edit2 = NamedEdit(this, "Edit2", 73, 24);
+    Edit3 = NamedEdit(this, "Edit3", 73, 24);
+    Button3 = NamedButton(this, "Button3", QStringLiteral("&Новая"), 75, 25);
+    Button2 = NamedButton(this, "Button2", QStringLiteral("&Редактировать"), 99, 25);
+    Button1 = NamedButton(this, "Button1", QStringLiteral("&Закрыть"), 75, 25);
+    // Enter edits the variable chosen (or the one edited last), Esc closes the window.
+    Button2->setDefault(true);
+
+    // The variables on the left; the terms, the scale and the buttons on the right, growing
+    // with the window.
+    auto* right = new QVBoxLayout;
+    right->addWidget(NamedLabel(this, "Label1", QStringLiteral("&Символьные значения :"), ListBox2));
+    right->addWidget(ListBox2, 1);
+    right->addWidget(NamedLabel(this, "Label4", QStringLiteral("Диапазон численных значений :")));
+    auto* range = new QGridLayout;
+    range->addWidget(NamedLabel(this, "Label2", QStringLiteral("От")), 0, 0);
+    range->addWidget(Edit1, 0, 1);
+    range->addWidget(NamedLabel(this, "Label3", QStringLiteral("до")), 0, 2);
+    range->addWidget(Edit2, 0, 3);
+    range->addWidget(NamedLabel(this, "Label5", QStringLiteral("Кол-во значений :")), 1, 0, 1, 3);
+    range->addWidget(Edit3, 1, 3);
+    right->addLayout(range);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button2);
+    right->addLayout(buttons);
+    right->addStretch();
+    right->addWidget(Button1, 0, Qt::AlignRight);
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(4, 8, 4, 6);
+    lay->addWidget(ListBox1, 1);
+    lay->addLayout(right, 1);
+    resize(414, 280);
 
     auto cmd = [this](void (TForm5::*fn)()) { return [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); }; };
     connect(ListBox1, &QListWidget::itemClicked, this, cmd(&TForm5::ListBox1Click));
     connect(ListBox2, &QListWidget::itemClicked, this, cmd(&TForm5::ListBox2Click));
+    ui::OnKeyboardMove(ListBox1, cmd(&TForm5::ListBox1Click));
+    ui::OnKeyboardMove(ListBox2, cmd(&TForm5::ListBox2Click));
     connect(Button1, &QPushButton::clicked, this, cmd(&TForm5::Button1Click));
     connect(Button2, &QPushButton::clicked, this, cmd(&TForm5::Button2Click));
     connect(Button3, &QPushButton::clicked, this, cmd(&TForm5::Button3Click));

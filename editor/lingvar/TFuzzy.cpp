@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QContextMenuEvent>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,43 +79,85 @@ void PaintBox::contextMenuEvent(QContextMenuEvent* e) {
 TFuzzy::TFuzzy(EditorState& state, QWidget* parent) : QDialog(parent), St(state) {
     setObjectName("Fuzzy");
     setWindowTitle(QStringLiteral("Редактирование лингвистической переменной"));
-    setFixedSize(698, 421);
-    PlacedLabel(this, "Label1", QStringLiteral("Наименование переменной"), 20, 10);
-    NameFV = PlacedEdit(this, "NameFV", 20, 39, 158, 24);
-    PlacedLabel(this, "Label4", QStringLiteral("Значение переменной"), 217, 2);
-    Edit1 = PlacedEdit(this, "Edit1", 197, 39, 267, 24);
+    NameFV = NamedEdit(this, "NameFV", 158, 24);
+    Edit1 = NamedEdit(this, "Edit1", 150, 24);
     Edit1->setToolTip(QStringLiteral("Символьное значение линвистической переменной"));
-    Button5 = PlacedButton(this, "Button5", QStringLiteral("<"), 374, 10, 31, 31, QStringLiteral("Перебор значений переменной"));
-    Button6 = PlacedButton(this, "Button6", QStringLiteral(">"), 414, 10, 30, 31, QStringLiteral("Перебор значений переменной"));
-    Label9 = PlacedLabel(this, "Label9", QStringLiteral("0"), 457, 16);
+    Button5 = NamedButton(this, "Button5", QStringLiteral("<"), 31, 31, QStringLiteral("Перебор значений переменной"));
+    Button6 = NamedButton(this, "Button6", QStringLiteral(">"), 30, 31, QStringLiteral("Перебор значений переменной"));
+    Button5->setFixedSize(31, 31);
+    Button6->setFixedSize(30, 31);
+    Label9 = NamedLabel(this, "Label9", QStringLiteral("0"));
     QFont big = Label9->font();
     big.setPixelSize(19);
     Label9->setFont(big);
-    Label9->resize(30, 24);
-    PlacedLabel(this, "Label7", QStringLiteral("Шкала переменной"), 492, 0);
-    PlacedLabel(this, "Label3", QStringLiteral("Кол-во точек"), 489, 24);
-    Edit4 = PlacedEdit(this, "Edit4", 585, 20, 56, 24);
-    PlacedLabel(this, "Label5", QStringLiteral("Min"), 502, 53);
-    Edit2 = PlacedEdit(this, "Edit2", 551, 49, 90, 24);
-    PlacedLabel(this, "Label6", QStringLiteral("Max"), 502, 83);
-    Edit3 = PlacedEdit(this, "Edit3", 553, 79, 88, 24);
+    Label9->setMinimumWidth(30);
+    Edit4 = NamedEdit(this, "Edit4", 56, 24);
+    Edit2 = NamedEdit(this, "Edit2", 56, 24);
+    Edit3 = NamedEdit(this, "Edit3", 56, 24);
+    // The drawing area keeps its size: the sampling counts in its pixels.
     PaintBox1 = new PaintBox(this);
-    PaintBox1->move(10, 69);
     PaintBox1->setToolTip(QStringLiteral("Для управления рисованием функции\nпринадлежности используйте правую кнопку мыши"));
-    PlacedLabel(this, "Label2", QStringLiteral("Функция принадлежности"), 482, 108);
+    // With the focus, the menu key (or Shift+F10) opens the drawing's pop-up menu.
+    PaintBox1->setFocusPolicy(Qt::StrongFocus);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
-    ListBox1->setGeometry(482, 128, 169, 178);
-    Button7 = PlacedButton(this, "Button7", QStringLiteral("Начать формирование нового значения"), 10, 276, 287, 30,
-                     QStringLiteral("Формируется новое символьной значение"));
-    Button3 = PlacedButton(this, "Button3", QStringLiteral("Очистить значение"), 320, 276, 154, 30,
-                     QStringLiteral("Аннулирует все значения функции принадлежности\nи очищает рисунок"));
-    Button1 = PlacedButton(this, "Button1", QStringLiteral("Формирование описание значения"), 10, 315, 257, 31,
-                     QStringLiteral("Формирование значений функции принадлежности"));
-    Button4 = PlacedButton(this, "Button4", QStringLiteral("Удалить все значения"), 305, 315, 169, 31,
-                     QStringLiteral("Удаляются все значения переменной"));
-    Button2 = PlacedButton(this, "Button2", QStringLiteral("Выход"), 581, 315, 84, 31, QString());
-    PlacedLabel(this, "Label8", QStringLiteral("Включение и выключение режима рисования с помощью правой кнопки мыши"), 49, 354);
+    Button7 = NamedButton(this, "Button7", QStringLiteral("&Начать формирование нового значения"), 287, 30,
+                          QStringLiteral("Формируется новое символьной значение"));
+    Button3 = NamedButton(this, "Button3", QStringLiteral("&Очистить значение"), 154, 30,
+                          QStringLiteral("Аннулирует все значения функции принадлежности\nи очищает рисунок"));
+    Button1 = NamedButton(this, "Button1", QStringLiteral("&Формирование описание значения"), 257, 31,
+                          QStringLiteral("Формирование значений функции принадлежности"));
+    Button4 = NamedButton(this, "Button4", QStringLiteral("&Удалить все значения"), 169, 31,
+                          QStringLiteral("Удаляются все значения переменной"));
+    Button2 = NamedButton(this, "Button2", QStringLiteral("&Выход"), 84, 31);
+
+    // The names and the drawing with its buttons on the left, the scale and the grades on the
+    // right; the grade list grows with the window.
+    auto* names = new QGridLayout;
+    names->addWidget(NamedLabel(this, "Label1", QStringLiteral("Наи&менование переменной"), NameFV), 0, 0);
+    names->addWidget(NamedLabel(this, "Label4", QStringLiteral("&Значение переменной"), Edit1), 0, 1);
+    auto* terms = new QHBoxLayout;
+    terms->addWidget(Button5);
+    terms->addWidget(Button6);
+    terms->addWidget(Label9);
+    names->addLayout(terms, 0, 2, 2, 1, Qt::AlignBottom);
+    names->addWidget(NameFV, 1, 0);
+    names->addWidget(Edit1, 1, 1);
+    names->setColumnStretch(1, 1);
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(Button7);
+    row1->addWidget(Button3);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(Button1);
+    row2->addWidget(Button4);
+    auto* left = new QVBoxLayout;
+    left->addLayout(names);
+    left->addWidget(PaintBox1);
+    left->addLayout(row1);
+    left->addLayout(row2);
+    left->addWidget(NamedLabel(this, "Label8", QStringLiteral("Включение и выключение режима рисования с помощью правой кнопки мыши")));
+    left->addStretch();
+    auto* scale = new QGridLayout;
+    scale->addWidget(NamedLabel(this, "Label7", QStringLiteral("Шкала переменной")), 0, 0, 1, 2);
+    scale->addWidget(NamedLabel(this, "Label3", QStringLiteral("&Кол-во точек"), Edit4), 1, 0);
+    scale->addWidget(Edit4, 1, 1);
+    scale->addWidget(NamedLabel(this, "Label5", QStringLiteral("M&in"), Edit2), 2, 0);
+    scale->addWidget(Edit2, 2, 1);
+    scale->addWidget(NamedLabel(this, "Label6", QStringLiteral("M&ax"), Edit3), 3, 0);
+    scale->addWidget(Edit3, 3, 1);
+    auto* right = new QVBoxLayout;
+    right->addLayout(scale);
+    right->addWidget(NamedLabel(this, "Label2", QStringLiteral("Функция п&ринадлежности"), ListBox1));
+    right->addWidget(ListBox1, 1);
+    right->addWidget(Button2, 0, Qt::AlignRight);
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(6, 6, 6, 6);
+    lay->addLayout(left);
+    lay->addLayout(right, 1);
+    resize(698, 421);
+    QWidget* order[] = {NameFV, Edit1, Button5, Button6, Edit4, Edit2, Edit3, PaintBox1, ListBox1,
+                        Button7, Button3, Button1, Button4, Button2};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     auto* menu = new QMenu(this);
     menu->setObjectName("PopupMenu1");
@@ -123,10 +167,10 @@ TFuzzy::TFuzzy(EditorState& state, QWidget* parent) : QDialog(parent), St(state)
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); });
     };
-    menuItem("N1", QStringLiteral("Рисовать"), &TFuzzy::N1Click);
-    menuItem("N2", QStringLiteral("Отключить рисование"), &TFuzzy::N2Click);
-    menuItem("N3", QStringLiteral("Очистить"), &TFuzzy::N3Click);
-    menuItem("N4", QStringLiteral("О программе"), &TFuzzy::N4Click);
+    menuItem("N1", QStringLiteral("&Рисовать"), &TFuzzy::N1Click);
+    menuItem("N2", QStringLiteral("&Отключить рисование"), &TFuzzy::N2Click);
+    menuItem("N3", QStringLiteral("О&чистить"), &TFuzzy::N3Click);
+    menuItem("N4", QStringLiteral("О &программе"), &TFuzzy::N4Click);
 
     auto cmd = [this](void (TFuzzy::*fn)()) { return [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); }; };
     connect(Button1, &QPushButton::clicked, this, cmd(&TFuzzy::Button1Click));

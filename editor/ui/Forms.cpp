@@ -3,6 +3,7 @@
 #include "editor/lingvar/TForm5.h"
 #include "editor/lingvar/TFuzzy.h"
 #include "editor/ui/Boxes.h"
+#include "editor/ui/Settings.h"
 #include "editor/ui/TForm1.h"
 #include "editor/ui/TForm11.h"
 #include "editor/ui/TForm2.h"
@@ -36,6 +37,12 @@ EditorWindows::EditorWindows(common::Locale locale) : State(UI, std::move(locale
     F.Form7 = new TForm7(F, F.Form1);
     F.Fuzzy->AboutBox = F.Form11;
     F.Form9 = new TForm9(F, F.Form1);
+    // The secondary windows come back where the user left them, within the screen; the save
+    // prompt stays centred.
+    for (QWidget* w : std::initializer_list<QWidget*>{F.Form2, F.Form3, F.Form4, F.Form5, F.Form11, F.Form6, F.Form7,
+                                                      F.Fuzzy})
+        KeepPlace(w);
+    FitWhenShown(F.Form9);
     State.Modified = false;
 }
 

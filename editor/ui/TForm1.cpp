@@ -3,15 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QMimeData>
+#include <QShortcut>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include "common/cp1251.h"
 #include "common/error.h"
@@ -22,6 +24,8 @@
 #include "editor/model/Writer.h"
 #include "editor/ui/Boxes.h"
 #include "editor/ui/Forms.h"
+#include "editor/ui/Printing.h"
+#include "editor/ui/Settings.h"
 #include "editor/ui/TForm11.h"
 #include "editor/ui/TForm2.h"
 #include "editor/ui/TForm3.h"
@@ -60,15 +64,38 @@ std::string ChosenPath(const QString& path) {
 // Shows a file dialog with the name preset to "*.klb"; the chosen path, or empty on cancel.
 QString RunDialog(QFileDialog* dialog) {
     dialog->selectFile(QStringLiteral("*.klb"));
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    if (ExecInLastFolder(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
     return dialog->selectedFiles().front();
+}
+
+// The help window; Esc closes it.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) close();
+        else QTextBrowser::keyPressEvent(e);
+    }
+};
+
+const QString kCaption = QStringLiteral("Создание и редактирование базы знаний");
+
+// The local knowledge base file a drag carries, or empty.
+QString DraggedKnowledgeBase(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".klb"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    return {};
 }
 
 }  // namespace
 
 TForm1::TForm1(Forms& forms, QWidget* parent) : QMainWindow(parent), F(forms) {
     setObjectName("Form1");
-    setWindowTitle(QStringLiteral("Создание и редактирование базы знаний"));
+    setWindowTitle(kCaption);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
@@ -80,8 +107,10 @@ TForm1::TForm1(Forms& forms, QWidget* parent) : QMainWindow(parent), F(forms) {
     RichEdit1->hide();
     setCentralWidget(RichEdit1);
     connect(RichEdit1, &TTextArea::textChanged, this, [this] {
+        const bool was = F.St->Modified;
         F.St->Modified = true;
         F.St->TextEdited = true;
+        if (!was) UpdateTitle();
     });
 
     OpenDialog1 = KnowledgeBaseDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
@@ -89,10 +118,16 @@ TForm1::TForm1(Forms& forms, QWidget* parent) : QMainWindow(parent), F(forms) {
 
     QMenuBar* MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
-    auto item = [this](QWidget* menu, const char* name, const QString& caption, void (TForm1::*handler)()) {
+    // Every command ends by showing in the title whether the base is now modified.
+    auto item = [this](QWidget* menu, const char* name, const QString& caption, void (TForm1::*handler)(),
+                       const QKeySequence& keys = {}) {
         auto* a = new QAction(caption, this);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, handler] { RunCommand(this, [this, handler] { (this->*handler)(); }); });
+        a->setShortcut(keys);
+        connect(a, &QAction::triggered, this, [this, handler] {
+            RunCommand(this, [this, handler] { (this->*handler)(); });
+            UpdateTitle();
+        });
         menu->addAction(a);
         return a;
     };
@@ -102,30 +137,150 @@ TForm1::TForm1(Forms& forms, QWidget* parent) : QMainWindow(parent), F(forms) {
         m->menuAction()->setObjectName(QString::fromLatin1(name) + "Menu");
         return m;
     };
-    QMenu* N1 = menu("N1", QStringLiteral("База знаний"));
-    item(N1, "N16", QStringLiteral("Новая"), &TForm1::N16Click);
-    item(N1, "N2", QStringLiteral("Открыть"), &TForm1::N2Click);
-    item(N1, "N19", QStringLiteral("Перезагрузить"), &TForm1::N19Click);
-    auto* save = new QAction(QStringLiteral("Сохранить"), this);
+    // The captions as described, with a letter for Alt (the underline is all that differs).
+    QMenu* N1 = menu("N1", QStringLiteral("&База знаний"));
+    item(N1, "N16", QStringLiteral("&Новая"), &TForm1::N16Click, QKeySequence(Qt::CTRL | Qt::Key_N));
+    item(N1, "N2", QStringLiteral("&Открыть"), &TForm1::N2Click, QKeySequence(Qt::CTRL | Qt::Key_O));
+    RecentMenu = N1->addMenu(QStringLiteral("Последние &файлы"));
+    RecentMenu->setObjectName("RecentFiles");
+    item(N1, "N19", QStringLiteral("Пе&резагрузить"), &TForm1::N19Click);
+    auto* save = new QAction(QStringLiteral("&Сохранить"), this);
     save->setObjectName("N3");
-    connect(save, &QAction::triggered, this, [this] { RunCommand(this, [this] { N3Click(); }); });
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] {
+        RunCommand(this, [this] { N3Click(); });
+        UpdateTitle();
+    });
     N1->addAction(save);
-    item(N1, "N4", QStringLiteral("Печать"), &TForm1::N4Click);
-    item(N1, "N9", QStringLiteral("Реквизиты базы знаний"), &TForm1::N9Click);
-    item(N1, "N5", QStringLiteral("Выход"), &TForm1::N5Click);
-    QMenu* N6 = menu("N6", QStringLiteral("Фреймы"));
-    item(N6, "N7", QStringLiteral("Открыть для редактирования или создать новый"), &TForm1::N7Click);
-    QMenu* N11 = menu("N11", QStringLiteral("Правила"));
-    item(N11, "N14", QStringLiteral("Открыть для редактирования"), &TForm1::N14Click);
-    QMenu* N8 = menu("N8", QStringLiteral("Лингвистические переменные"));
-    item(N8, "N12", QStringLiteral("Открыть для редактирования или создать новую"), &TForm1::N12Click);
-    item(MainMenu1, "N17", QStringLiteral("О программе"), &TForm1::N17Click);
-    item(MainMenu1, "N18", QStringLiteral("Помощь"), &TForm1::N18Click);
-    item(MainMenu1, "N10", QStringLiteral("Выход"), &TForm1::N10Click);
+    item(N1, "N4", QStringLiteral("&Печать"), &TForm1::N4Click, QKeySequence(Qt::CTRL | Qt::Key_P));
+    item(N1, "N9", QStringLiteral("Ре&квизиты базы знаний"), &TForm1::N9Click);
+    item(N1, "N5", QStringLiteral("&Выход"), &TForm1::N5Click);
+    QMenu* N6 = menu("N6", QStringLiteral("&Фреймы"));
+    item(N6, "N7", QStringLiteral("&Открыть для редактирования или создать новый"), &TForm1::N7Click);
+    QMenu* N11 = menu("N11", QStringLiteral("П&равила"));
+    item(N11, "N14", QStringLiteral("&Открыть для редактирования"), &TForm1::N14Click);
+    QMenu* N8 = menu("N8", QStringLiteral("&Лингвистические переменные"));
+    item(N8, "N12", QStringLiteral("&Открыть для редактирования или создать новую"), &TForm1::N12Click);
+    item(MainMenu1, "N17", QStringLiteral("&О программе"), &TForm1::N17Click);
+    // F1 also from the windows that are not modal (the rule browser, the variable windows).
+    item(MainMenu1, "N18", QStringLiteral("По&мощь"), &TForm1::N18Click, QKeySequence(Qt::Key_F1))
+        ->setShortcutContext(Qt::ApplicationShortcut);
+    // Ctrl+Q is the exit that asks only when there is something to save.
+    item(MainMenu1, "N10", QStringLiteral("&Выход"), &TForm1::N10Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // F10 opens the first menu, as in other programs of the desktop.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName("MenuKey");
+    connect(f10, &QShortcut::activated, this, [this, MainMenu1, N1] {
+        MainMenu1->setFocus(Qt::MenuBarFocusReason);
+        MainMenu1->setActiveAction(N1->menuAction());
+    });
+    FillRecentMenu();
+
+    // A knowledge base dropped on the window, text area included, is opened.
+    setAcceptDrops(true);
+    if (QWidget* c = centralWidget()) {
+        c->installEventFilter(this);
+        for (QWidget* w : c->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
     resize(1000, 700);
+    UpdateTitle();
+}
+
+void TForm1::UpdateTitle() {
+    const EditorState& st = *F.St;
+    QString title = kCaption;
+    if (!st.KBFileName.empty()) title += QStringLiteral(" — ") + QFileInfo(Q(st.KBFileName)).fileName();
+    if (st.Modified) title += QChar('*');
+    if (title != windowTitle()) setWindowTitle(title);
+}
+
+void TForm1::FillRecentMenu() {
+    RecentMenu->clear();
+    const QStringList files = Remembered::RecentFiles();
+    int n = 0;
+    for (const QString& path : files) {
+        ++n;
+        QString shown = path;
+        shown.replace(QChar('&'), QStringLiteral("&&"));
+        auto* a = RecentMenu->addAction(QStringLiteral("&%1 %2").arg(n).arg(shown));
+        a->setObjectName(QStringLiteral("RecentFile%1").arg(n));
+        connect(a, &QAction::triggered, this, [this, path] {
+            RunCommand(this, [&] { OpenRecent(path); });
+            UpdateTitle();
+        });
+    }
+    RecentMenu->setEnabled(!files.isEmpty());
+}
+
+void TForm1::Opened(const QString& path) {
+    Remembered::AddRecentFile(path);
+    FillRecentMenu();
+    UpdateTitle();
+}
+
+void TForm1::OpenRecent(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        Remembered::RemoveRecentFile(path);
+        FillRecentMenu();
+        Boxes::Warning(this, "Файл "_cp + Cp(path) + " не найден; он убран из списка последних файлов"_cp);
+        return;
+    }
+    if (!MaySaveChanges()) return;
+    LoadFromFile(path);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+    if (!DraggedKnowledgeBase(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+    const QString path = DraggedKnowledgeBase(e->mimeData());
+    if (path.isEmpty()) return;
+    e->acceptProposedAction();
+    // Opened after the drop has ended, so the save prompt does not hold the program it came from.
+    QTimer::singleShot(0, this, [this, path] {
+        RunCommand(this, [&] {
+            if (MaySaveChanges()) LoadFromFile(path);
+        });
+        UpdateTitle();
+    });
+}
+
+void TForm1::ShowAtStart() {
+    const QByteArray saved = Remembered::Geometry(objectName());
+    if (!saved.isEmpty() && restoreGeometry(saved)) show();
+    else showMaximized();
+}
+
+void TForm1::SaveSettings() { Remembered::SetGeometry(objectName(), saveGeometry()); }
+
+QStringList TForm1::WriteRecoveryCopy() {
+    const EditorState& st = *F.St;
+    if (!st.Modified) return {};
+    // A base never saved has no folder of its own: its copy goes to the home folder.
+    const std::string base =
+        st.KBFileName.empty() ? Cp(QDir::home().filePath(QStringLiteral("Новая база знаний.klb"))) : st.KBFileName;
+    QStringList written;
+    auto write = [&](const std::string& name, const std::string& content) {
+        common::WriteFileSafely(name, content);
+        written << Q(name);
+    };
+    write(base + "~", KnowledgeBaseText(st));
+    if (!st.Lingvars.empty()) write(LingvFileName(base) + "~", LingvText(st));
+    if (st.TextEdited) write(common::ChangeFileExt(base, ".txt") + "~", common::JoinCrLf(RichEdit1->Lines()));
+    return written;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    // A knowledge base dragged over the text area is the window's, not text to insert.
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop) {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (!DraggedKnowledgeBase(d->mimeData()).isEmpty()) {
+            if (e->type() == QEvent::Drop) dropEvent(d);
+            else d->acceptProposedAction();
+            return true;
+        }
+    }
     // Enter alone does not break a line (it belongs to the window); Ctrl+Enter does.
     if (watched == RichEdit1 && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -174,6 +329,7 @@ bool TForm1::LoadFromFile(const QString& path) {
     LoadBase(st, RichEdit1->Lines());
     F.Form5->ModelReplaced();
     if (st.HasLingvarSlots) LoadLingv(st);
+    Opened(path);
     return true;
 }
 
@@ -183,6 +339,7 @@ void TForm1::OpenFile(const QString& path) {
         return;
     }
     RunCommand(this, [&] { LoadFromFile(path); });
+    UpdateTitle();
 }
 
 bool TForm1::MaySaveChanges() {
@@ -239,36 +396,18 @@ void TForm1::N19Click() {
     F.Form5->ModelReplaced();
     if (st.HasLingvarSlots) LoadLingv(st);
     st.TextEdited = false;
+    Opened(path);
 }
 
 bool TForm1::N3Click() {
     const QString path = RunDialog(SaveDialog1);
     if (path.isEmpty()) return false;
-    return RunCommand(this, [&] { SaveBase(*F.St, ChosenPath(path)); });
+    const bool saved = RunCommand(this, [&] { SaveBase(*F.St, ChosenPath(path)); });
+    if (saved) Opened(path);
+    return saved;
 }
 
-void TForm1::N4Click() {
-    QPrinter printer;
-    printer.setDocName(QStringLiteral("База знаний"));
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer installed: the text goes to a PDF file the user names.
-        QFileDialog dialog(this, QStringLiteral("Печать в файл PDF"), QStringLiteral("."));
-        dialog.setObjectName("PrintPdfDialog");
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        dialog.setNameFilter(QStringLiteral("PDF(*.pdf)"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dialog.selectedFiles().front());
-    } else {
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted) return;
-    }
-    RichEdit1->print(&printer);
-    if (printer.printerState() == QPrinter::Error)
-        throw common::RunTimeError("Не удалось напечатать базу знаний"_cp);
-}
+void TForm1::N4Click() { PrintText(this, RichEdit1->toPlainText(), QStringLiteral("База знаний")); }
 
 void TForm1::N9Click() {
     F.Form4->ForNewBase = false;
@@ -302,6 +441,7 @@ void TForm1::N10Click() {
 void TForm1::closeEvent(QCloseEvent* e) {
     // Closing by the window frame asks like the menu bar's "Выход", so no change is lost.
     if (closing_ || MaySaveChanges()) {
+        SaveSettings();
         e->accept();
     } else {
         e->ignore();
@@ -340,7 +480,7 @@ void TForm1::N17Click() {
 QStringList TForm1::HelpFileCandidates() {
     const QString dir = QCoreApplication::applicationDirPath();
     // As installed beside the program, else in the source tree of a build.
-    return {dir + "/../share/vornik/help/Vornik.html", QStringLiteral(VORNIK_HELP_DIR "/Vornik.html")};
+    return {dir + "/../share/vornik/help/Brenmar.html", QStringLiteral(VORNIK_HELP_DIR "/Brenmar.html")};
 }
 
 void TForm1::N18Click() {
@@ -348,11 +488,13 @@ void TForm1::N18Click() {
     for (const QString& c : candidates) {
         if (!QFileInfo(c).isFile()) continue;
         if (!HelpWindow) {
-            HelpWindow = new QTextBrowser(this);
+            HelpWindow = new HelpBrowser(this);
             HelpWindow->setObjectName("HelpWindow");
             HelpWindow->setWindowFlag(Qt::Window);
             HelpWindow->setWindowTitle(QStringLiteral("Помощь"));
             HelpWindow->resize(800, 600);
+            HelpWindow->setOpenExternalLinks(true);
+            KeepPlace(HelpWindow);
         }
         HelpWindow->setSource(QUrl::fromLocalFile(QFileInfo(c).absoluteFilePath()));
         HelpWindow->show();

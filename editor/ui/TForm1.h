@@ -6,6 +6,7 @@
 
 class QAction;
 class QFileDialog;
+class QMenu;
 class QTextBrowser;
 
 namespace brenmar::ui {
@@ -38,9 +39,24 @@ public:
     // Where the help document is looked for, first the folder beside the program.
     static QStringList HelpFileCandidates();
 
+    // Opens a file of the "Последние файлы" list; a file no longer there leaves the list.
+    void OpenRecent(const QString& path);
+    // The caption, then " — " and the file name, with "*" while the base is modified.
+    void UpdateTitle();
+    // Shows the window at its remembered place and size, maximised the first time.
+    void ShowAtStart();
+    // Remembers the window's place and size.
+    void SaveSettings();
+    // The work not yet saved, beside the file: NAME.klb~ (the model), NAME.lvd~ (the
+    // linguistic variables, when there are any) and NAME.txt~ (the text area, when it holds
+    // edits not read into the model). Nothing when the base is not modified. The names written.
+    QStringList WriteRecoveryCopy();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     bool LoadFromFile(const QString& path);
@@ -49,12 +65,15 @@ private:
     void SetText(const QString& text);
     void ReadModelFromText();
     void CloseWindow();
+    void FillRecentMenu();
+    void Opened(const QString& path);
 
     Forms& F;
     TTextArea* RichEdit1;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
     QTextBrowser* HelpWindow = nullptr;
+    QMenu* RecentMenu = nullptr;
     bool closing_ = false;
 };
 

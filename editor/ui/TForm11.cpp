@@ -28,8 +28,9 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent) {
         l->setObjectName(QStringLiteral("Label%1").arg(n++));
         lay->addWidget(l, 0, Qt::AlignHCenter);
     }
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto* close = new QPushButton(QStringLiteral("&Закрыть"), this);
     close->setObjectName("Button1");
+    close->setDefault(true);
     lay->addWidget(close, 0, Qt::AlignHCenter);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -9,6 +9,7 @@
 #include "common/cp1251.h"
 #include "editor/ui/Boxes.h"
 #include "editor/ui/Forms.h"
+#include "editor/ui/Keys.h"
 
 namespace brenmar::ui {
 
@@ -17,32 +18,44 @@ using namespace common::literals;
 TForm2::TForm2(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Выбор фрейма"));
-    Label1 = new QLabel(QStringLiteral("Выбор существующего фрейма"), this);
+    Label1 = new QLabel(QStringLiteral("&Выбор существующего фрейма"), this);
     Label1->setObjectName("Label1");
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setMinimumWidth(260);
-    Button3 = new QPushButton(QStringLiteral("Новый фрейм"), this);
+    Button3 = new QPushButton(QStringLiteral("Новый &фрейм"), this);
     Button3->setObjectName("Button3");
-    Label2 = new QLabel(QStringLiteral("Имя нового фрейма"), this);
+    Label2 = new QLabel(QStringLiteral("&Имя нового фрейма"), this);
     Label2->setObjectName("Label2");
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    Button1 = new QPushButton(QStringLiteral("ОК"), this);
+    Button1 = new QPushButton(QStringLiteral("О&К"), this);
     Button1->setObjectName("Button1");
     Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button2 = new QPushButton(QStringLiteral("&Отмена"), this);
     Button2->setObjectName("Button2");
+    Label1->setBuddy(ComboBox1);
+    Label2->setBuddy(Edit1);
+    // The name field takes the place of the drop-down, and every control keeps its room when
+    // hidden: the chooser has one size in both uses and does not move between showings.
     auto* lay = new QGridLayout(this);
     lay->addWidget(Label1, 0, 0, 1, 2);
+    lay->addWidget(Label2, 0, 0, 1, 2);
     lay->addWidget(ComboBox1, 1, 0, 1, 2);
+    lay->addWidget(Edit1, 1, 0, 1, 2);
     lay->addWidget(Button3, 2, 0, 1, 2);
-    lay->addWidget(Label2, 3, 0, 1, 2);
-    lay->addWidget(Edit1, 4, 0, 1, 2);
-    lay->addWidget(Button1, 5, 0);
-    lay->addWidget(Button2, 5, 1);
+    lay->addWidget(Button1, 3, 0);
+    lay->addWidget(Button2, 3, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, ComboBox1, Edit1, Button3}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+    // Esc is "Отмена"; closing by the window frame keeps the previous answer.
+    OnEscape(this, [this] { Button2Click(); });
 
     connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { Button1->setEnabled(true); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { Button1->setEnabled(true); });

@@ -15,6 +15,7 @@
 #include "common/cp1251.h"
 #include "editor/ui/Boxes.h"
 #include "editor/ui/Forms.h"
+#include "editor/ui/Keys.h"
 
 namespace brenmar::ui {
 
@@ -36,12 +37,18 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
     return l;
 }
 
+// The label's Alt letter goes to the field it names.
+QLabel* Buddy(QLabel* label, QWidget* field) {
+    label->setBuddy(field);
+    return label;
+}
+
 }  // namespace
 
 TForm3::TForm3(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     setObjectName("Form3");
     setWindowTitle(QStringLiteral("Фрейм: "));
-    Button10 = MakeButton(this, "Button10", QStringLiteral("Удалить фрейм"));
+    Button10 = MakeButton(this, "Button10", QStringLiteral("Удалить &фрейм"));
     Button8 = MakeButton(this, "Button8", QStringLiteral("<"));
     Button9 = MakeButton(this, "Button9", QStringLiteral(">"));
     for (QPushButton* b : {Button8, Button9}) {
@@ -72,11 +79,11 @@ TForm3::TForm3(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     FilenameEdit1->setText(QStringLiteral("*.txt"));
     QAction* browse = FilenameEdit1->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     browse->setObjectName("FilenameEdit1Browse");
-    Button3 = MakeButton(this, "Button3", QStringLiteral("Удалить слот"));
-    Button4 = MakeButton(this, "Button4", QStringLiteral("Добавить слот"),
+    Button3 = MakeButton(this, "Button3", QStringLiteral("&Удалить слот"));
+    Button4 = MakeButton(this, "Button4", QStringLiteral("&Добавить слот"),
                          QStringLiteral("Добавляется новый слот (только его имя)  в список слотов\n (перед выделенным или в конец)"));
-    Button5 = MakeButton(this, "Button5", QStringLiteral("Удалить значение"));
-    Button6 = MakeButton(this, "Button6", QStringLiteral("Добавить значение"),
+    Button5 = MakeButton(this, "Button5", QStringLiteral("Удалить зн&ачение"));
+    Button6 = MakeButton(this, "Button6", QStringLiteral("Добавить &значение"),
                          QStringLiteral("Добавляется новое значение в меню значений слота\n (перед выделенным или в конец)"));
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName("Edit2");
@@ -90,10 +97,10 @@ TForm3::TForm3(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     ComboBox4 = new QComboBox(this);
     ComboBox4->setObjectName("ComboBox4");
     ComboBox4->setToolTip(QStringLiteral("Выбор значения лингвистической переменной"));
-    Button7 = MakeButton(this, "Button7", QStringLiteral("Замена"),
+    Button7 = MakeButton(this, "Button7", QStringLiteral("За&мена"),
                          QStringLiteral("Замена имени отмеченного слота или значения на новое"));
-    Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), QStringLiteral("Сохранение отредактированных параметров фрейма"));
-    Button11 = MakeButton(this, "Button11", QStringLiteral("Закрыть"),
+    Button1 = MakeButton(this, "Button1", QStringLiteral("&OK"), QStringLiteral("Сохранение отредактированных параметров фрейма"));
+    Button11 = MakeButton(this, "Button11", QStringLiteral("За&крыть"),
                           QStringLiteral("Если Вы не нажали OK,\nизменения фрейма не сохранятся"));
 
     auto* g = new QGridLayout(this);
@@ -102,39 +109,49 @@ TForm3::TForm3(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     top->addWidget(Button8);
     top->addWidget(Button9);
     top->addStretch();
-    top->addWidget(MakeLabel(this, "Label8", QStringLiteral("Тип фрейма")));
+    top->addWidget(Buddy(MakeLabel(this, "Label8", QStringLiteral("&Тип фрейма")), ComboBox3));
     top->addWidget(ComboBox3);
     g->addLayout(top, 0, 0, 1, 4);
-    g->addWidget(MakeLabel(this, "Label1", QStringLiteral("Слоты :")), 1, 0);
-    g->addWidget(MakeLabel(this, "Label2", QStringLiteral("Значения слота (меню):")), 1, 1);
+    g->addWidget(Buddy(MakeLabel(this, "Label1", QStringLiteral("&Слоты :")), TextListBox1), 1, 0);
+    g->addWidget(Buddy(MakeLabel(this, "Label2", QStringLiteral("Значения слота (мен&ю):")), TextListBox2), 1, 1);
     g->addWidget(TextListBox1, 2, 0, 6, 1);
     g->addWidget(TextListBox2, 2, 1, 6, 1);
-    g->addWidget(MakeLabel(this, "Label3", QStringLiteral("Тип слота :")), 1, 2);
+    g->addWidget(Buddy(MakeLabel(this, "Label3", QStringLiteral("Т&ип слота :")), ComboBox1), 1, 2);
     g->addWidget(ComboBox1, 2, 2, 1, 2);
-    g->addWidget(MakeLabel(this, "Label4", QStringLiteral("Вопрос к слоту :")), 3, 2);
+    g->addWidget(Buddy(MakeLabel(this, "Label4", QStringLiteral("&Вопрос к слоту :")), Edit3), 3, 2);
     g->addWidget(Edit3, 4, 2, 1, 2);
-    g->addWidget(MakeLabel(this, "Label5", QStringLiteral("Комментарий :")), 5, 2);
+    g->addWidget(Buddy(MakeLabel(this, "Label5", QStringLiteral("Комме&нтарий :")), FilenameEdit1), 5, 2);
     g->addWidget(FilenameEdit1, 6, 2, 1, 2);
     g->addWidget(Button3, 8, 0);
     g->addWidget(Button5, 8, 1);
     g->addWidget(Button4, 9, 0);
     g->addWidget(Button6, 9, 1);
-    g->addWidget(MakeLabel(this, "Label6", QStringLiteral("Имя нового слота ")), 7, 2);
+    g->addWidget(Buddy(MakeLabel(this, "Label6", QStringLiteral("Им&я нового слота ")), Edit2), 7, 2);
     g->addWidget(Edit2, 8, 2, 1, 2);
-    g->addWidget(MakeLabel(this, "Label7", QStringLiteral("Выбор фрейма в качестве имени(значения)")), 9, 2, 1, 2);
+    g->addWidget(Buddy(MakeLabel(this, "Label7", QStringLiteral("Вы&бор фрейма в качестве имени(значения)")), ComboBox2), 9, 2, 1, 2);
     g->addWidget(ComboBox2, 10, 2, 1, 2);
-    g->addWidget(MakeLabel(this, "Label9", QStringLiteral("Значение слота")), 10, 0);
+    g->addWidget(Buddy(MakeLabel(this, "Label9", QStringLiteral("Зна&чение слота")), Edit1), 10, 0);
     g->addWidget(Edit1, 11, 0, 1, 2);
     g->addWidget(ComboBox4, 11, 0, 1, 2);
     g->addWidget(Button7, 11, 2);
     g->addWidget(Button1, 12, 2);
     g->addWidget(Button11, 12, 3);
     resize(760, 480);
+    // Enter is "OK" (the frame is put back); Esc is "Закрыть", with its question. Tab follows
+    // the columns: slots, menu, then the fields of the slot, then the buttons.
+    Button1->setDefault(true);
+    OnEscape(this, [this] { RunCommand(this, [this] { Button11Click(); }); });
+    QWidget* order[] = {Button10, Button8, Button9, ComboBox3, TextListBox1, TextListBox2, ComboBox1, Edit3,
+                        FilenameEdit1, Edit2, ComboBox2, Button3, Button5, Button4, Button6, Edit1, ComboBox4,
+                        Button7, Button1, Button11};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     auto cmd = [this](auto fn) { return [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); }; };
     connect(TextListBox1, &QListWidget::itemClicked, this, cmd(&TForm3::TextListBox1Click));
     connect(TextListBox1, &QListWidget::itemDoubleClicked, this, cmd(&TForm3::TextListBox1DblClick));
     connect(TextListBox2, &QListWidget::itemClicked, this, cmd(&TForm3::TextListBox2Click));
+    OnKeyboardMove(TextListBox1, cmd(&TForm3::TextListBox1Click));
+    OnKeyboardMove(TextListBox2, cmd(&TForm3::TextListBox2Click));
     connect(TextListBox2, &QListWidget::itemDoubleClicked, this, cmd(&TForm3::TextListBox2DblClick));
     connect(Edit1, &QLineEdit::textEdited, this, cmd(&TForm3::Edit1Change));
     connect(Edit3, &QLineEdit::textEdited, this, cmd(&TForm3::Edit3Change));

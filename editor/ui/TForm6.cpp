@@ -9,6 +9,7 @@
 
 #include "editor/ui/Boxes.h"
 #include "editor/ui/Forms.h"
+#include "editor/ui/Keys.h"
 #include "editor/ui/TForm7.h"
 
 namespace brenmar::ui {
@@ -48,20 +49,22 @@ TForm6::TForm6(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
         b->setFont(f);
         b->setFixedWidth(32);
     }
-    Button9 = button("Button9", QStringLiteral("Удалить правило"));
-    Button8 = button("Button8", QStringLiteral("Добавить новое правило"));
+    Button9 = button("Button9", QStringLiteral("Уд&алить правило"));
+    Button8 = button("Button8", QStringLiteral("Добавить &новое правило"));
     TextListBox1 = new QListWidget(this);
     TextListBox1->setObjectName("TextListBox1");
     TextListBox2 = new QListWidget(this);
     TextListBox2->setObjectName("TextListBox2");
-    Button4 = button("Button4", QStringLiteral("Удалить"));
-    Button5 = button("Button5", QStringLiteral("Добавить"));
-    Button6 = button("Button6", QStringLiteral("Удалить"));
-    Button7 = button("Button7", QStringLiteral("Добавить"));
-    Button3 = button("Button3", QStringLiteral("Закрыть"));
+    Button4 = button("Button4", QStringLiteral("&Удалить"));
+    Button5 = button("Button5", QStringLiteral("&Добавить"));
+    Button6 = button("Button6", QStringLiteral("Удал&ить"));
+    Button7 = button("Button7", QStringLiteral("Доба&вить"));
+    Button3 = button("Button3", QStringLiteral("&Закрыть"));
 
     auto* top = new QHBoxLayout;
-    top->addWidget(label("Label1", QStringLiteral("Правило №")));
+    QLabel* number = label("Label1", QStringLiteral("&Правило №"));
+    number->setBuddy(Edit1);
+    top->addWidget(number);
     top->addWidget(Edit1);
     top->addWidget(Button1);
     top->addWidget(Button2);
@@ -70,14 +73,18 @@ TForm6::TForm6(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     top->addWidget(Button8);
     auto* g = new QGridLayout(this);
     g->addLayout(top, 0, 0, 1, 2);
-    g->addWidget(label("Label3", QStringLiteral("ЕСЛИ")), 1, 0);
+    QLabel* ifLabel = label("Label3", QStringLiteral("&ЕСЛИ"));
+    ifLabel->setBuddy(TextListBox1);
+    g->addWidget(ifLabel, 1, 0);
     g->addWidget(TextListBox1, 2, 0, 1, 2);
     auto* condButtons = new QHBoxLayout;
     condButtons->addStretch();
     condButtons->addWidget(Button4);
     condButtons->addWidget(Button5);
     g->addLayout(condButtons, 3, 0, 1, 2);
-    g->addWidget(label("Label2", QStringLiteral("ТО")), 4, 0);
+    QLabel* thenLabel = label("Label2", QStringLiteral("&ТО"));
+    thenLabel->setBuddy(TextListBox2);
+    g->addWidget(thenLabel, 4, 0);
     g->addWidget(TextListBox2, 5, 0, 1, 2);
     auto* conclButtons = new QHBoxLayout;
     conclButtons->addStretch();
@@ -99,8 +106,13 @@ TForm6::TForm6(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     connect(Button3, &QPushButton::clicked, this, &QDialog::close);
     connect(TextListBox1, &QListWidget::itemClicked, this, cmd(&TForm6::TextListBox1Click));
     connect(TextListBox2, &QListWidget::itemClicked, this, cmd(&TForm6::TextListBox2Click));
+    OnKeyboardMove(TextListBox1, cmd(&TForm6::TextListBox1Click));
+    OnKeyboardMove(TextListBox2, cmd(&TForm6::TextListBox2Click));
     connect(TextListBox1, &QListWidget::itemDoubleClicked, this, cmd(&TForm6::TextListBox1DblClick));
     connect(TextListBox2, &QListWidget::itemDoubleClicked, this, cmd(&TForm6::TextListBox2DblClick));
+    // Enter on a line changes it, as a double click does; Esc closes the browser.
+    OnEnter(TextListBox1, cmd(&TForm6::TextListBox1DblClick));
+    OnEnter(TextListBox2, cmd(&TForm6::TextListBox2DblClick));
 }
 
 void TForm6::showEvent(QShowEvent* e) {

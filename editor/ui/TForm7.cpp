@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "editor/ui/Boxes.h"
 #include "editor/ui/Forms.h"
+#include "editor/ui/Keys.h"
 #include "editor/ui/TForm2.h"
 #include "editor/ui/TForm3.h"
 
@@ -44,39 +45,52 @@ TForm7::TForm7(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     ComboBox2->setObjectName("ComboBox2");
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName("Edit3");
-    Button3 = new QPushButton(QStringLiteral("Фрейм"), this);
+    Button3 = new QPushButton(QStringLiteral("&Фрейм"), this);
     Button3->setObjectName("Button3");
-    Button1 = new QPushButton(QStringLiteral("ОК"), this);
+    Button1 = new QPushButton(QStringLiteral("О&К"), this);
     Button1->setObjectName("Button1");
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button2 = new QPushButton(QStringLiteral("&Отмена"), this);
     Button2->setObjectName("Button2");
     for (QPushButton* b : {Button1, Button2, Button3}) b->setAutoDefault(false);
+    // Enter is "ОК", Esc "Отмена".
+    Button1->setDefault(true);
+    auto buddy = [&label](const char* name, const QString& text, QWidget* field) {
+        QLabel* l = label(name, text);
+        l->setBuddy(field);
+        return l;
+    };
 
     auto* g = new QGridLayout(this);
-    g->addWidget(label("Label1", QStringLiteral("Фрейм.слот")), 0, 0);
-    g->addWidget(label("Label2", QStringLiteral("Отношение")), 0, 1);
-    g->addWidget(label("Label3", QStringLiteral("Значение")), 0, 2);
+    g->addWidget(buddy("Label1", QStringLiteral("Фрейм.с&лот"), Edit1), 0, 0);
+    g->addWidget(buddy("Label2", QStringLiteral("Отно&шение"), ComboBox1), 0, 1);
+    g->addWidget(buddy("Label3", QStringLiteral("&Значение"), Edit2), 0, 2);
     g->addWidget(Edit1, 1, 0);
     g->addWidget(ComboBox1, 1, 1);
     g->addWidget(Edit2, 1, 2);
-    g->addWidget(label("Label5", QStringLiteral("Фреймы")), 2, 0);
-    g->addWidget(label("Label6", QStringLiteral("Слоты")), 2, 1);
-    g->addWidget(label("Label7", QStringLiteral("Значения")), 2, 2);
+    g->addWidget(buddy("Label5", QStringLiteral("Ф&реймы"), TextListBox3), 2, 0);
+    g->addWidget(buddy("Label6", QStringLiteral("Сло&ты"), TextListBox1), 2, 1);
+    g->addWidget(buddy("Label7", QStringLiteral("Зна&чения"), TextListBox2), 2, 2);
     g->addWidget(TextListBox3, 3, 0);
     g->addWidget(TextListBox1, 3, 1);
     g->addWidget(TextListBox2, 3, 2);
     g->addWidget(ComboBox2, 4, 2);
-    g->addWidget(label("Label4", QStringLiteral("Коэфф. дост.")), 4, 0);
+    g->addWidget(buddy("Label4", QStringLiteral("Коэфф. &дост."), Edit3), 4, 0);
     g->addWidget(Edit3, 4, 1);
     g->addWidget(Button3, 5, 0);
     g->addWidget(Button1, 5, 1);
     g->addWidget(Button2, 5, 2);
     resize(640, 380);
+    QWidget* order[] = {Edit1, ComboBox1, Edit2, TextListBox3, TextListBox1, TextListBox2, Edit3, ComboBox2,
+                        Button3, Button1, Button2};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     auto cmd = [this](auto fn) { return [this, fn] { RunCommand(this, [this, fn] { (this->*fn)(); }); }; };
     connect(TextListBox3, &QListWidget::itemClicked, this, cmd(&TForm7::TextListBox3Click));
     connect(TextListBox1, &QListWidget::itemClicked, this, cmd(&TForm7::TextListBox1Click));
     connect(TextListBox2, &QListWidget::itemClicked, this, cmd(&TForm7::TextListBox2Click));
+    for (auto [list, fn] : {std::pair{TextListBox3, &TForm7::TextListBox3Click}, std::pair{TextListBox1, &TForm7::TextListBox1Click},
+                            std::pair{TextListBox2, &TForm7::TextListBox2Click}})
+        OnKeyboardMove(list, cmd(fn));
     connect(ComboBox1, &QComboBox::editTextChanged, this, cmd(&TForm7::ComboBox1Change));
     connect(ComboBox2, &QComboBox::activated, this, cmd(&TForm7::ComboBox2Change));
     connect(Button1, &QPushButton::clicked, this, cmd(&TForm7::Button1Click));

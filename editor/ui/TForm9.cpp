@@ -18,12 +18,12 @@ TForm9::TForm9(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     bold.setPixelSize(18);
     bold.setBold(true);
     text->setFont(bold);
-    auto* yes = new QPushButton(QStringLiteral("Да"), this);
+    auto* yes = new QPushButton(QStringLiteral("&Да"), this);
     yes->setObjectName("Button1");
     yes->setDefault(true);
-    auto* no = new QPushButton(QStringLiteral("Нет"), this);
+    auto* no = new QPushButton(QStringLiteral("&Нет"), this);
     no->setObjectName("Button2");
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    auto* cancel = new QPushButton(QStringLiteral("&Отмена"), this);
     cancel->setObjectName("Button3");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(yes);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +30,26 @@
 #include "editor/ui/TForm1.h"
 
 namespace brenmar::uitest {
+
+// What the editor remembers goes to a folder of the test run, never the user's: set before
+// anything reads the settings, and emptied by ForgetSettings.
+inline const QString& SettingsFolder() {
+    static QTemporaryDir dir;
+    static const bool set = [] {
+        qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+        return true;
+    }();
+    (void)set;
+    static const QString path = dir.path();
+    return path;
+}
+inline const bool settingsIsolated = !SettingsFolder().isEmpty();
+
+inline void ForgetSettings() {
+    QSettings settings(QStringLiteral("Vornik"), QStringLiteral("brenmar"));
+    settings.clear();
+    settings.sync();
+}
 
 using ui::BoxKind;
 using ui::Boxes;

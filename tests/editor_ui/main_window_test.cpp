@@ -1,6 +1,8 @@
 // The main window: new, open, reload and save, the exits with their save prompt, and opening a
 // file that cannot be read.
 #include "editor/ui/TextArea.h"
+#include <QImage>
+#include <QRegularExpression>
 #include <QPrinterInfo>
 #include <QTextBrowser>
 
@@ -259,12 +261,25 @@ private slots:
     }
 
     void helpNamesTheMissingDocumentAndAboutOpens() {
-        // The build finds the shared help document in the source tree.
+        // The build finds the editor's own help document in the source tree.
         Trigger(main(), "N18");
         auto* help = main()->findChild<QTextBrowser*>(QStringLiteral("HelpWindow"));
         QVERIFY(help);
         QVERIFY(help->isVisible());
-        QVERIFY(help->toPlainText().contains(QStringLiteral("оболочка экспертных систем")));
+        QVERIFY(help->source().toLocalFile().endsWith(QStringLiteral("/help/Brenmar.html")));
+        QVERIFY(help->toPlainText().contains(QStringLiteral("Brenmar — редактор баз знаний")));
+        // Every picture it shows is there beside it, and it leads to the chapter on checking.
+        QFile page(help->source().toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        QVERIFY(html.contains(QStringLiteral("href=\"Verification.html\"")));
+        const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+        int pictures = 0;
+        for (auto m = img.globalMatch(html); m.hasNext(); ++pictures) {
+            const QString file = QFileInfo(page).dir().filePath(m.next().captured(1));
+            QVERIFY2(QImage(file).width() > 100, qPrintable(file));
+        }
+        QVERIFY(pictures >= 6);
         Trigger(main(), "N17");
         QVERIFY(w->F.Form11->isVisible());
     }
