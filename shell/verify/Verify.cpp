@@ -157,6 +157,8 @@ std::uint64_t Mix(std::uint64_t x) {  // splitmix64's finaliser
 std::uint64_t Hash(std::string_view s) { return Mix(std::hash<std::string_view>{}(s)); }
 
 constexpr char kSep = '\x01';
+// A slot name and a value as one hash (a collision could only hide an unused menu value).
+std::uint64_t Used(std::string_view slot, std::string_view value) { return Mix(Hash(slot) ^ Mix(Hash(value))); }
 std::string Key(std::string_view frame, std::string_view slot) {
     std::string k;
     k.reserve(frame.size() + slot.size() + 1);
@@ -293,7 +295,7 @@ private:
     std::unordered_set<std::string> askableNames_;    // ... that have a question or a default
     std::unordered_map<const TSlot*, std::unordered_set<std::string>> menus_;
     std::unordered_map<std::string, const TLingvar*> lingvars_;
-    std::unordered_set<std::string> usedValues_;      // slot name + value, tested or concluded
+    std::unordered_set<std::uint64_t> usedValues_;    // hashes of slot name and value, tested or concluded
     std::unordered_map<std::string, int> ruleByName_;
 
     // Keys: node R + k. Their frame and slot, the rules that conclude them.
@@ -515,6 +517,10 @@ void Checker::CheckExpression(int r, int item, const std::string& value, std::st
 
 void Checker::ReadRules() {
     const int n = kb_.Rules.Count();
+    ruleByName_.reserve(static_cast<std::size_t>(n));
+    keys_.reserve(static_cast<std::size_t>(n) + ownSlots_.size());
+    usedValues_.reserve(static_cast<std::size_t>(n) * 2);
+    edges_.reserve(static_cast<std::size_t>(n) * 4);
     facts_.resize(static_cast<std::size_t>(n));
     goTargets_.resize(static_cast<std::size_t>(n));
     conditionKeys_.resize(static_cast<std::size_t>(n));
@@ -597,7 +603,7 @@ void Checker::ReadRules() {
                     if (node >= 0) Edge(node, RuleNode(r));
                 }
             }
-            usedValues_.insert(s + kSep + v);
+            usedValues_.insert(Used(s, v));
             facts.Conditions.push_back({std::string(rel) + kSep + keyText + kSep + v + kSep + std::to_string(c->Certainty), 0});
         }
         for (const TDo* d : rule->Conclusions) {
@@ -637,7 +643,7 @@ void Checker::ReadRules() {
                                            : "Во фрейме "_cp + f + " нет слота "_cp + s);
                 }
                 if (target) CheckValue(r, at, *target, d->Subject, "=", d->Value, false);
-                usedValues_.insert(s + kSep + d->Value);
+                usedValues_.insert(Used(s, d->Value));
             } else if (op == "go") {
                 const std::string target = TextBetween(" ", "\r", d->Value);
                 auto it = ruleByName_.find(target);
@@ -831,7 +837,7 @@ void Checker::CheckUnusedValues() {
             if (!IsMenu(*s) || (s->SlotType != stSymbolic && s->SlotType != stLingvar)) continue;
             std::vector<std::string> unused;
             for (const std::string& v : s->Values)
-                if (!v.empty() && !usedValues_.count(s->Name + kSep + v)) unused.push_back(Quote(v));
+                if (!v.empty() && !usedValues_.count(Used(s->Name, v))) unused.push_back(Quote(v));
             if (unused.empty()) continue;
             Finding& x = Add(Kind::UnusedValue, Severity::Remark, SlotLine(i, j),
                              (unused.size() == 1 ? "Значение "_cp : "Значения "_cp) + Join(unused, ", ") + " слота "_cp +
@@ -855,6 +861,9 @@ void Checker::CheckRepeats() {
     // Same conditions and conclusions; and, for conflicts, same conditions alone.
     std::unordered_map<std::uint64_t, int> whole, byConditions;
     std::unordered_map<std::uint64_t, int> conclusionsCount;
+    whole.reserve(static_cast<std::size_t>(n));
+    byConditions.reserve(static_cast<std::size_t>(n));
+    conclusionsCount.reserve(static_cast<std::size_t>(n));
     std::vector<bool> told(static_cast<std::size_t>(n), false);
     for (int r = 0; r < n; ++r) {
         const RuleFacts& a = facts_[static_cast<std::size_t>(r)];
@@ -956,28 +965,35 @@ void Checker::CheckRepeats() {
 void Checker::CheckUnnecessary() {
     const int n = kb_.Rules.Count();
     struct Member {
+        std::uint64_t Group;
         int Rule;
         std::size_t Index;  // of the condition in the rule's sorted conditions
     };
-    std::unordered_map<std::uint64_t, std::vector<Member>> groups;
-    std::vector<std::uint64_t> order;
+    std::vector<Member> all;
     for (int r = 0; r < n; ++r) {
         const RuleFacts& a = facts_[static_cast<std::size_t>(r)];
         for (std::size_t i = 0; i < a.Conditions.size(); ++i) {
             const std::string& c = a.Conditions[i].Canon;
             if (c.compare(0, 2, "=\x01") != 0) continue;
             const std::size_t p2 = c.find(kSep, 2), p3 = c.find(kSep, p2 + 1);
-            const std::string key = c.substr(2, p3 - 2);  // frame, slot
-            const std::uint64_t g =
-                Mix((a.ConditionsHash - a.Conditions[i].Hash) ^ Mix(a.ConclusionsHash ^ Mix(a.CertaintiesHash ^ Hash(key))));
-            auto& members = groups[g];
-            if (members.empty()) order.push_back(g);
-            members.push_back({r, i});
+            const std::string_view key = std::string_view(c).substr(2, p3 - 2);  // frame, slot
+            all.push_back({Mix((a.ConditionsHash - a.Conditions[i].Hash) ^
+                               Mix(a.ConclusionsHash ^ Mix(a.CertaintiesHash ^ Hash(key)))),
+                           r, i});
         }
     }
-    for (std::uint64_t g : order) {
-        const auto& members = groups[g];
-        if (members.size() < 2) continue;
+    // Groups in the order of their first rule.
+    std::stable_sort(all.begin(), all.end(), [](const Member& a, const Member& b) { return a.Group < b.Group; });
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;  // [from, to) of each group of two or more
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t j = i + 1;
+        while (j < all.size() && all[j].Group == all[i].Group) ++j;
+        if (j - i >= 2) ranges.push_back({i, j});
+        i = j;
+    }
+    std::sort(ranges.begin(), ranges.end(), [&](const auto& a, const auto& b) { return all[a.first].Rule < all[b.first].Rule; });
+    for (const auto& [from, to] : ranges) {
+        const std::vector<Member> members(all.begin() + static_cast<std::ptrdiff_t>(from), all.begin() + static_cast<std::ptrdiff_t>(to));
         const Member& first = members.front();
         const RuleFacts& a = facts_[static_cast<std::size_t>(first.Rule)];
         const std::string& c0 = a.Conditions[first.Index].Canon;
