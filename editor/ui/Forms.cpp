@@ -11,6 +11,7 @@
 #include "editor/ui/TForm6.h"
 #include "editor/ui/TForm7.h"
 #include "editor/ui/TForm9.h"
+#include "editor/ui/TVerifyWindow.h"
 
 // The icon lives in a static library: its resources are registered by hand, outside any namespace.
 static void InitResources() { Q_INIT_RESOURCE(brenmar); }
@@ -36,6 +37,7 @@ EditorWindows::EditorWindows(common::Locale locale) : State(UI, std::move(locale
     F.Form7 = new TForm7(F, F.Form1);
     F.Fuzzy->AboutBox = F.Form11;
     F.Form9 = new TForm9(F, F.Form1);
+    F.VerifyWindow = new TVerifyWindow(F, F.Form1);
     State.Modified = false;
 }
 
