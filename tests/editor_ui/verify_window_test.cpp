@@ -127,7 +127,7 @@ private slots:
         auto c = std::make_shared<TIf>();
         c->SetRelation("EQ");
         c->Subject = Cp("П.Б");
-        c->Value = "y";
+        c->Value = Cp("y");
         auto d = std::make_shared<TIf>();
         d->SetRelation("=");
         d->Subject = Cp("Диагноз");
