@@ -133,11 +133,13 @@ TVerifyWindow::TVerifyWindow(Forms& forms, QWidget* parent) : QDialog(parent), F
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SummaryLabel, 1);
-    for (QPushButton* b : {RecheckButton, GraphButton, SaveGraphButton, ZoomInButton, ZoomOutButton, CloseButton})
+    for (QPushButton* b : {RecheckButton, GraphButton, SaveGraphButton, ZoomInButton, ZoomOutButton})
         buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Splitter, 1);
+    layout->addWidget(SummaryLabel);
     layout->addLayout(buttons);
 }
 
@@ -165,7 +167,7 @@ void TVerifyWindow::Check() {
         text->setToolTip(Q(f.Text));
         FindingsTable->setItem(row, 4, text);
     }
-    FindingsTable->resizeColumnsToContents();
+    for (int c = 0; c < 4; ++c) FindingsTable->resizeColumnToContents(c);
     if (!result_.Findings.empty()) FindingsTable->selectRow(0);
     SummaryLabel->setText(Q(verify::SummaryLine(result_)));
     if (GraphView->isVisible()) DrawGraph();

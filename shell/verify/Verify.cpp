@@ -1163,7 +1163,8 @@ void Checker::CheckCycles() {
         std::vector<std::string> extra;
         for (const std::string& r : names)
             if (std::find(inChain.begin(), inChain.end(), r) == inChain.end()) extra.push_back(r);
-        if (!extra.empty()) text += "; в тот же круг входят правила "_cp + Join(extra, ", ");
+        if (extra.size() == 1) text += "; в тот же круг входит и правило "_cp + extra.front();
+        else if (!extra.empty()) text += "; в тот же круг входят и правила "_cp + Join(extra, ", ");
         Finding& x = AddRule(Kind::Cycle, Severity::Warning, s0, RuleLine(s0), text);
         x.Rules.clear();
         x.Rules.push_back(Name(s0));
