@@ -1157,12 +1157,18 @@ void Checker::CheckCycles() {
         std::vector<std::string> names;
         for (int r : rulesOf[static_cast<std::size_t>(p)]) names.push_back(Name(r));
         std::string text = "Слоты зависят сами от себя через правила: "_cp + Join(words, " -> ");
-        std::vector<std::string> inChain;
+        std::unordered_set<int> inChain;
         for (int v : shown)
-            if (v < n) inChain.push_back(Name(v));
+            if (v < n) inChain.insert(v);
+        // The other rules of the circle, the first twenty of them by name.
         std::vector<std::string> extra;
-        for (const std::string& r : names)
-            if (std::find(inChain.begin(), inChain.end(), r) == inChain.end()) extra.push_back(r);
+        std::size_t more = 0;
+        for (int r : rulesOf[static_cast<std::size_t>(p)]) {
+            if (inChain.count(r)) continue;
+            if (extra.size() < 20) extra.push_back(Name(r));
+            else ++more;
+        }
+        if (more) extra.push_back("ещё "_cp + std::to_string(more));
         if (extra.size() == 1) text += "; в тот же круг входит и правило "_cp + extra.front();
         else if (!extra.empty()) text += "; в тот же круг входят и правила "_cp + Join(extra, ", ");
         Finding& x = AddRule(Kind::Cycle, Severity::Warning, s0, RuleLine(s0), text);

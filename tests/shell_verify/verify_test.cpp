@@ -205,6 +205,30 @@ TEST(FileLines, CountedForEveryLineEnd) {
     std::filesystem::remove_all(dir);
 }
 
+// A circle through thousands of rules, with rules that join it midway, is one finding.
+TEST(Cycles, OneFindingPerCircle) {
+    const int n = 3000;
+    std::vector<std::string> lines = Lines({"Frame=Цель", "  Диагноз: ()", "EndF", "Frame=П"});
+    for (int i = 0; i < n; ++i) lines.push_back("  s" + std::to_string(i) + " [?]: ()");
+    lines.push_back("EndF");
+    const std::string f = C("П");
+    auto rule = [&](int number, int from, int to) {
+        lines.push_back("Rule " + std::to_string(number));
+        lines.push_back("  EQ(" + f + ".s" + std::to_string(from) + "; x)");
+        lines.push_back("Do");
+        lines.push_back("  =(" + f + ".s" + std::to_string(to) + "; x) 100");
+        lines.push_back("EndR");
+    };
+    for (int i = 0; i < n; ++i) rule(i + 1, i, (i + 1) % n);
+    for (int i = 0; i < 30; ++i) rule(n + 1 + i, i * 50, i * 50 + 7);  // chords of the same circle
+    lines.insert(lines.end(), {"Rule 9999", "  EQ(" + f + ".s0; x)", "Do", C("  =(Диагноз; да) 100"), "EndR"});
+    const Result r = VerifyLines("t.klb", lines, nullptr, {});
+    ASSERT_EQ(r.Findings.size(), 1u) << Shown(r).substr(0, 2000);
+    EXPECT_EQ(r.Findings[0].Class, Kind::Cycle);
+    EXPECT_EQ(r.Findings[0].Rules.size(), static_cast<std::size_t>(n + 30));
+    EXPECT_NE(U(r.Findings[0].Text).find("ещё"), std::string::npos);
+}
+
 TEST(Examples, VerifyWithoutAnError) {
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(VORNIK_EXAMPLES_DIR)) {
