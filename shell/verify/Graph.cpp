@@ -69,8 +69,15 @@ std::vector<int> NodesToDraw(const Result& r, const Finding* selected) {
     return NodesAround(r.Graph, *selected);
 }
 
+// One Graphviz context for the whole run: its text-measuring plugin keeps the last font it
+// measured past the end of a context, so a second context would measure with freed memory.
+static GVC_t* SharedContext() {
+    static GVC_t* const context = gvContext();
+    return context;
+}
+
 std::string DrawGraph(const DependencyGraph& g, const std::vector<int>& nodes, std::string_view format) {
-    GVC_t* gvc = gvContext();
+    GVC_t* gvc = SharedContext();
     if (!gvc) throw common::RunTimeError("Не удалось начать работу с Graphviz"_cp);
     struct Context {
         GVC_t* gvc;
@@ -79,7 +86,6 @@ std::string DrawGraph(const DependencyGraph& g, const std::vector<int>& nodes, s
         ~Context() {
             if (graph && laidOut) gvFreeLayout(gvc, graph);
             if (graph) agclose(graph);
-            gvFreeContext(gvc);
         }
     } ctx{gvc};
     ctx.graph = agopen(C("dependencies"), Agdirected, nullptr);

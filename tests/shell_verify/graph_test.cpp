@@ -4,6 +4,11 @@
 #include "shell/verify/Graph.h"
 #include "tests/shell_verify/VerifyTestSupport.h"
 
+// Under the leak checker: fontconfig and Graphviz keep what they cache to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libgvc.so\nleak:libgvplugin_\nleak:libpango\nleak:libcairo\n";
+}
+
 namespace vornik::verify {
 namespace {
 
