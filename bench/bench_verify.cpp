@@ -1,5 +1,5 @@
-// Verifying a generated base of 100,000 rules, the shell's loading of the file included: the
-// whole check must stay near linear (target: under 2 s). The base is layered like a real one:
+// Verifying a generated base of 100,000 rules, the shell's loading of the file included (and,
+// apart, the checks alone over a base read once): it must stay near linear (target: under 2 s). The base is layered like a real one:
 // rules on asked slots give intermediate slots, rules on those give the goals; some rules
 // repeat, conflict or lead nowhere, so every check has work to do.
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/cp1251.h"
+#include "shell/model/RecordingUI.h"
 #include "shell/verify/Verify.h"
 
 using namespace common::literals;
@@ -73,6 +74,32 @@ void BM_VerifyFile(benchmark::State& state) {
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 BENCHMARK(BM_VerifyFile)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+class NoClock : public common::Clock {
+public:
+    common::DateTime Now() const override { return {}; }
+};
+
+// The checks alone, over a base read once.
+void BM_VerifyLoaded(benchmark::State& state) {
+    const int rules = static_cast<int>(state.range(0));
+    const std::string path = Generate(rules);
+    vornik::RecordingUI ui;
+    NoClock clock;
+    vornik::ShellState shell(ui, clock);
+    vornik::KnowledgeLines lines;
+    shell.Lines = &lines;
+    vornik::LoadKnowledgeFile(shell, path);
+    shell.Lines = nullptr;
+    for (auto _ : state) {
+        const vornik::verify::Result r = vornik::verify::Verify(shell, lines, std::string());
+        benchmark::DoNotOptimize(r.Findings.size());
+    }
+    state.counters["rules"] = rules;
+    state.SetComplexityN(rules);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(BM_VerifyLoaded)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

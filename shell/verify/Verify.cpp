@@ -159,13 +159,10 @@ std::uint64_t Hash(std::string_view s) { return Mix(std::hash<std::string_view>{
 constexpr char kSep = '\x01';
 // A slot name and a value as one hash (a collision could only hide an unused menu value).
 std::uint64_t Used(std::string_view slot, std::string_view value) { return Mix(Hash(slot) ^ Mix(Hash(value))); }
-std::string Key(std::string_view frame, std::string_view slot) {
-    std::string k;
-    k.reserve(frame.size() + slot.size() + 1);
-    k.append(frame).push_back(kSep);
-    k.append(slot);
-    return k;
-}
+// A frame and slot as one hash, for the tables looked up for every condition (two names of a
+// base sharing a hash is beyond any base's size).
+std::uint64_t KeyHash(std::string_view frame, std::string_view slot) { return Mix(Hash(frame) ^ Mix(Hash(slot) + 1)); }
+
 
 // One condition or conclusion as the checks compare them.
 struct Item {
@@ -224,11 +221,11 @@ private:
 
     // ---- frames and slots
     const TFrame* FindFrame(const std::string& name) const {
-        auto it = frames_.find(name);
+        auto it = frames_.find(Hash(name));
         return it == frames_.end() ? nullptr : it->second;
     }
     const TSlot* OwnSlot(const std::string& frame, const std::string& slot) const {
-        auto it = ownSlots_.find(Key(frame, slot));
+        auto it = ownSlots_.find(KeyHash(frame, slot));
         return it == ownSlots_.end() ? nullptr : it->second;
     }
     // The slot of frame or of its parents, as derivation finds it.
@@ -286,11 +283,10 @@ private:
     std::string folder_;
     std::vector<Finding> out_;
 
-    std::unordered_map<std::string, const TFrame*> frames_;  // the last frame of a name, as Find
-    std::unordered_map<std::string, int> frameIndex_;
-    std::unordered_map<std::string, const TSlot*> ownSlots_;
-    std::unordered_map<std::string, std::pair<int, int>> slotPlace_;  // key -> frame index, slot index
-    std::unordered_set<std::string> sources_, instanceSlots_, instanceFrames_;
+    std::unordered_map<std::uint64_t, const TFrame*> frames_;  // by name's hash: the last frame of a name, as Find
+    std::unordered_map<std::uint64_t, const TSlot*> ownSlots_;  // by KeyHash
+    std::unordered_set<std::uint64_t> instanceSlots_;           // by KeyHash
+    std::unordered_set<std::string> sources_, instanceFrames_;
     std::unordered_set<std::string> slotNames_;       // slots of any knowledge base frame
     std::unordered_set<std::string> askableNames_;    // ... that have a question or a default
     std::unordered_map<const TSlot*, std::unordered_set<std::string>> menus_;
@@ -299,7 +295,7 @@ private:
     std::unordered_map<std::string, int> ruleByName_;
 
     // Keys: node R + k. Their frame and slot, the rules that conclude them.
-    std::unordered_map<std::string, int> keys_;
+    std::unordered_map<std::uint64_t, int> keys_;  // by KeyHash
     std::vector<std::string> keyFrame_, keySlot_;
     std::vector<int> keySuppliers_;                  // conclusions on the key itself
     std::unordered_map<std::string, int> slotSuppliers_;  // conclusions on a slot name, any frame
@@ -323,7 +319,7 @@ bool Checker::InMenu(const TSlot& s, const std::string& value) {
 }
 
 int Checker::KeyNode(const std::string& frame, const std::string& slot) {
-    auto [it, made] = keys_.try_emplace(Key(frame, slot), static_cast<int>(keyFrame_.size()));
+    auto [it, made] = keys_.try_emplace(KeyHash(frame, slot), static_cast<int>(keyFrame_.size()));
     if (made) {
         keyFrame_.push_back(frame);
         keySlot_.push_back(slot);
@@ -333,16 +329,18 @@ int Checker::KeyNode(const std::string& frame, const std::string& slot) {
 }
 
 void Checker::ReadFrames() {
+    std::size_t slots = 0;
+    for (int i = 0; i < kb_.Frames.Count(); ++i)
+        if (const TFrame* f = kb_.Frames.Items(i)) slots += static_cast<std::size_t>(f->Slots.Count());
+    ownSlots_.reserve(slots);
+    frames_.reserve(static_cast<std::size_t>(kb_.Frames.Count()));
     for (int i = 0; i < kb_.Frames.Count(); ++i) {
         const TFrame* f = kb_.Frames.Items(i);
         if (!f) continue;
-        frames_[f->Name] = f;
-        frameIndex_[f->Name] = i;
+        frames_[Hash(f->Name)] = f;
         for (int j = 0; j < f->Slots.Count(); ++j) {
             const TSlot* s = f->Slots.Items(j);
-            const std::string k = Key(f->Name, s->Name);
-            ownSlots_[k] = s;
-            slotPlace_[k] = {i, j};
+            ownSlots_[KeyHash(f->Name, s->Name)] = s;
             slotNames_.insert(s->Name);
             if (!s->Question.empty() || s->Values.size() == 1) askableNames_.insert(s->Name);
         }
@@ -351,7 +349,7 @@ void Checker::ReadFrames() {
     for (const auto& f : st_.FactBase.Facts) {
         instanceFrames_.insert(f->Name);
         for (const auto& s : f->Slots) {
-            instanceSlots_.insert(Key(f->Name, s->Name));
+            instanceSlots_.insert(KeyHash(f->Name, s->Name));
             askableNames_.insert(s->Name);
         }
     }
@@ -593,7 +591,9 @@ void Checker::ReadRules() {
                     std::string f2, s2;
                     Frame_Slot(v, f2, s2);
                     int node = -1;
-                    if (!f2.empty()) {
+                    if (!slotNames_.count(s2)) {
+                        // Names no slot: nothing to derive.
+                    } else if (!f2.empty()) {
                         if (FindSlot(f2, s2)) node = KeyNode(f2, s2);
                     } else if (GoalHas(s2)) {
                         node = KeyNode("цель"_cp, s2);
@@ -706,10 +706,10 @@ bool Checker::Supplied(int node) {
     const std::string& s = keySlot_[k];
     if (keySuppliers_[k] > 0) return true;
     if (f == "*") return slotSuppliers_.count(s) || askableNames_.count(s);
-    auto wild = keys_.find(Key("", s));
+    auto wild = keys_.find(KeyHash("", s));
     if (wild != keys_.end() && keySuppliers_[static_cast<std::size_t>(wild->second)] > 0) return true;
     if (f == "цель"_cpv) return false;  // goals are concluded by rules only
-    if (sources_.count(f) || instanceSlots_.count(Key(f, s))) return true;
+    if (sources_.count(f) || instanceSlots_.count(KeyHash(f, s))) return true;
     const TSlot* slot = FindSlot(f, s);
     return !slot || !slot->Question.empty() || slot->Values.size() == 1;
 }
@@ -798,7 +798,7 @@ void Checker::CheckReachable() {
     std::vector<int> queue;
     const TFrame* goal = kb_.Frames.Items(gi);
     for (const auto& s : goal->Slots) {
-        auto it = keys_.find(Key("цель"_cp, s->Name));
+        auto it = keys_.find(KeyHash("цель"_cpv, s->Name));
         if (it == keys_.end()) continue;
         const int node = n + it->second;
         if (!seen[static_cast<std::size_t>(node)]) {
