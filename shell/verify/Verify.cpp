@@ -296,6 +296,7 @@ private:
 
     // Keys: node R + k. Their frame and slot, the rules that conclude them.
     std::unordered_map<std::uint64_t, int> keys_;  // by KeyHash
+    std::unordered_map<std::uint64_t, Resolved> resolved_;  // framed references found, by KeyHash
     std::vector<std::string> keyFrame_, keySlot_;
     std::vector<int> keySuppliers_;                  // conclusions on the key itself
     std::unordered_map<std::string, int> slotSuppliers_;  // conclusions on a slot name, any frame
@@ -426,10 +427,14 @@ Checker::Resolved Checker::ResolveInput(int r, int item, const std::string& fram
         return res;
     }
     current = frame;
+    // A frame and slot named again resolve as the first time.
+    const std::uint64_t h = KeyHash(frame, slot);
+    if (auto known = resolved_.find(h); known != resolved_.end()) return known->second;
     if (!FindFrame(frame)) {
         if (sources_.count(frame)) {
             res.Known = true;
             res.Node = KeyNode(frame, slot);
+            resolved_.emplace(h, res);
             return res;
         }
         missing(instanceFrames_.count(frame) ? "Фрейм "_cp + frame + " есть только как экземпляр, а не во фреймах базы знаний"_cp
@@ -443,6 +448,7 @@ Checker::Resolved Checker::ResolveInput(int r, int item, const std::string& fram
     }
     res.Known = true;
     res.Node = KeyNode(frame, slot);
+    resolved_.emplace(h, res);
     return res;
 }
 
@@ -516,8 +522,8 @@ void Checker::CheckExpression(int r, int item, const std::string& value, std::st
 void Checker::ReadRules() {
     const int n = kb_.Rules.Count();
     ruleByName_.reserve(static_cast<std::size_t>(n));
-    keys_.reserve(static_cast<std::size_t>(n) + ownSlots_.size());
-    usedValues_.reserve(static_cast<std::size_t>(n) * 2);
+    // Keys and used values are few beside the rules: their tables grow as needed and stay
+    // small enough for the cache.
     edges_.reserve(static_cast<std::size_t>(n) * 4);
     facts_.resize(static_cast<std::size_t>(n));
     goTargets_.resize(static_cast<std::size_t>(n));
