@@ -866,7 +866,8 @@ void Checker::CheckRepeats() {
     const int n = kb_.Rules.Count();
     // Same conditions and conclusions; and, for conflicts, same conditions alone.
     std::unordered_map<std::uint64_t, int> whole, byConditions;
-    std::unordered_map<std::uint64_t, int> conclusionsCount;
+    // Per set of conclusions: how many rules have it and the fewest conditions among them.
+    std::unordered_map<std::uint64_t, std::pair<int, std::size_t>> conclusionsCount;
     whole.reserve(static_cast<std::size_t>(n));
     byConditions.reserve(static_cast<std::size_t>(n));
     conclusionsCount.reserve(static_cast<std::size_t>(n));
@@ -874,7 +875,9 @@ void Checker::CheckRepeats() {
     for (int r = 0; r < n; ++r) {
         const RuleFacts& a = facts_[static_cast<std::size_t>(r)];
         if (a.Conditions.empty()) continue;
-        ++conclusionsCount[a.ConclusionsHash];
+        auto [cc, first] = conclusionsCount.try_emplace(a.ConclusionsHash, 0, a.Conditions.size());
+        ++cc->second.first;
+        cc->second.second = std::min(cc->second.second, a.Conditions.size());
         const std::uint64_t w = Mix(a.ConditionsHash ^ Mix(a.ConclusionsHash));
         auto [it, made] = whole.try_emplace(w, r);
         if (!made) {
@@ -927,7 +930,10 @@ void Checker::CheckRepeats() {
     for (int r = 0; r < n; ++r) {
         const RuleFacts& a = facts_[static_cast<std::size_t>(r)];
         const std::size_t k = a.Conditions.size();
-        if (k < 2 || told[static_cast<std::size_t>(r)] || conclusionsCount[a.ConclusionsHash] < 2) continue;
+        if (k < 2 || told[static_cast<std::size_t>(r)]) continue;
+        // Only a rule with the same conclusions and fewer conditions can take this one in.
+        const auto& [sharing, fewest] = conclusionsCount[a.ConclusionsHash];
+        if (sharing < 2 || fewest >= k) continue;
         auto tryPart = [&](std::uint64_t sum, std::uint64_t mask, bool all) -> bool {
             auto it = byConditions.end();
             (void)it;
