@@ -12,6 +12,7 @@
 #include "editor/ui/TForm6.h"
 #include "editor/ui/TForm7.h"
 #include "editor/ui/TForm9.h"
+#include "editor/ui/TVerifyWindow.h"
 
 // The icon lives in a static library: its resources are registered by hand, outside any namespace.
 static void InitResources() { Q_INIT_RESOURCE(brenmar); }
@@ -37,6 +38,7 @@ EditorWindows::EditorWindows(common::Locale locale) : State(UI, std::move(locale
     F.Form7 = new TForm7(F, F.Form1);
     F.Fuzzy->AboutBox = F.Form11;
     F.Form9 = new TForm9(F, F.Form1);
+    F.VerifyWindow = new TVerifyWindow(F, F.Form1);
     // The secondary windows come back where the user left them, within the screen; the save
     // prompt stays centred.
     for (QWidget* w : std::initializer_list<QWidget*>{F.Form2, F.Form3, F.Form4, F.Form5, F.Form11, F.Form6, F.Form7,

@@ -18,6 +18,7 @@ class TForm6;
 class TForm7;
 class TForm9;
 class TForm11;
+class TVerifyWindow;
 
 }  // namespace brenmar::ui
 
@@ -49,6 +50,7 @@ struct Forms {
     TForm7* Form7 = nullptr;
     lingvar::TFuzzy* Fuzzy = nullptr;
     TForm9* Form9 = nullptr;
+    TVerifyWindow* VerifyWindow = nullptr;
 };
 
 // The program-wide state and every window, in the order of creation. Only the main window is

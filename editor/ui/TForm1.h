@@ -32,6 +32,7 @@ public:
     void N7Click();   // Фреймы
     void N14Click();  // Правила
     void N12Click();  // Лингвистические переменные
+    void VerifyClick();  // Проверить базу знаний
     void N17Click();  // О программе
     void N18Click();  // Помощь
     void N10Click();  // Выход (menu bar)

@@ -17,6 +17,7 @@
 #include "shell/console/ConsoleDatabase.h"
 #include "shell/console/Explanations.h"
 #include "shell/console/Options.h"
+#include "shell/console/VerifyCommand.h"
 
 using namespace common::literals;
 
@@ -267,6 +268,7 @@ int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Envi
         PrintUsage(term, false);
         return kExitDone;
     }
+    if (o.RunMode == Options::Mode::Verify) return RunVerify(term, o, env);
 
     std::string kbName, traceName, answersName;
     if (!NameFromCommandLine(term, o.KBFile, kbName)) return kExitBadOptions;

@@ -20,7 +20,7 @@ std::string Quoted(const std::string& utf8) {
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     o = Options{};
-    bool console = false, check = false, help = false, next = false;
+    bool console = false, check = false, help = false, next = false, verify = false, format = false;
     auto value = [&](std::size_t& i, std::string& out) {
         if (i + 1 >= args.size()) {
             error = "После "_cp + Quoted(args[i]) + " нужно значение"_cp;
@@ -43,6 +43,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!once(flag, a) || !value(i, v)) return false;
             flag = true;
             o.KBFile = v;
+        } else if (a == "--verify") {
+            if (!once(verify, a) || !value(i, v)) return false;
+            verify = true;
+            o.KBFile = v;
+        } else if (a.rfind("--format=", 0) == 0) {
+            if (!once(format, "--format")) return false;
+            if (a != "--format=json" && a != "--format=text") {
+                error = "Формат проверки может быть только json или text: "_cp + Quoted(a);
+                return false;
+            }
+            format = true;
+            o.Json = a == "--format=json";
+        } else if (a == "--graph") {
+            if (!once(o.GraphFile.has_value(), a) || !value(i, v)) return false;
+            o.GraphFile = v;
         } else if (a == "--goal") {
             if (!once(o.Goal.has_value(), a) || !value(i, v)) return false;
             std::string goal, message;
@@ -82,6 +97,26 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "Параметры --console и --check несовместимы"_cp;
         return false;
     }
+    if (verify && (console || check)) {
+        error = "Параметр --verify несовместим с --console и --check"_cp;
+        return false;
+    }
+    if (!verify && (format || o.GraphFile)) {
+        error = "Параметры --format и --graph действуют только вместе с --verify"_cp;
+        return false;
+    }
+    if (verify) {
+        if (o.Goal || o.AnswersFile || o.TraceFile || next || o.Explain) {
+            error = "С параметром --verify задаются только --format и --graph"_cp;
+            return false;
+        }
+        if (o.KBFile.empty() || (o.GraphFile && o.GraphFile->empty())) {
+            error = "Пустое имя файла"_cp;
+            return false;
+        }
+        o.RunMode = Options::Mode::Verify;
+        return true;
+    }
     if (!console && !check) {
         error = "Не задан файл базы знаний"_cp;
         return false;
@@ -118,6 +153,11 @@ std::vector<std::string> UsageLines() {
         "      каждого поиска печатается, как они получены"_cp,
         "  vornik --check ФАЙЛ.klb"_cp,
         "      только загрузка базы знаний (и файла .lvd) с выводом всех сообщений"_cp,
+        "  vornik --verify ФАЙЛ.klb [--format=json] [--graph ГРАФ.svg]"_cp,
+        "      проверка базы знаний без консультации: ссылки, значения, тупики,"_cp,
+        "      недостижимые, повторные и противоречивые правила, циклы; находки по"_cp,
+        "      строкам и итог; --format=json - массив JSON, по объекту на находку;"_cp,
+        "      --graph - граф зависимостей правил и слотов в SVG (или PNG для .png)"_cp,
         "  vornik --help"_cp,
         "      этот текст"_cp,
         ""_cp,
@@ -137,6 +177,7 @@ std::vector<std::string> UsageLines() {
         "      загрузка базы знаний прервана, поиск по сценарию остановлен ошибкой,"_cp,
         "      недостаточно памяти, не удалось записать стандартный вывод;"_cp,
         "      для --check - были сообщения загрузчика;"_cp,
+        "      для --verify - есть находка с важностью \"ошибка\";"_cp,
         "  2 - неверные параметры (и цель, которой нет в базе знаний)."_cp,
     };
 }

@@ -8,7 +8,7 @@
 namespace vornik::console {
 
 struct Options {
-    enum class Mode { Help, Console, Check };
+    enum class Mode { Help, Console, Check, Verify };
     Mode RunMode = Mode::Help;
     std::string KBFile;                     // as given on the command line (UTF-8)
     std::optional<std::string> Goal;        // cp1251; set for a scripted run
@@ -16,6 +16,8 @@ struct Options {
     std::optional<std::string> TraceFile;    // UTF-8 path
     int Next = 0;                           // next-solution searches after the first search
     bool Explain = false;                   // print how each solution was concluded
+    bool Json = false;                      // --verify: the findings as JSON
+    std::optional<std::string> GraphFile;   // --verify: the dependency graph drawn there (UTF-8 path)
 
     bool Scripted() const { return Goal.has_value(); }
 };

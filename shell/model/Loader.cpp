@@ -58,7 +58,7 @@ SlotType TypeOfWord(const std::string& word, bool english) {
 
 class Loader {
 public:
-    Loader(ShellState& state, const std::string& fileName) : st_(state) {
+    Loader(ShellState& state, const std::string& fileName) : st_(state), lines_(state.Lines) {
         const std::string lowerName = Lower(fileName);
         if (common::Contains(lowerName, ".klb")) mode_ = Mode::KnowledgeBase;
         else if (common::Contains(lowerName, ".dtb")) mode_ = Mode::FactFile;
@@ -83,7 +83,13 @@ public:
             st_.KnowledgeBase.Frames.Clear();
             st_.KnowledgeBase.Sources.Clear();
             st_.KnowledgeBase.Lingvars.Clear();
+            if (lines_) *lines_ = KnowledgeLines{};
         }
+    }
+
+    // The number of the file line fed next, for the lines recorded.
+    void At(std::uint32_t line) {
+        if (lines_) lines_->Current = line;
     }
 
     void Feed(std::string_view raw) {
@@ -104,6 +110,7 @@ public:
 
     void Finish() {
         if (block_ != Block::Top) Message("Ошибка в конце БЗ"_cp);
+        if (lines_) lines_->Current = 0;
         if (frame_) {
             st_.ForgetCurrent();
             frame_.reset();
@@ -156,8 +163,10 @@ private:
             if (block_ == Block::Frame) {
                 inBlock_ = false;
                 // Instances and the frames of a fact file are facts; the rest is knowledge.
-                if (frame_->Kind == fkInstance || frame_->Kind == fkFact) st_.FactBase.Facts.Add(std::move(frame_));
+                const bool fact = frame_->Kind == fkInstance || frame_->Kind == fkFact;
+                if (fact) st_.FactBase.Facts.Add(std::move(frame_));
                 else st_.KnowledgeBase.Frames.Add(std::move(frame_));
+                if (lines_) (fact ? lines_->Facts : lines_->Frames).push_back(std::move(blockLines_));
                 block_ = Block::Top;
                 return;
             }
@@ -171,6 +180,7 @@ private:
                 std::string rest = line;
                 DeleteRange(rest, 1, static_cast<long long>(Pos('=', rest)));
                 frame_->Name = LowerTrim(rest);
+                StartBlockLines();
                 block_ = Block::Source;
                 return;
             }
@@ -180,6 +190,7 @@ private:
             if (block_ == Block::Source) {
                 inBlock_ = false;
                 st_.KnowledgeBase.Sources.Add(std::move(frame_));
+                if (lines_) lines_->Sources.push_back(std::move(blockLines_));
                 block_ = Block::Top;
                 return;
             }
@@ -194,6 +205,7 @@ private:
                 ruleName_ = Lower(TextBetween("E", "\r", line));
                 conditions_.clear();
                 conclusions_.clear();
+                StartBlockLines();
                 inConditions_ = true;
                 block_ = Block::Rule;
                 return;
@@ -203,6 +215,10 @@ private:
         if (L == "endr") {
             if (block_ == Block::Rule) {
                 st_.KnowledgeBase.Rules.Add(TRule::Make(std::move(ruleName_), conditions_, conclusions_));
+                if (lines_) {
+                    blockLines_.Items.insert(blockLines_.Items.end(), conclusionLines_.begin(), conclusionLines_.end());
+                    lines_->Rules.push_back(std::move(blockLines_));
+                }
                 ruleName_.clear();
                 conditions_.clear();
                 conclusions_.clear();
@@ -224,7 +240,16 @@ private:
         else if (block_ == Block::Rule && inConclusions_) RuleLine(line, false);
     }
 
+    // The lines of the block whose header is being read.
+    void StartBlockLines() {
+        if (!lines_) return;
+        blockLines_ = BlockLines{};
+        blockLines_.Header = lines_->Current;
+        conclusionLines_.clear();
+    }
+
     void FrameHeader(const std::string& line) {
+        StartBlockLines();
         frame_ = st_.NewFrame();
         st_.CurrentFrame = frame_.get();
         TFrame& f = *frame_;
@@ -269,6 +294,7 @@ private:
 
         TSlot* s = f.Slots.Add(st_.NewSlot());
         st_.CurrentSlot = s;
+        if (lines_) blockLines_.Items.push_back(lines_->Current);
         if (mode_ == Mode::FactFile && block_ == Block::Frame && f.Kind == fkFact && FactEntry(line, *s)) {
             if (s->SlotType == stLingvar) st_.HasLingvarSlots = true;
             // Written under whatever locale the writer had; compared later under this one.
@@ -434,6 +460,7 @@ private:
             // byte stops the load in both.
             if (condition || common::TryStrToInt(rest, v)) certainty = static_cast<std::uint8_t>(common::StrToIntRange(rest, 0, 255));
         }
+        if (lines_) (condition ? blockLines_.Items : conclusionLines_).push_back(lines_->Current);
         if (condition) {
             TIf& c = conditions_.emplace_back();
             c.Relation = relation;
@@ -485,6 +512,9 @@ private:
     std::string ruleName_;
     std::vector<TIf> conditions_;
     std::vector<TDo> conclusions_;
+    KnowledgeLines* lines_ = nullptr;
+    BlockLines blockLines_;                      // of the frame, source or rule being read
+    std::vector<std::uint32_t> conclusionLines_;  // of the rule being read
     std::string line_, lower_;
     std::uint32_t letters_ = 0;  // the Latin letters of the line being read, a bit each
     char lowerOf_[256];  // AnsiLower of every byte
@@ -495,7 +525,11 @@ private:
 void LoadKnowledgeLines(ShellState& state, const std::string& fileName, const std::vector<std::string>& lines) {
     Loader loader(state, fileName);
     loader.Begin();
-    for (const std::string& line : lines) loader.Feed(line);
+    std::uint32_t number = 0;
+    for (const std::string& line : lines) {
+        loader.At(++number);
+        loader.Feed(line);
+    }
     loader.Finish();
 }
 
@@ -643,6 +677,9 @@ void LoadKnowledgeFile(ShellState& state, const std::string& fileName) {
     loader.Begin();
     std::string carried;
     std::string_view block;
+    // File lines are counted as a text editor counts them: CR LF, LF and CR each end one.
+    std::uint32_t number = 1;
+    long long offset = 0, lastCR = -2;
     for (;;) {
         // Read whole once already; failing only now, the load stops as at any run-time error.
         if (!file.Next(block)) throw common::RunTimeError(common::ReadFailureMessage(fileName, file.Error()));
@@ -651,6 +688,7 @@ void LoadKnowledgeFile(ShellState& state, const std::string& fileName) {
         for (std::size_t i = 0; i < block.size(); ++i) {
             const char c = block[i];
             if (c != '\n' && c != '\r') continue;
+            loader.At(number);
             if (!carried.empty()) {
                 carried.append(block.substr(start, i - start));
                 loader.Feed(carried);
@@ -659,9 +697,15 @@ void LoadKnowledgeFile(ShellState& state, const std::string& fileName) {
                 loader.Feed(block.substr(start, i - start));
             }
             start = i + 1;
+            const long long at = offset + static_cast<long long>(i);
+            if (c == '\r') lastCR = at;
+            else if (at == lastCR + 1) continue;  // the LF of a CR LF
+            ++number;
         }
         carried.append(block.substr(start));
+        offset += static_cast<long long>(block.size());
     }
+    loader.At(number);
     if (!carried.empty()) loader.Feed(carried);
     loader.Finish();
 }

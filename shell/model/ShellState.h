@@ -8,6 +8,7 @@
 #include "common/locale.h"
 #include "shell/model/FactBase.h"
 #include "shell/model/KBStruct.h"
+#include "shell/model/KnowledgeLines.h"
 #include "shell/model/ShellUI.h"
 
 namespace vornik {
@@ -88,6 +89,8 @@ public:
     bool HasLingvarSlots = false;
     std::vector<tcontext*> GoalContexts;  // not owning
     bool ContinueInference = true;
+    // When set, the loader records the file lines of what it reads there (not owned).
+    KnowledgeLines* Lines = nullptr;
 
     // Today's date and the time now, as texts of the locale.
     std::string Today() const;

@@ -1,0 +1,46 @@
+#include "shell/console/VerifyCommand.h"
+
+#include "common/cp1251.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "shell/verify/Graph.h"
+#include "shell/verify/Verify.h"
+
+using namespace common::literals;
+
+namespace vornik::console {
+
+int RunVerify(Terminal& term, const Options& o, const Environment& env) {
+    std::string kbName, graphName, message;
+    if (!TerminalToCp1251(o.KBFile, kbName, message) ||
+        (o.GraphFile && !TerminalToCp1251(*o.GraphFile, graphName, message))) {
+        term.PrintError("Имя файла: "_cp + message);
+        return kExitBadOptions;
+    }
+    common::FileError why;
+    if (!common::CanReadFile(kbName, &why)) {
+        term.PrintError(why.Missing() ? "Не найден файл "_cp + kbName + "!" : common::ReadFailureMessage(kbName, why));
+        return kExitFailed;
+    }
+    const verify::Result r = verify::VerifyFile(kbName, env.Locale);
+    if (o.Json) {
+        for (const std::string& line : verify::JsonLines(r)) term.Print(line);
+    } else {
+        for (const verify::Finding& f : r.Findings) term.Print(verify::FormatFinding(f, kbName));
+        term.Print(verify::SummaryLine(r));
+    }
+    if (o.GraphFile) {
+        if (r.Rules > verify::kLargestDrawn)
+            term.PrintError("В базе знаний больше "_cp + std::to_string(verify::kLargestDrawn) +
+                            " правил: нарисована часть графа вокруг первой находки"_cp);
+        try {
+            verify::WriteGraph(r.Graph, verify::NodesToDraw(r, nullptr), graphName);
+        } catch (const common::RunTimeError& e) {
+            term.PrintError(e.Message());
+            return kExitFailed;
+        }
+    }
+    return r.Errors > 0 ? kExitFailed : kExitDone;
+}
+
+}  // namespace vornik::console
