@@ -156,7 +156,7 @@ TForm1::TForm1(Forms& forms, QWidget* parent) : QMainWindow(parent), F(forms) {
     item(N1, "N4", QStringLiteral("&Печать"), &TForm1::N4Click, QKeySequence(Qt::CTRL | Qt::Key_P));
     item(N1, "N9", QStringLiteral("Ре&квизиты базы знаний"), &TForm1::N9Click);
     // The check of the base as it would be saved, in a window of its own.
-    item(N1, "VerifyAction", QStringLiteral("ПровПр&оверить базу знанийерить базу знаний"), &TForm1::VerifyClick, QKeySequence(Qt::Key_F7));
+    item(N1, "VerifyAction", QStringLiteral("Пров&ерить базу знаний"), &TForm1::VerifyClick, QKeySequence(Qt::Key_F7));
     item(N1, "N5", QStringLiteral("&Выход"), &TForm1::N5Click);
     QMenu* N6 = menu("N6", QStringLiteral("&Фреймы"));
     item(N6, "N7", QStringLiteral("&Открыть для редактирования или создать новый"), &TForm1::N7Click);
