@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 
 #include "common/cp1251.h"
@@ -62,6 +63,7 @@ TForm4::TForm4(const common::Locale& locale, int screenWidth, int screenHeight, 
     connect(Edit2, &QLineEdit::textEdited, this, &TForm4::Edit2Change);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
+    ListBox1->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm4::Button3Click);
@@ -86,8 +88,9 @@ TForm4::TForm4(const common::Locale& locale, int screenWidth, int screenHeight, 
 ValueAnswer TForm4::Ask(const ValueQuestion& q) {
     const int w = DialogWidth();
     ListBox1->clear();
-    // Enter confirms while "OK" is enabled (a disabled default button ignores it).
-    Button1->setDefault(true);
+    // "OK" is no default button, so Enter presses the focused button, and Enter on a menu
+    // entry chooses it as a double click does.
+    Button1->setDefault(false);
     Button1->setEnabled(false);
     Button2->setDefault(false);
     Button2->setEnabled(true);
@@ -218,6 +221,13 @@ void TForm4::EditExit(QLineEdit* edit) {
 }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (ListBox1->currentItem() && ListBox1->currentItem()->isSelected()) ListBox1DblClick();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && (watched == Edit1 || watched == Edit2))
         EditExit(static_cast<QLineEdit*>(watched));
     return QDialog::eventFilter(watched, event);

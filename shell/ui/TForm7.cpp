@@ -63,10 +63,7 @@ AllValuesAnswer TForm7::Ask(const AllValuesQuestion& q) {
     return a;
 }
 
-void TForm7::Edit1Change() {
-    Button1->setEnabled(true);
-    Button1->setDefault(true);
-}
+void TForm7::Edit1Change() { Button1->setEnabled(true); }
 
 void TForm7::Edit1Exit() {
     const std::string text = FromQtLossy(Edit1->text());
@@ -79,10 +76,9 @@ void TForm7::Edit1Exit() {
         return;
     }
     if (v < 50 || v > 100) {
-        // A disabled default button ignores Enter: it stays the default for when the
-        // certainty is right again.
         Edit1->clear();
         Button1->setEnabled(false);
+        Button1->setDefault(false);
     } else {
         Button1->setEnabled(true);
     }

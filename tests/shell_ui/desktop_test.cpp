@@ -226,15 +226,17 @@ void DesktopTest::enterAndEscapeInTheValueDialog() {
     });
     a = f->Ask(MenuQuestion());
     QCOMPARE(a.Result, DialogResult::Cancel);
-    // A refused number: Enter waits until the number is right, then confirms it.
+    // A typed number: "OK" is no default button, so Enter in the field does nothing; after a
+    // refused character and its correction, Enter on "OK" reached by the keyboard presses it.
     script.Then([f](QWidget*) {
         TMessageBox::AnswerNext(1);
         Type(f->Edit2, QStringLiteral("12a"));
         QCOMPARE(TMessageBox::History().size(), 1);  // "Ошибка: неверный символ"
+        QTest::keyClick(f->Edit2, Qt::Key_Backspace);
         QTest::keyClick(f->Edit2, Qt::Key_Return);
         QVERIFY(f->isVisible());
-        QTest::keyClick(f->Edit2, Qt::Key_Backspace);
-        QTest::keyClick(f->Edit2, Qt::Key_Enter);
+        f->Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->Button1, Qt::Key_Enter);
     });
     a = f->Ask(NumberQuestion());
     QVERIFY(script.Finished());
@@ -265,7 +267,19 @@ void DesktopTest::enterAndEscapeInTheAllValuesDialog() {
     q.TemplateName = Cp(QStringLiteral("шаблон"));
     q.Lines = {Cp(QStringLiteral("а: 1"))};
     ModalScript script;
-    // 40 is refused when the field is left: Enter does nothing; 75 then, and Enter confirms.
+    // "OK" starts as the default: 75 and Enter confirm.
+    script.Then([f](QWidget*) {
+        Activate(f);
+        f->Edit1->clear();
+        f->Edit1->setFocus();
+        Type(f->Edit1, QStringLiteral("75"));
+        QTest::keyClick(f->Edit1, Qt::Key_Return);
+    });
+    AllValuesAnswer first = f->Ask(q);
+    QVERIFY(first.Confirmed);
+    QCOMPARE(ToQt(first.CertaintyText), QStringLiteral("75"));
+    // 40 is refused when the field is left, and "OK" is then disabled and no longer the
+    // default: Enter does nothing, even after 75; "OK" reached by the keyboard confirms.
     script.Then([f](QWidget*) {
         Activate(f);
         f->Edit1->clear();
@@ -273,11 +287,15 @@ void DesktopTest::enterAndEscapeInTheAllValuesDialog() {
         Type(f->Edit1, QStringLiteral("40"));
         QTest::keyClick(f->Edit1, Qt::Key_Tab);
         QVERIFY(!f->Button1->isEnabled());
+        QVERIFY(!f->Button1->isDefault());
         QTest::keyClick(f->ListBox1, Qt::Key_Return);
         QVERIFY(f->isVisible());
         f->Edit1->setFocus();
         Type(f->Edit1, QStringLiteral("75"));
         QTest::keyClick(f->Edit1, Qt::Key_Return);
+        QVERIFY(f->isVisible());
+        f->Button1->setFocus();
+        QTest::keyClick(f->Button1, Qt::Key_Return);
     });
     AllValuesAnswer a = f->Ask(q);
     QVERIFY(a.Confirmed);

@@ -1,6 +1,7 @@
 // The vornik program run as a process: its command line (the desktop's own options, and the
 // terminal front end's handed over unchanged), a missing display, and SIGTERM while a box is
 // open, offscreen.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -137,8 +138,18 @@ void ProgramTest::sigtermWhileABoxIsOpen() {
     p.setProcessEnvironment(Environment(home));
     p.start(QStringLiteral(VORNIK_PROGRAM), {home.filePath(QStringLiteral("missing.klb"))});
     QVERIFY(p.waitForStarted());
+    // Two looks in a row that find it idle, by the clock rather than by a count of tries, so a
+    // busy machine only makes the wait longer.
     QByteArray times;
-    QTRY_VERIFY_WITH_TIMEOUT(WaitsInItsEventLoop(p.processId(), times), 20000);
+    QElapsedTimer clock;
+    clock.start();
+    int idleLooks = 0;
+    while (idleLooks < 2 && clock.elapsed() < 60000 && p.state() == QProcess::Running) {
+        QTest::qWait(100);
+        idleLooks = WaitsInItsEventLoop(p.processId(), times) ? idleLooks + 1 : 0;
+    }
+    QVERIFY2(p.state() == QProcess::Running, qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+    QVERIFY2(idleLooks == 2, "the program did not come to wait in its box within a minute");
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
     QVERIFY2(p.waitForFinished(20000), "SIGTERM ends the program while the box is open");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
