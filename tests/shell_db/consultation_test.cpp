@@ -69,7 +69,7 @@ protected:
         state = std::make_unique<ShellState>(front, clock);
         state->KBFileName = (dir_ / "kb.klb").string();
         LoadKnowledgeFile(*state, state->KBFileName);
-        loader = std::make_unique<db::TFrameLoader>(*state, *connector);
+        loader = std::make_unique<db::TFrameLoader>(*state, *counting);
         front.Loader = loader.get();
         front.Window.Script.assign(script.begin(), script.end());
         TEngine engine(*state);

@@ -18,7 +18,8 @@ TEST_P(LoaderTest, EachChoiceAddsOneConditionAndNarrowsTheNextList) {
     EXPECT_EQ(U(Screen().Edit1), "марка");
     EXPECT_EQ(Offered(), (Strings{"Ford", "Lada", "O'Neil"}));
     EXPECT_EQ(Sql(), "SELECT \"make\" FROM " + table_ + " ");
-    EXPECT_EQ(Screen().Edit3, "6");
+    // The database gives each value once: the rows read are the values.
+    EXPECT_EQ(Screen().Edit3, "3");
     EXPECT_EQ(Memo(), (Strings{"марка :", "модель :", "год :", "цена :", "расход :"}));
 
     Choose("Ford");
@@ -26,7 +27,7 @@ TEST_P(LoaderTest, EachChoiceAddsOneConditionAndNarrowsTheNextList) {
     EXPECT_EQ(U(Screen().Edit1), "модель");
     EXPECT_EQ(Offered(), (Strings{"Focus", "Mondeo"}));
     EXPECT_EQ(Sql(), "SELECT \"model\" FROM " + table_ + " WHERE \"make\"='Ford'");
-    EXPECT_EQ(Screen().Edit3, "3");
+    EXPECT_EQ(Screen().Edit3, "2");
 
     Choose("Focus");
     EXPECT_EQ(U(Screen().Edit1), "год");
@@ -225,16 +226,17 @@ TEST_P(LoaderTest, ReadingTheRecordFillsWhatIsLeftOnceAndOkAddsTheFact) {
     EXPECT_TRUE(Screen().Button3Enabled) << "closing enables OK again";
 }
 
-TEST_P(LoaderTest, AFailedQueryOffersNothingAndShowsWhy) {
+TEST_P(LoaderTest, ANameTheDatabaseDoesNotHaveIsRefusedWithItsReason) {
     struct Case {
         const char* Name;
         std::string From, To;
-        std::string SqlStart, Reason;
+        std::string Message;
     };
     const std::vector<Case> cases = {
-        {"missing table", "table: ({table})", "table: (no_such_table)", "SELECT \"make\" FROM no_such_table ", "Ошибка: "},
-        {"unknown database", "Parent: shop", "Parent: nowhere", "SELECT \"make\" FROM ", "nowhere не найдена"},
-        {"missing column", "Марка: (make)", "Марка: (maker)", "SELECT \"maker\" FROM ", "Ошибка: "},
+        {"missing table", "table: ({table})", "table: (no_such_table)",
+         "Таблица no_such_table не найдена в базе данных shop"},
+        {"unknown database", "Parent: shop", "Parent: nowhere", "Нет соединения с базой данных nowhere.\nПричина: "},
+        {"missing column", "Марка: (make)", "Марка: (maker)", "Столбец maker слота марка не найден в таблице"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -245,10 +247,10 @@ TEST_P(LoaderTest, AFailedQueryOffersNothingAndShowsWhy) {
         EXPECT_EQ(Screen().Edit3, "-1");
         EXPECT_EQ(Offered(), Strings{});
         EXPECT_EQ(U(Screen().Edit1), "марка");
-        EXPECT_EQ(Sql().rfind(c.SqlStart, 0), 0u) << Sql();
-        EXPECT_NE(Sql().find(c.Reason), std::string::npos) << Sql();
+        EXPECT_EQ(Sql(), "") << "no statement on the table ran";
+        ASSERT_EQ(ui.Boxes.size(), 1u);
+        EXPECT_NE(U(ui.Boxes[0]).find(c.Message), std::string::npos) << U(ui.Boxes[0]);
         Press(Kind::Read);
-        EXPECT_EQ(Screen().Edit3, "-1");
         EXPECT_EQ(loader->LoadedFrame()->Slots.Count(), 0) << "a parameter that could not be read gets no value";
     }
 }

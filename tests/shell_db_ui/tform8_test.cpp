@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,18 +49,20 @@ private slots:
 
 private:
     void Drive();
-    bool Pick(QListWidget* list, const QString& text);
+    bool Pick(QListView* list, const QString& text);
     bool driven_ = false;
 };
 
-bool TForm8Test::Pick(QListWidget* list, const QString& text) {
-    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+bool TForm8Test::Pick(QListView* list, const QString& text) {
+    const QModelIndexList items =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, -1, Qt::MatchExactly);
     if (items.size() != 1) {
         qWarning("%s is not offered once", qPrintable(text));
         return false;
     }
+    list->scrollTo(items.first());
     // An item view takes a double-click on the item its press landed on.
-    const QPoint at = list->visualItemRect(items.first()).center();
+    const QPoint at = list->visualRect(items.first()).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     return true;
@@ -78,7 +80,7 @@ void TForm8Test::Drive() {
     QVERIFY2(form, "the loader window is the active modal window");
     QCOMPARE(form->windowTitle(), QStringLiteral("Загрузка фрейма из базы данных"));
     auto edit = [&](const char* name) { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); };
-    auto* list = form->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+    auto* list = form->findChild<QListView*>(QStringLiteral("ListBox1"));
     auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     auto* read = form->findChild<QPushButton*>(QStringLiteral("Button2"));
     auto* ok = form->findChild<QPushButton*>(QStringLiteral("Button3"));
@@ -88,26 +90,27 @@ void TForm8Test::Drive() {
     QCOMPARE(read->text(), QStringLiteral("Читать параметры из БД"));
     QCOMPARE(edit("Edit5")->text(), QStringLiteral("автомобиль"));
     QCOMPARE(edit("Edit6")->text(), QStringLiteral("возраст"));
+    // The first statements run once the window is up.
+    QTRY_COMPARE(edit("Edit1")->text(), QStringLiteral("марка"));
     QCOMPARE(edit("Edit2")->text(), QStringLiteral("автомобиль"));
-    QCOMPARE(edit("Edit1")->text(), QStringLiteral("марка"));
-    QCOMPARE(edit("Edit3")->text(), QStringLiteral("36"));
+    QCOMPARE(edit("Edit3")->text(), QStringLiteral("6"));
     QCOMPARE(edit("Edit4")->text(), QStringLiteral("SELECT \"make\" FROM cars "));
-    QCOMPARE(list->count(), 6);
+    QCOMPARE(list->model()->rowCount(), 6);
 
     QVERIFY(Pick(list, QStringLiteral("Лада")));
     QCOMPARE(edit("Edit1")->text(), QStringLiteral("модель"));
-    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->model()->rowCount(), 4);
     // "Отмена" starts over.
     QTest::mouseClick(cancel, Qt::LeftButton);
     QCOMPARE(edit("Edit1")->text(), QStringLiteral("марка"));
-    QCOMPARE(list->count(), 6);
+    QCOMPARE(list->model()->rowCount(), 6);
 
     QVERIFY(Pick(list, QStringLiteral("Kia")));
     QVERIFY(Pick(list, QStringLiteral("Rio")));
     QCOMPARE(edit("Edit4")->text(), QStringLiteral("SELECT \"year\" FROM cars WHERE \"make\"='Kia' AND \"model\"='Rio'"));
     QVERIFY(Pick(list, QStringLiteral("2019")));
     QCOMPARE(edit("Edit1")->text(), QStringLiteral("Все параметры просмотрены"));
-    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->model()->rowCount(), 0);
 
     QTest::mouseClick(read, Qt::LeftButton);
     QVERIFY2(memo->toPlainText().contains(QStringLiteral("возраст : = 5")), qPrintable(memo->toPlainText()));
