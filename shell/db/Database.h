@@ -51,9 +51,10 @@ public:
     virtual bool Tables(std::vector<TableEntry>& tables, std::string& error) = 0;
     // The columns of a listed table, in their order.
     virtual bool Columns(const TableEntry& table, std::vector<std::string>& columns, std::string& error) = 0;
-    // True when the session can only read; false with the reason otherwise. A session can
-    // change its own setting, so this is asked again before every narrowing.
-    virtual bool ReadOnly(std::string& error) = 0;
+    // Whether the session can only read (readOnly; the reason in error when it can write). A
+    // session can change its own setting, so this is asked again before every narrowing.
+    // False, with the reason, when the question itself failed.
+    virtual bool ReadOnly(bool& readOnly, std::string& error) = 0;
     // The last Run ended because the user stopped it.
     virtual bool Cancelled() const = 0;
     // The connection cannot be used any more (a stopped statement that did not end, a lost

@@ -357,8 +357,9 @@ bool TFrameLoader::Prepare() {
 
 bool TFrameLoader::SessionReadOnly(const std::string& shown) {
     std::string error;
-    if (connection_->ReadOnly(error)) return true;
-    if (connection_->Cancelled() || connection_->Broken()) return QueryFailed(shown, error);
+    bool readOnly = false;
+    if (!connection_->ReadOnly(readOnly, error)) return QueryFailed(shown, error);
+    if (readOnly) return true;
     return Refuse("База данных "_cp + source_->Parent + " открыта не только для чтения; запрос не выполнен.\nSQL: "_cp +
                   shown + "\nПричина: "_cp + error);
 }

@@ -182,7 +182,7 @@ public:
                 NamesStayNames(lite);
                 s->Lite = lite;
             }
-            if (PGconn* pg = Handle<PGconn>(db, "PGconn*")) s->PgCancel.reset(PQgetCancel(pg), PQfreeCancel);
+            if (PGconn* pg = Handle<PGconn>(db, "pg_conn*")) s->PgCancel.reset(PQgetCancel(pg), PQfreeCancel);
             result->first = true;
         });
         kind_ = spec.Driver == QLatin1String("QSQLITE") ? Dialect::SQLite
@@ -225,7 +225,11 @@ public:
             query.setForwardOnly(true);
             auto failed = [&](const QSqlError& e) {
                 job->Error = ErrorText(e);
-                if (PGconn* pg = Handle<PGconn>(db, "PGconn*"); pg && PQstatus(pg) == CONNECTION_BAD) s->Lost = true;
+                // A session the server ended, or a connection gone: a new one is needed.
+                const QString code = e.nativeErrorCode();
+                if (code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08")) || !db.isOpen())
+                    s->Lost = true;
+                if (PGconn* pg = Handle<PGconn>(db, "pg_conn*"); pg && PQstatus(pg) == CONNECTION_BAD) s->Lost = true;
             };
             // A statement without values is run as it is: a server prepares SELECTs only.
             if (job->Params.empty()) {
@@ -320,8 +324,9 @@ public:
         return true;
     }
 
-    bool ReadOnly(std::string& error) override {
+    bool ReadOnly(bool& readOnly, std::string& error) override {
         error.clear();
+        readOnly = false;
         if (kind_ == Dialect::SQLite) {
             auto ro = std::make_shared<int>(-1);
             std::shared_ptr<Shared> s = s_;
@@ -332,11 +337,14 @@ public:
                 error = "запрос прерван пользователем"_cp;
                 return false;
             }
-            if (*ro == 1) return true;
-            error = "файл базы данных открыт не только для чтения"_cp;
-            return false;
+            readOnly = *ro == 1;
+            if (!readOnly) error = "файл базы данных открыт не только для чтения"_cp;
+            return true;
         }
-        if (kind_ != Dialect::PostgreSQL) return true;
+        if (kind_ != Dialect::PostgreSQL) {
+            readOnly = true;
+            return true;
+        }
         std::string value;
         if (!Run("SHOW default_transaction_read_only", {},
                  [&](const std::vector<DbValue>& row) {
@@ -345,9 +353,9 @@ public:
                  },
                  error))
             return false;
-        if (value == "on") return true;
-        error = "сеанс базы данных разрешает запись (default_transaction_read_only = "_cp + value + ")";
-        return false;
+        readOnly = value == "on";
+        if (!readOnly) error = "сеанс базы данных разрешает запись (default_transaction_read_only = "_cp + value + ")";
+        return true;
     }
 
 private:

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,12 +47,15 @@ public:
     int Opens = 0;
     int Statements = 0;
     std::vector<std::string> Texts;
+    // Sees each connection as it opens.
+    std::function<void(db::IConnection&)> OnOpen;
 
     std::unique_ptr<db::IConnection> Open(const std::string& name, const std::string& kb, std::string& error,
                                           db::IWaiter* waiter) override {
         ++Opens;
         std::unique_ptr<db::IConnection> c = inner_.Open(name, kb, error, waiter);
         if (!c) return nullptr;
+        if (OnOpen) OnOpen(*c);
         return std::make_unique<Counted>(std::move(c), *this);
     }
 
@@ -70,7 +74,7 @@ private:
         bool Columns(const db::TableEntry& t, std::vector<std::string>& c, std::string& error) override {
             return c_->Columns(t, c, error);
         }
-        bool ReadOnly(std::string& error) override { return c_->ReadOnly(error); }
+        bool ReadOnly(bool& readOnly, std::string& error) override { return c_->ReadOnly(readOnly, error); }
         bool Cancelled() const override { return c_->Cancelled(); }
         bool Broken() const override { return c_->Broken(); }
 
@@ -176,7 +180,7 @@ protected:
                 QSqlDatabase db = QSqlDatabase::database(admin_, false);
                 if (db.isOpen() && GetParam() == Backend::PostgreSQL) {
                     QSqlQuery(db).exec(QString::fromStdString("DROP TABLE IF EXISTS " + table_));
-                    for (const std::string& t : extra_) QSqlQuery(db).exec(QString::fromStdString("DROP TABLE IF EXISTS " + t));
+                    for (auto d = drops_.rbegin(); d != drops_.rend(); ++d) QSqlQuery(db).exec(QString::fromStdString(*d));
                 }
                 db.close();
             }
@@ -199,8 +203,12 @@ protected:
 
     // Another table of the test, dropped at its end: name is written into the SQL as given.
     void ExtraTable(const std::string& name, const std::string& columns) {
-        extra_.push_back(name);
+        drops_.push_back("DROP TABLE IF EXISTS " + name);
         Exec("CREATE TABLE " + name + " (" + columns + ")");
+    }
+    void ExtraView(const std::string& name, const std::string& select) {
+        drops_.push_back("DROP VIEW IF EXISTS " + name);
+        Exec("CREATE VIEW " + name + " AS " + select);
     }
     // The number of rows sql's first column counts, through the test's own connection.
     long long Count(const std::string& sql) {
@@ -254,7 +262,7 @@ protected:
     RecordingUI ui;
     std::unique_ptr<db::QtConnector> connector;
     std::unique_ptr<CountingConnector> counting;
-    std::vector<std::string> extra_;
+    std::vector<std::string> drops_;
     std::unique_ptr<ShellState> state;
     std::unique_ptr<db::TFrameLoader> loader;
 };

@@ -111,7 +111,9 @@ TEST_F(ConnectorTest, ValuesAreBoundAndTheFileIsOnlyRead) {
     db::QtConnector connector(settings_);
     std::unique_ptr<db::IConnection> c = connector.Open("shop", kb_, error);
     ASSERT_TRUE(c) << U(error);
-    EXPECT_TRUE(c->ReadOnly(error)) << U(error);
+    bool readOnly = false;
+    EXPECT_TRUE(c->ReadOnly(readOnly, error)) << U(error);
+    EXPECT_TRUE(readOnly) << U(error);
     EXPECT_FALSE(c->Run("DELETE FROM t", {}, [](const auto&) { return true; }, error));
     EXPECT_NE(U(error).find("readonly"), std::string::npos) << U(error);
     EXPECT_EQ(List("shop", {"", "SELECT x FROM t", {}}, rows, error).size(), 3u);

@@ -42,6 +42,7 @@ TEST_P(LoaderTest, EachChoiceAddsOneConditionAndNarrowsTheNextList) {
     EXPECT_EQ(Memo(), (Strings{"марка :  =  Ford", "модель :  =  Focus", "год :  =  2018", "цена :  =  1200000",
                                "расход :  =  6,2"}));
     EXPECT_EQ(U(loader->DBInfo.ColumnList), "\"make\",\"model\",\"year\",\"price\",\"fuel\"");
+    EXPECT_EQ(counting->Opens, 1) << "one connection for the whole narrowing";
 }
 
 TEST_P(LoaderTest, AParameterWithASingleValueLeftIsFilledWithoutAsking) {

@@ -140,7 +140,9 @@ TEST_P(SecurityTest, TheLoadersSessionCannotWrite) {
     std::string error;
     std::unique_ptr<db::IConnection> c = connector->Open("shop", (dir_ / "kb.klb").string(), error);
     ASSERT_TRUE(c) << U(error);
-    EXPECT_TRUE(c->ReadOnly(error)) << U(error);
+    bool readOnly = false;
+    EXPECT_TRUE(c->ReadOnly(readOnly, error)) << U(error);
+    EXPECT_TRUE(readOnly) << U(error);
     EXPECT_FALSE(c->Run("CREATE TABLE written_" + table_ + " (a int)", {}, [](const auto&) { return true; }, error));
     EXPECT_NE(error.find(GetParam() == Backend::PostgreSQL ? "read-only transaction" : "readonly"), std::string::npos)
         << U(error);
@@ -150,7 +152,8 @@ TEST_P(SecurityTest, TheLoadersSessionCannotWrite) {
         EXPECT_TRUE(c->Run("SELECT set_config('default_transaction_read_only', 'off', false)", {},
                            [](const auto&) { return true; }, error))
             << U(error);
-        EXPECT_FALSE(c->ReadOnly(error));
+        EXPECT_TRUE(c->ReadOnly(readOnly, error)) << U(error);
+        EXPECT_FALSE(readOnly);
         EXPECT_NE(U(error).find("разрешает запись"), std::string::npos) << U(error);
     }
 }
