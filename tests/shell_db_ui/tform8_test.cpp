@@ -2,6 +2,10 @@
 // the window is driven by its controls' names from a queued callback.
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -46,6 +50,8 @@ class TForm8Test : public QObject {
 
 private slots:
     void aConsultationFillsTheFrameFromTheTableThroughTheWindow();
+    void enterOnAnEntryChoosesIt();
+    void aSlowStatementShowsTheBusyStateAndIsStopped();
 
 private:
     void Drive();
@@ -152,6 +158,135 @@ void TForm8Test::aConsultationFillsTheFrameFromTheTableThroughTheWindow() {
     int car = -1;
     QVERIFY2(state.FactBase.Facts.Find(Cp(QStringLiteral("автомобиль")), car), "OK put the loaded frame in the fact base");
     QCOMPARE(state.FactBase.Facts.Items(car)->Slots.Count(), 6);
+}
+
+namespace {
+
+// A window over the example's table, in a folder of its own; slow adds a view that takes
+// minutes to read, and the knowledge base then reads it.
+struct Window {
+    QTemporaryDir dir;
+    vornik::RecordingUI front;
+    common::FixedClock clock{common::DateTime{2024, 3, 5, 14, 7, 9}};
+    std::unique_ptr<vornik::ShellState> state;
+    std::unique_ptr<vornik::db::QtConnector> connector;
+    std::unique_ptr<vornik::ui::TForm8> form;
+
+    bool Make(bool slow) {
+        if (!dir.isValid()) return false;
+        for (const char* f : {"autoshop.klb", "autoshop.sqlite"})
+            if (!QFile::copy(QStringLiteral(VORNIK_EXAMPLES_DIR "/") + QLatin1String(f), dir.filePath(QLatin1String(f))))
+                return false;
+        if (slow) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make-slow"));
+                db.setDatabaseName(dir.filePath(QStringLiteral("autoshop.sqlite")));
+                if (!db.open()) return false;
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral(
+                        "CREATE VIEW slow AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
+                        "4000000000) SELECT cars.* FROM cars, (SELECT count(*) FROM c)"))) {
+                    qWarning("%s", qPrintable(q.lastError().text()));
+                    return false;
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("make-slow"));
+            QFile kb(dir.filePath(QStringLiteral("autoshop.klb")));
+            if (!kb.open(QIODevice::ReadOnly)) return false;
+            QByteArray text = kb.readAll();
+            kb.close();
+            text.replace("table: (cars)", "table: (slow)");
+            if (!kb.open(QIODevice::WriteOnly | QIODevice::Truncate) || kb.write(text) != text.size()) return false;
+            kb.close();
+        }
+        state = std::make_unique<vornik::ShellState>(front, clock);
+        state->KBFileName = Cp(dir.filePath(QStringLiteral("autoshop.klb")));
+        vornik::LoadKnowledgeFile(*state, state->KBFileName);
+        if (!front.Boxes.empty()) return false;
+        connector = std::make_unique<vornik::db::QtConnector>(dir.filePath(QStringLiteral("databases.ini")).toStdString());
+        form = std::make_unique<vornik::ui::TForm8>(*state, *connector);
+        return true;
+    }
+    template <class T>
+    T* Child(const char* name) {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    // Runs the window for the price of a car; drive acts on it once it is up.
+    DatabaseResult Run(std::function<void()> drive) {
+        QTimer::singleShot(0, form.get(), [this, drive] {
+            drive();
+            if (form->isVisible() && !form->Waiting()) form->reject();
+        });
+        return form->Run({Cp(QStringLiteral("автомобиль")), Cp(QStringLiteral("возраст"))});
+    }
+};
+
+}  // namespace
+
+void TForm8Test::enterOnAnEntryChoosesIt() {
+    Window w;
+    QVERIFY(w.Make(false));
+    bool driven = false;
+    w.Run([&] {
+        auto* list = w.Child<QListView>("ListBox1");
+        auto* edit1 = w.Child<QLineEdit>("Edit1");
+        QTRY_COMPARE(edit1->text(), QStringLiteral("марка"));
+        const QModelIndexList kia =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Kia"), 1, Qt::MatchExactly);
+        QCOMPARE(kia.size(), 1);
+        list->setCurrentIndex(kia.first());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(edit1->text(), QStringLiteral("модель"));
+        QCOMPARE(w.Child<QLineEdit>("Edit4")->text(), QStringLiteral("SELECT \"model\" FROM cars WHERE \"make\"='Kia'"));
+        driven = true;
+    });
+    QVERIFY(driven);
+}
+
+void TForm8Test::aSlowStatementShowsTheBusyStateAndIsStopped() {
+    Window w;
+    QVERIFY(w.Make(true));
+    auto* stop = w.Child<QPushButton>("Button5");
+    auto* list = w.Child<QListView>("ListBox1");
+    auto* status = w.Child<QLabel>("Label6");
+    QVERIFY(stop && list && status);
+    QCOMPARE(stop->text(), QStringLiteral("Прервать"));
+    // The statement runs inside the window's own wait, so the steps are taken from a timer
+    // that fires there: once busy, stop; once stopped, close.
+    bool sawBusy = false, busyDisabled = false, stopped = false;
+    QString busyText, stoppedText, rows;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!sawBusy && stop->isVisible()) {
+            sawBusy = true;
+            busyDisabled = w.form->Waiting() && !list->isEnabled() && !w.Child<QPushButton>("Button2")->isEnabled();
+            busyText = status->text();
+            QTest::mouseClick(stop, Qt::LeftButton);
+        } else if (sawBusy && !stopped && !w.form->Waiting() && w.form->isVisible()) {
+            stopped = true;
+            stoppedText = status->text();
+            rows = w.Child<QLineEdit>("Edit3")->text();
+            if (stop->isVisible() || !list->isEnabled()) stoppedText += QStringLiteral(" (still busy)");
+            w.form->reject();
+        }
+    });
+    poll.start();
+    QTimer::singleShot(60000, w.form.get(), [&] {
+        // Never reached when the stop works; the test then fails instead of hanging.
+        if (w.form->isVisible() && !w.form->Waiting()) w.form->reject();
+    });
+    w.form->Run({Cp(QStringLiteral("автомобиль")), Cp(QStringLiteral("возраст"))});
+    poll.stop();
+    QVERIFY2(sawBusy, "the busy state was shown");
+    QVERIFY2(busyDisabled, "the window's controls wait while busy");
+    QCOMPARE(busyText, QStringLiteral("Запрос к базе данных выполняется..."));
+    QVERIFY(stopped);
+    QCOMPARE(stoppedText, QStringLiteral("Запрос прерван пользователем"));
+    QCOMPARE(rows, QStringLiteral("-1"));
+    QVERIFY(w.front.Boxes.empty());
 }
 
 QTEST_MAIN(TForm8Test)
