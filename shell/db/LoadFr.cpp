@@ -26,6 +26,47 @@ bool HasBreak(const std::string& v) { return v.find_first_of(std::string("\r\n\0
 
 std::string ToUtf8(const std::string& cp) { return common::Cp1251ToUtf8(cp); }
 
+// UTF-8 to cp1251 through one table of the code points cp1251 holds: a list of a million values
+// is converted in one pass. Characters cp1251 lacks, and malformed bytes, become "?"; false
+// when there was any.
+bool ToCp1251(std::string_view utf8, std::string& out) {
+    static const std::vector<unsigned char> table = [] {
+        std::vector<unsigned char> t(0x10000, 0);
+        for (int i = 0; i < 128; ++i)
+            if (common::detail::kCp1251High[static_cast<std::size_t>(i)] != 0)
+                t[common::detail::kCp1251High[static_cast<std::size_t>(i)]] = static_cast<unsigned char>(0x80 + i);
+        return t;
+    }();
+    out.clear();
+    out.reserve(utf8.size());
+    bool exact = true;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        char32_t cp = extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+        bool ok = extra > 0;
+        std::size_t j = i + 1;
+        for (int k = 0; ok && k < extra; ++k, ++j) {
+            if (j >= utf8.size() || (static_cast<unsigned char>(utf8[j]) & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
+        }
+        const unsigned char b = ok && cp < 0x10000 ? table[cp] : 0;
+        if (b) {
+            out += static_cast<char>(b);
+        } else {
+            out += '?';
+            exact = false;
+        }
+        i = ok ? j : i + 1;
+    }
+    return exact;
+}
+
 std::string QuoteUtf8(const std::string& name) { return QuoteIdentifier(name); }
 
 }  // namespace
@@ -190,10 +231,7 @@ std::string TFrameLoader::Localized(int j, const std::string& raw) const {
 std::string TFrameLoader::Display(int j, const DbValue& v) {
     if (v.Null) return NullEntryText();
     std::string out;
-    if (!common::Utf8ToCp1251(v.Text, out)) {
-        out = common::Utf8ToCp1251Lossy(v.Text);
-        replaced_ = true;
-    }
+    if (!ToCp1251(v.Text, out)) replaced_ = true;
     // One entry, one line.
     for (char& c : out)
         if (c == '\r' || c == '\n' || c == '\0') c = ' ';
@@ -210,7 +248,8 @@ bool TFrameLoader::FactValue(int j, const DbValue& v, std::string& value) {
                               "оно не стало фактом"_cp);
         return false;
     }
-    value = Localized(j, common::Utf8ToCp1251Lossy(v.Text));
+    ToCp1251(v.Text, value);
+    value = Localized(j, value);
     return true;
 }
 
@@ -578,7 +617,7 @@ void TFrameLoader::ListBox1DblClick(int index) {
         // The condition shown writes the value as the list shows it; the one run binds the
         // database's own text.
         std::string shown;
-        if (!common::Utf8ToCp1251(raw.Text, shown)) shown = common::Utf8ToCp1251Lossy(raw.Text);
+        ToCp1251(raw.Text, shown);
         const bool bare = KS(j).SlotType != stSymbolic && IsSqlNumber(raw.Text);
         DBInfo.WhereClause += "=" + SqlLiteral(shown, bare);
     }
