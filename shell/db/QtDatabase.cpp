@@ -145,6 +145,57 @@ struct OpenSpec {
     std::string Shown;  // the database as a message names it
 };
 
+struct Job {
+    std::string Sql;
+    std::vector<std::string> Params;
+    RowVisitor OnRow;
+    bool Ok = false;
+    std::string Error;
+};
+
+void RunSqlite(Shared& s, Job& job) {
+    sqlite3* db = s.Lite;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, job.Sql.c_str(), static_cast<int>(job.Sql.size()), &st, nullptr) != SQLITE_OK) {
+        job.Error = sqlite3_errmsg(db);
+        return;
+    }
+    struct Finalize {
+        sqlite3_stmt* st;
+        ~Finalize() { sqlite3_finalize(st); }
+    } finalize{st};
+    for (std::size_t i = 0; i < job.Params.size(); ++i)
+        sqlite3_bind_text(st, static_cast<int>(i + 1), job.Params[i].data(), static_cast<int>(job.Params[i].size()),
+                          SQLITE_TRANSIENT);
+    const int count = sqlite3_column_count(st);
+    std::vector<DbValue> row(static_cast<std::size_t>(count));
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            job.Error = sqlite3_errmsg(db);
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            DbValue& cell = row[static_cast<std::size_t>(i)];
+            const int type = sqlite3_column_type(st, i);
+            cell.Null = type == SQLITE_NULL;
+            if (cell.Null) {
+                cell.Text.clear();
+            } else if (type == SQLITE_FLOAT) {
+                cell.Text = ValueText(QVariant(sqlite3_column_double(st, i)));
+            } else {
+                const unsigned char* text = sqlite3_column_text(st, i);
+                cell.Text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+            }
+        }
+        std::lock_guard<std::mutex> lock(s.RowLock);
+        if (s.Cancelled) return;
+        if (!job.OnRow(row)) break;
+    }
+    job.Ok = true;
+}
+
 class QtConnection : public IConnection {
 public:
     QtConnection(IWaiter* waiter, int timeout) : waiter_(waiter), s_(std::make_shared<Shared>()) {
@@ -207,19 +258,15 @@ public:
             error = "соединение с базой данных потеряно"_cp;
             return false;
         }
-        struct Job {
-            std::string Sql;
-            std::vector<std::string> Params;
-            RowVisitor OnRow;
-            bool Ok = false;
-            std::string Error;
-        };
         auto job = std::make_shared<Job>();
         job->Sql = sql;
         job->Params = params;
         job->OnRow = onRow;
         std::shared_ptr<Shared> s = s_;
         const bool ended = Execute([s, job] {
+            // SQLite is read through its own interface: its texts are UTF-8 already, and a long
+            // list is not converted twice on the way.
+            if (s->Lite) return RunSqlite(*s, *job);
             QSqlDatabase db = QSqlDatabase::database(s->Name, false);
             QSqlQuery query(db);
             query.setForwardOnly(true);
