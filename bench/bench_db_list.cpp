@@ -79,6 +79,7 @@ EndS
 }
 
 void BM_LoaderShowsAMillionValues(benchmark::State& state) {
+    const double startMB = StatusMB("VmRSS:");
     const std::string kb = Prepare();
     for (auto _ : state) {
         RecordingUI front;
@@ -112,6 +113,7 @@ void BM_LoaderShowsAMillionValues(benchmark::State& state) {
         state.counters["values"] = static_cast<double>(listed);
         state.counters["shown_MB"] = shownMB;
         state.counters["peak_MB"] = StatusMB("VmHWM:");
+        state.counters["start_MB"] = startMB;
         if (listed != kValues) state.SkipWithError("the list does not hold every value");
     }
 }
