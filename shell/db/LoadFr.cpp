@@ -3,6 +3,9 @@
 #include "shell/db/LoadFr.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "common/cp1251.h"
 #include "common/error.h"
@@ -113,11 +116,44 @@ long long RunListQuery(IConnection& connection, const SqlText& sql, std::vector<
     list.clear();
     error.clear();
     long long rows = 0;
+    bool nullSeen = false;
+    // The entries already listed, by hash: open addressing over indices into list (+1; 0 is a
+    // free slot), so a million values cost a flat table of 4-byte slots beside the list itself.
+    std::vector<std::uint32_t> slots(1024, 0);
+    std::size_t used = 0;
+    const std::hash<std::string_view> hasher;
+    auto place = [](std::vector<std::uint32_t>& table, std::size_t hash, std::uint32_t entry) {
+        const std::size_t mask = table.size() - 1;
+        std::size_t at = hash & mask;
+        while (table[at] != 0) at = (at + 1) & mask;
+        table[at] = entry;
+    };
     const bool ok = connection.Run(
         sql.Text, sql.Params,
         [&](const std::vector<DbValue>& row) {
             ++rows;
-            list.push_back(row.empty() ? DbValue{} : row[0]);
+            static const DbValue kNoColumn{};
+            const DbValue& v = row.empty() ? kNoColumn : row[0];
+            if (v.Null) {
+                if (!nullSeen) list.push_back(v);
+                nullSeen = true;
+                return true;
+            }
+            const std::size_t hash = hasher(v.Text);
+            const std::size_t mask = slots.size() - 1;
+            for (std::size_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
+                const DbValue& listed = list[slots[at] - 1];
+                if (!listed.Null && listed.Text == v.Text) return true;
+            }
+            list.push_back(v);
+            if (++used * 2 > slots.size()) {
+                std::vector<std::uint32_t> grown(slots.size() * 2, 0);
+                for (std::uint32_t e = 1; e <= static_cast<std::uint32_t>(list.size()); ++e)
+                    if (!list[e - 1].Null) place(grown, hasher(list[e - 1].Text), e);
+                slots = std::move(grown);
+            } else {
+                place(slots, hash, static_cast<std::uint32_t>(list.size()));
+            }
             return true;
         },
         error);
@@ -429,7 +465,7 @@ SqlText TFrameLoader::WhereSql(const std::string& shownHead, const std::string& 
 
 SqlText TFrameLoader::ListSql(int j) const {
     return WhereSql("SELECT " + QuoteIdentifier(ColumnName(j)) + " FROM " + DBInfo.TableName,
-                    "SELECT DISTINCT " + run_[static_cast<std::size_t>(j)].Sql + " FROM " + runTable_);
+                    "SELECT " + run_[static_cast<std::size_t>(j)].Sql + " FROM " + runTable_);
 }
 
 void TFrameLoader::ShowValues() {

@@ -39,9 +39,9 @@ std::string SqlLiteral(const std::string& value, bool bareNumber);
 // Sign, digits, one '.' and an exponent: the form SQL accepts bare.
 bool IsSqlNumber(const std::string& value);
 
-// The values of the first column of the rows of sql (the statement makes them distinct), in
-// the database's order, into list (emptied first). The number of rows walked, or -1 when
-// anything fails (error then says why and the list is empty).
+// The distinct values of the first column of the rows of sql, in the order of their first
+// row, into list (emptied first); NULL is one entry of its own. The number of rows walked, or
+// -1 when anything fails (error then says why and the list is empty).
 long long RunListQuery(IConnection& connection, const SqlText& sql, std::vector<DbValue>& list, std::string& error);
 // The first row's values of sql into row (empty with no row or on failure); rows as above.
 long long RunScalarQuery(IConnection& connection, const SqlText& sql, std::vector<DbValue>& row, std::string& error);

@@ -18,8 +18,7 @@ TEST_P(LoaderTest, EachChoiceAddsOneConditionAndNarrowsTheNextList) {
     EXPECT_EQ(U(Screen().Edit1), "марка");
     EXPECT_EQ(Offered(), (Strings{"Ford", "Lada", "O'Neil"}));
     EXPECT_EQ(Sql(), "SELECT \"make\" FROM " + table_ + " ");
-    // The database gives each value once: the rows read are the values.
-    EXPECT_EQ(Screen().Edit3, "3");
+    EXPECT_EQ(Screen().Edit3, "6") << "the rows read, not the values listed";
     EXPECT_EQ(Memo(), (Strings{"марка :", "модель :", "год :", "цена :", "расход :"}));
 
     Choose("Ford");
@@ -27,7 +26,7 @@ TEST_P(LoaderTest, EachChoiceAddsOneConditionAndNarrowsTheNextList) {
     EXPECT_EQ(U(Screen().Edit1), "модель");
     EXPECT_EQ(Offered(), (Strings{"Focus", "Mondeo"}));
     EXPECT_EQ(Sql(), "SELECT \"model\" FROM " + table_ + " WHERE \"make\"='Ford'");
-    EXPECT_EQ(Screen().Edit3, "2");
+    EXPECT_EQ(Screen().Edit3, "3");
 
     Choose("Focus");
     EXPECT_EQ(U(Screen().Edit1), "год");
@@ -43,6 +42,29 @@ TEST_P(LoaderTest, EachChoiceAddsOneConditionAndNarrowsTheNextList) {
                                "расход :  =  6,2"}));
     EXPECT_EQ(U(loader->DBInfo.ColumnList), "\"make\",\"model\",\"year\",\"price\",\"fuel\"");
     EXPECT_EQ(counting->Opens, 1) << "one connection for the whole narrowing";
+}
+
+TEST_P(LoaderTest, AListHoldsEachValueOnceInTheOrderOfItsFirstRowAndCountsTheRowsRead) {
+    // Neither sorted nor grouped: the order a sorting or hashing DISTINCT would change.
+    Exec("DELETE FROM " + table_);
+    const std::vector<Car> rows = {
+        {"Lada", "Vesta", 2020, 1, 7.1}, {nullptr, "Cab", 2010, 2, 1},      {"Ford", "Focus", 2015, 3, 6.5},
+        {"Lada", "Niva", 2019, 4, 9.8},  {nullptr, "Cab", 2011, 5, 1},      {"Audi", "A4", 2012, 6, 8},
+        {"Ford", "Focus", 2018, 7, 6.2}, {"Lada", "Vesta", 2021, 8, 7},
+    };
+    for (const Car& c : rows)
+        Exec("INSERT INTO " + table_ + " (make, model, year, price, fuel) VALUES (?, ?, ?, ?, ?)",
+             {c.Make ? QVariant(QString::fromUtf8(c.Make)) : QVariant(QMetaType::fromType<QString>()), c.Model, c.Year,
+              c.Price, c.Fuel});
+    Load(kCarsKB);
+    ASSERT_TRUE(Open("автомобиль", "цена"));
+    EXPECT_EQ(Offered(), (Strings{"Lada", "(нет значения)", "Ford", "Audi"})) << "NULL is one entry, where it first stands";
+    EXPECT_EQ(Sql(), "SELECT \"make\" FROM " + table_ + " ");
+    EXPECT_EQ(Screen().Edit3, "8");
+
+    Choose("Lada");
+    EXPECT_EQ(Offered(), (Strings{"Vesta", "Niva"}));
+    EXPECT_EQ(Screen().Edit3, "3");
 }
 
 TEST_P(LoaderTest, AParameterWithASingleValueLeftIsFilledWithoutAsking) {

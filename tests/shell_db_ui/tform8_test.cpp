@@ -99,7 +99,7 @@ void TForm8Test::Drive() {
     // The first statements run once the window is up.
     QTRY_COMPARE(edit("Edit1")->text(), QStringLiteral("марка"));
     QCOMPARE(edit("Edit2")->text(), QStringLiteral("автомобиль"));
-    QCOMPARE(edit("Edit3")->text(), QStringLiteral("6"));
+    QCOMPARE(edit("Edit3")->text(), QStringLiteral("36"));
     QCOMPARE(edit("Edit4")->text(), QStringLiteral("SELECT \"make\" FROM cars "));
     QCOMPARE(list->model()->rowCount(), 6);
 
