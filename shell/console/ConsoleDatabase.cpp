@@ -46,6 +46,7 @@ std::vector<std::string> LoaderScreenLines(const db::LoaderScreen& s) {
     for (const std::string& m : s.Memo1) lines.push_back("  "_cp + m);
     lines.push_back("SQL: "_cp + s.Edit4);
     lines.push_back("Прочитано: "_cp + s.Edit3);
+    if (!s.Status.empty()) lines.push_back(s.Status);
     if (s.ListBox1.empty()) {
         lines.push_back(s.Edit1);
     } else {

@@ -3,7 +3,9 @@
 #include "shell/db/LoadFr.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "common/cp1251.h"
 #include "common/error.h"
@@ -21,13 +23,54 @@ const std::string& AllSeenText() {
     return text;
 }
 
-int FindColumn(const std::vector<std::string>& columns, const std::string& column) {
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (common::AnsiSameText(columns[i], column)) return static_cast<int>(i);
-    return -1;
+constexpr const char* kUtf8Sep = ", ";
+
+bool HasBreak(const std::string& v) { return v.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+
+std::string ToUtf8(const std::string& cp) { return common::Cp1251ToUtf8(cp); }
+
+// UTF-8 to cp1251 through one table of the code points cp1251 holds: a list of a million values
+// is converted in one pass. Characters cp1251 lacks, and malformed bytes, become "?"; false
+// when there was any.
+bool ToCp1251(std::string_view utf8, std::string& out) {
+    static const std::vector<unsigned char> table = [] {
+        std::vector<unsigned char> t(0x10000, 0);
+        for (int i = 0; i < 128; ++i)
+            if (common::detail::kCp1251High[static_cast<std::size_t>(i)] != 0)
+                t[common::detail::kCp1251High[static_cast<std::size_t>(i)]] = static_cast<unsigned char>(0x80 + i);
+        return t;
+    }();
+    out.clear();
+    out.reserve(utf8.size());
+    bool exact = true;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        char32_t cp = extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+        bool ok = extra > 0;
+        std::size_t j = i + 1;
+        for (int k = 0; ok && k < extra; ++k, ++j) {
+            if (j >= utf8.size() || (static_cast<unsigned char>(utf8[j]) & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
+        }
+        const unsigned char b = ok && cp < 0x10000 ? table[cp] : 0;
+        if (b) {
+            out += static_cast<char>(b);
+        } else {
+            out += '?';
+            exact = false;
+        }
+        i = ok ? j : i + 1;
+    }
+    return exact;
 }
 
-std::string NoColumn(const std::string& column) { return "в ответе нет столбца "_cp + column; }
+std::string QuoteUtf8(const std::string& name) { return QuoteIdentifier(name); }
 
 }  // namespace
 
@@ -69,55 +112,95 @@ std::string SqlLiteral(const std::string& value, bool bareNumber) {
     return s + "'";
 }
 
-long long RunListQuery(IConnector& connector, const std::string& kbFileName, const std::string& databaseName,
-                       const SqlText& sql, const std::string& column, std::vector<std::string>& list,
-                       std::string& error) {
+long long RunListQuery(IConnection& connection, const SqlText& sql, std::vector<DbValue>& list, std::string& error) {
     list.clear();
     error.clear();
-    std::unique_ptr<IConnection> connection = connector.Open(databaseName, kbFileName, error);
-    if (!connection) return -1;
     long long rows = 0;
-    int index = -2;
-    std::unordered_set<std::string> seen;
-    const bool ok = connection->Run(
+    bool nullSeen = false;
+    // The entries already listed, by hash: open addressing over indices into list (+1; 0 is a
+    // free slot), so a million values cost a flat table of 4-byte slots beside the list itself.
+    std::vector<std::uint32_t> slots(1024, 0);
+    std::size_t used = 0;
+    const std::hash<std::string_view> hasher;
+    auto place = [](std::vector<std::uint32_t>& table, std::size_t hash, std::uint32_t entry) {
+        const std::size_t mask = table.size() - 1;
+        std::size_t at = hash & mask;
+        while (table[at] != 0) at = (at + 1) & mask;
+        table[at] = entry;
+    };
+    const bool ok = connection.Run(
         sql.Text, sql.Params,
-        [&](const std::vector<std::string>& columns, const std::vector<std::string>& values) {
-            if (index == -2) index = FindColumn(columns, column);
+        [&](const std::vector<DbValue>& row) {
             ++rows;
-            if (index < 0) return;
-            const std::string& v = values[static_cast<std::size_t>(index)];
-            if (seen.insert(v).second) list.push_back(v);
+            static const DbValue kNoColumn{};
+            const DbValue& v = row.empty() ? kNoColumn : row[0];
+            if (v.Null) {
+                if (!nullSeen) list.push_back(v);
+                nullSeen = true;
+                return true;
+            }
+            const std::size_t hash = hasher(v.Text);
+            const std::size_t mask = slots.size() - 1;
+            for (std::size_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
+                const DbValue& listed = list[slots[at] - 1];
+                if (!listed.Null && listed.Text == v.Text) return true;
+            }
+            list.push_back(v);
+            if (++used * 2 > slots.size()) {
+                std::vector<std::uint32_t> grown(slots.size() * 2, 0);
+                for (std::uint32_t e = 1; e <= static_cast<std::uint32_t>(list.size()); ++e)
+                    if (!list[e - 1].Null) place(grown, hasher(list[e - 1].Text), e);
+                slots = std::move(grown);
+            } else {
+                place(slots, hash, static_cast<std::uint32_t>(list.size()));
+            }
+            return true;
         },
         error);
-    if (ok && index == -1) error = NoColumn(column);
-    if (!ok || index == -1) {
+    if (!ok) {
         list.clear();
         return -1;
     }
     return rows;
 }
 
-long long RunScalarQuery(IConnector& connector, const std::string& kbFileName, const std::string& databaseName,
-                         const SqlText& sql, const std::string& column, std::string& output, std::string& error) {
-    output.clear();
+long long RunScalarQuery(IConnection& connection, const SqlText& sql, std::vector<DbValue>& first, std::string& error) {
+    first.clear();
     error.clear();
-    std::unique_ptr<IConnection> connection = connector.Open(databaseName, kbFileName, error);
-    if (!connection) return -1;
     long long rows = 0;
-    int index = -2;
-    const bool ok = connection->Run(
+    const bool ok = connection.Run(
         sql.Text, sql.Params,
-        [&](const std::vector<std::string>& columns, const std::vector<std::string>& values) {
-            if (index == -2) index = FindColumn(columns, column);
-            if (rows++ == 0 && index >= 0) output = values[static_cast<std::size_t>(index)];
+        [&](const std::vector<DbValue>& row) {
+            if (rows++ == 0) first = row;
+            return true;
         },
         error);
-    if (ok && index == -1) error = NoColumn(column);
-    if (!ok || index == -1) {
-        output.clear();
+    if (!ok) {
+        first.clear();
         return -1;
     }
     return rows;
+}
+
+int MatchName(const std::string& name, const std::vector<std::string>& names) {
+    int exact = -1, folded = -1, foldedCount = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string cp;
+        // A name cp1251 cannot spell is no knowledge base's name.
+        if (!common::Utf8ToCp1251(names[i], cp)) continue;
+        if (cp == name) exact = static_cast<int>(i);
+        else if (common::AnsiSameText(cp, name)) {
+            folded = static_cast<int>(i);
+            ++foldedCount;
+        }
+    }
+    if (exact >= 0) return exact;
+    return foldedCount == 1 ? folded : -1;
+}
+
+const std::string& NullEntryText() {
+    static const std::string text = "(нет значения)"_cp;
+    return text;
 }
 
 TFrameLoader::TFrameLoader(ShellState& state, IConnector& connector) : state_(state), connector_(connector) {}
@@ -163,10 +246,15 @@ void TFrameLoader::MoveTo(int j) {
     state_.CurrentSlot = &SS(j);
 }
 
+void TFrameLoader::SetList(std::vector<std::string> entries) {
+    screen_.ListBox1 = std::move(entries);
+    ++screen_.ListVersion;
+}
+
 void TFrameLoader::AllSeen() {
     offering_ = false;
     screen_.Edit1 = AllSeenText();
-    screen_.ListBox1.clear();
+    if (!screen_.ListBox1.empty()) SetList({});
 }
 
 std::string TFrameLoader::Localized(int j, const std::string& raw) const {
@@ -176,6 +264,31 @@ std::string TFrameLoader::Localized(int j, const std::string& raw) const {
     return v;
 }
 
+std::string TFrameLoader::Display(int j, const DbValue& v) {
+    if (v.Null) return NullEntryText();
+    std::string out;
+    if (!ToCp1251(v.Text, out)) replaced_ = true;
+    // One entry, one line.
+    for (char& c : out)
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    return Localized(j, out);
+}
+
+bool TFrameLoader::FactValue(int j, const DbValue& v, std::string& value) {
+    value.clear();
+    // NULL is no value: the slot stays unknown.
+    if (v.Null) return false;
+    if (HasBreak(v.Text)) {
+        state_.UI.ShowMessage("Значение параметра "_cp + SS(j).Name +
+                              " содержит перевод строки или нулевой знак, которых файл фактов не может хранить: "
+                              "оно не стало фактом"_cp);
+        return false;
+    }
+    ToCp1251(v.Text, value);
+    value = Localized(j, value);
+    return true;
+}
+
 void TFrameLoader::NoteWanted(int j, const std::string& value) {
     if (value.empty()) return;
     if (!common::AnsiSameText(SS(j).Name, DBInfo.WantedSlot) && !common::AnsiSameText(KS(j).Name, DBInfo.WantedSlot))
@@ -183,60 +296,224 @@ void TFrameLoader::NoteWanted(int j, const std::string& value) {
     DBInfo.ResultValue = (KS(j).SlotType == stNumeric ? std::string(kNumberMarker) : std::string()) + value;
 }
 
-void TFrameLoader::ShowSql(const std::string& shown, long long rows, const std::string& error) {
-    screen_.Edit4 = error.empty() ? shown : shown + "   Ошибка: "_cp + error;
+void TFrameLoader::ShowSql(const std::string& shown, long long rows) {
+    screen_.Edit4 = shown;
     screen_.Edit3 = std::to_string(rows);
 }
 
-SqlText TFrameLoader::WhereSql(const std::string& head) const {
+bool TFrameLoader::Refuse(const std::string& message) {
+    blocked_ = true;
+    stopped_ = true;
+    offering_ = false;
+    screen_.Edit3 = "-1";
+    if (!screen_.ListBox1.empty()) SetList({});
+    state_.UI.ShowMessage(message);
+    return false;
+}
+
+bool TFrameLoader::QueryFailed(const std::string& shown, const std::string& reason) {
+    offering_ = false;
+    stopped_ = true;
+    ShowSql(shown, -1);
+    if (!screen_.ListBox1.empty()) SetList({});
+    if (connection_ && connection_->Broken()) connection_.reset();
+    if (reason == "запрос прерван пользователем"_cp) {
+        screen_.Status = "Запрос прерван пользователем"_cp;
+        return false;
+    }
+    state_.UI.ShowMessage("Запрос к базе данных "_cp + source_->Parent + " не выполнен.\nSQL: "_cp + shown +
+                          "\nПричина: "_cp + reason);
+    return false;
+}
+
+bool TFrameLoader::ParseExpressions() {
+    parsed_.assign(static_cast<std::size_t>(ParamCount()), ParsedExpression{});
+    for (int j = 0; j < ParamCount(); ++j) {
+        if (ByValue(j)) continue;
+        std::string why;
+        if (!ParseSqlExpression(SS(j).Question, parsed_[static_cast<std::size_t>(j)], why))
+            return Refuse("Выражение слота "_cp + SS(j).Name + " источника "_cp + source_->Name +
+                          " не допускается: "_cp + why + ".\nВыражение: "_cp + SS(j).Question);
+    }
+    return true;
+}
+
+bool TFrameLoader::Connect() {
+    if (connection_ && !connection_->Broken()) return true;
+    connection_.reset();
+    std::string error;
+    connection_ = connector_.Open(source_->Parent, state_.KBFileName, error, waiter_);
+    if (connection_) return true;
+    screen_.Edit3 = "-1";
+    offering_ = false;
+    stopped_ = true;
+    if (error == "подключение прервано пользователем"_cp) {
+        screen_.Status = "Подключение прервано пользователем"_cp;
+        return false;
+    }
+    state_.UI.ShowMessage("Нет соединения с базой данных "_cp + source_->Parent + ".\nПричина: "_cp + error);
+    return false;
+}
+
+bool TFrameLoader::Prepare() {
+    if (blocked_) return false;
+    if (!Connect()) return false;
+    if (prepared_) return true;
+    std::string error;
+    std::vector<TableEntry> tables;
+    if (!connection_->Tables(tables, error)) return QueryFailed("(список таблиц)"_cp, error);
+    // A bare name is a table of the session's own schemas; "s.t" names schema s.
+    const std::string& wanted = DBInfo.TableName;
+    std::vector<std::string> names;
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        if (tables[i].Visible) {
+            names.push_back(tables[i].Name);
+            at.push_back(i);
+        }
+    int found = MatchName(wanted, names);
+    int table = found >= 0 ? static_cast<int>(at[static_cast<std::size_t>(found)]) : -1;
+    const std::size_t dot = wanted.find('.');
+    if (table < 0 && dot != std::string::npos) {
+        std::vector<std::string> schemas;
+        for (const TableEntry& t : tables) schemas.push_back(t.Schema);
+        const std::string schema = wanted.substr(0, dot), name = wanted.substr(dot + 1);
+        for (std::size_t i = 0; i < tables.size() && table < 0; ++i) {
+            std::string s, n;
+            if (!common::Utf8ToCp1251(tables[i].Schema, s) || !common::Utf8ToCp1251(tables[i].Name, n)) continue;
+            if (common::AnsiSameText(s, schema) && common::AnsiSameText(n, name)) table = static_cast<int>(i);
+        }
+    }
+    if (table < 0)
+        return Refuse("Таблица "_cp + (wanted.empty() ? "(не задана)"_cp : wanted) + " не найдена в базе данных "_cp +
+                      source_->Parent + ": источник "_cp + source_->Name + " не загружается"_cp);
+    const TableEntry& entry = tables[static_cast<std::size_t>(table)];
+    runTable_ = (entry.Schema.empty() ? std::string() : QuoteUtf8(entry.Schema) + ".") + QuoteUtf8(entry.Name);
+    std::vector<std::string> columns;
+    if (!connection_->Columns(entry, columns, error)) return QueryFailed("(столбцы таблицы "_cp + wanted + ")", error);
+
+    run_.assign(static_cast<std::size_t>(ParamCount()), RunColumn{});
+    auto column = [&](const std::string& name, std::string& sql) {
+        const int c = MatchName(name, columns);
+        if (c < 0) return false;
+        sql = QuoteUtf8(columns[static_cast<std::size_t>(c)]);
+        return true;
+    };
+    for (int j = 0; j < ParamCount(); ++j) {
+        RunColumn& r = run_[static_cast<std::size_t>(j)];
+        if (ByValue(j)) {
+            if (!column(SS(j).Values.front(), r.Sql))
+                return Refuse("Столбец "_cp + SS(j).Values.front() + " слота "_cp + SS(j).Name +
+                              " не найден в таблице "_cp + wanted + " базы данных "_cp + source_->Parent);
+            continue;
+        }
+        for (const SqlPiece& p : parsed_[static_cast<std::size_t>(j)].Pieces) {
+            switch (p.What) {
+            case SqlPiece::Kind::Sql: r.Sql += p.Value; break;
+            case SqlPiece::Kind::Text:
+                r.Sql += "?";
+                r.Params.push_back(ToUtf8(p.Value));
+                break;
+            case SqlPiece::Kind::Column: {
+                std::string name;
+                if (!column(p.Value, name))
+                    return Refuse("Выражение слота "_cp + SS(j).Name + " источника "_cp + source_->Name +
+                                  " не допускается: имя "_cp + p.Value + " - не столбец таблицы "_cp + wanted +
+                                  ".\nВыражение: "_cp + SS(j).Question);
+                r.Sql += name;
+                break;
+            }
+            }
+        }
+    }
+    prepared_ = true;
+    return true;
+}
+
+bool TFrameLoader::SessionReadOnly(const std::string& shown) {
+    std::string error;
+    bool readOnly = false;
+    if (!connection_->ReadOnly(readOnly, error)) return QueryFailed(shown, error);
+    if (readOnly) return true;
+    return Refuse("База данных "_cp + source_->Parent + " открыта не только для чтения; запрос не выполнен.\nSQL: "_cp +
+                  shown + "\nПричина: "_cp + error);
+}
+
+SqlText TFrameLoader::WhereSql(const std::string& shownHead, const std::string& runHead) const {
     SqlText sql;
     if (conditions_.empty()) {
         // No choice yet: without a condition the statement has no WHERE at all.
-        sql.Shown = sql.Text = head + " ";
+        sql.Shown = shownHead + " ";
+        sql.Text = runHead;
         return sql;
     }
-    sql.Shown = head + " WHERE " + DBInfo.WhereClause;
-    sql.Text = head + " WHERE ";
+    sql.Shown = shownHead + " WHERE " + DBInfo.WhereClause;
+    sql.Text = runHead + " WHERE ";
     for (std::size_t i = 0; i < conditions_.size(); ++i) {
         if (i) sql.Text += " AND ";
-        sql.Text += QuoteIdentifier(conditions_[i].Column) + "=?";
-        sql.Params.push_back(conditions_[i].Value);
+        const Condition& c = conditions_[i];
+        sql.Text += run_[static_cast<std::size_t>(c.Param)].Sql;
+        if (c.Value.Null) {
+            sql.Text += " IS NULL";
+        } else {
+            sql.Text += "=?";
+            sql.Params.push_back(c.Value.Text);
+        }
     }
     return sql;
 }
 
-void TFrameLoader::OfferList(const SqlText& sql) {
-    std::string error;
-    const long long rows = RunListQuery(connector_, state_.KBFileName, source_->Parent, sql, ColumnName(ParamIndex),
-                                        raw_, error);
-    DBInfo.ValueList.clear();
-    for (const std::string& v : raw_) DBInfo.ValueList.push_back(Localized(ParamIndex, v));
-    ShowSql(sql.Shown, rows, error);
-    screen_.ListBox1 = DBInfo.ValueList;
+SqlText TFrameLoader::ListSql(int j) const {
+    return WhereSql("SELECT " + QuoteIdentifier(ColumnName(j)) + " FROM " + DBInfo.TableName,
+                    "SELECT " + run_[static_cast<std::size_t>(j)].Sql + " FROM " + runTable_);
+}
+
+void TFrameLoader::ShowValues() {
+    std::vector<std::string> shown;
+    shown.reserve(DBInfo.ValueList.size());
+    for (const DbValue& v : DBInfo.ValueList) shown.push_back(Display(ParamIndex, v));
+    SetList(std::move(shown));
     columnsShown_ = false;
 }
 
+bool TFrameLoader::OfferList(const SqlText& sql) {
+    std::string error;
+    replaced_ = false;
+    if (!SessionReadOnly(sql.Shown)) return false;
+    const long long rows = RunListQuery(*connection_, sql, DBInfo.ValueList, error);
+    if (rows < 0) return QueryFailed(sql.Shown, error);
+    ShowSql(sql.Shown, rows);
+    ShowValues();
+    if (replaced_)
+        screen_.Status = "Знаки, которых нет в кодировке Windows-1251, показаны как \"?\"; значение выбирается таким, "
+                         "каким его хранит база данных"_cp;
+    return true;
+}
+
 void TFrameLoader::Take(int index) {
-    const std::string& v = DBInfo.ValueList[static_cast<std::size_t>(index)];
-    if (loadedSlot_) {
-        loadedSlot_->Values.assign(1, v);
+    const DbValue& raw = DBInfo.ValueList[static_cast<std::size_t>(index)];
+    const std::string shown = Display(ParamIndex, raw);
+    std::string value;
+    if (loadedSlot_ && FactValue(ParamIndex, raw, value)) {
+        loadedSlot_->Values.assign(1, value);
         loaded_->Slots.Add(std::move(loadedSlot_));
+        NoteWanted(ParamIndex, value);
     }
+    loadedSlot_.reset();
     filled_[static_cast<std::size_t>(ParamIndex)] = true;
     if (ParamIndex < static_cast<int>(screen_.Memo1.size()))
-        screen_.Memo1[static_cast<std::size_t>(ParamIndex)] += "  =  " + v;
-    NoteWanted(ParamIndex, v);
+        screen_.Memo1[static_cast<std::size_t>(ParamIndex)] += "  =  " + shown;
 }
 
 void TFrameLoader::ContinueAfterChoice() {
     DBInfo.ValueList.clear();
-    raw_.clear();
     while (!IsLast(ParamIndex)) {
         MoveTo(ParamIndex + 1);
         if (!ByValue(ParamIndex)) continue;
-        const SqlText sql = WhereSql("SELECT " + QuoteIdentifier(ColumnName(ParamIndex)) + " FROM " + DBInfo.TableName);
+        const SqlText sql = ListSql(ParamIndex);
         DBInfo.ValueSql = sql.Shown;
-        OfferList(sql);
+        // A failed query stops here: the parameters after it are not guessed at.
+        if (!OfferList(sql)) return;
         if (DBInfo.ValueList.size() == 1) {
             Take(0);
         } else if (DBInfo.ValueList.size() >= 2 && Choosable(ParamIndex) && !IsLast(ParamIndex)) {
@@ -264,8 +541,19 @@ bool TFrameLoader::Open(const DatabaseRequest& request) {
     screen_.Edit5 = request.FrameName;
     screen_.Edit6 = request.SlotName;
     screen_.Closed = false;
+    // Each opening reads the catalogue afresh: the knowledge base or the database may have changed.
+    connection_.reset();
+    prepared_ = false;
     FormShow();
     return true;
+}
+
+void TFrameLoader::ShowRequest(const DatabaseRequest& request) {
+    const unsigned version = screen_.ListVersion + 1;
+    screen_ = LoaderScreen{};
+    screen_.ListVersion = version;
+    screen_.Edit5 = request.FrameName;
+    screen_.Edit6 = request.SlotName;
 }
 
 void TFrameLoader::FormShow() {
@@ -278,10 +566,12 @@ void TFrameLoader::FormShow() {
     DBInfo.ResultValue.clear();
     DBInfo.ColumnList.clear();
     DBInfo.ValueList.clear();
-    raw_.clear();
     conditions_.clear();
     offering_ = false;
     columnsShown_ = false;
+    blocked_ = false;
+    stopped_ = false;
+    screen_.Status.clear();
 
     DiscardLoaded();
     owned_ = state_.NewFrame();
@@ -291,7 +581,7 @@ void TFrameLoader::FormShow() {
     state_.CurrentFrame = loaded_;
     confirmed_ = false;
 
-    screen_.ListBox1.clear();
+    if (!screen_.ListBox1.empty()) SetList({});
     screen_.Memo1.clear();
     screen_.Edit1.clear();
     screen_.Edit2.clear();
@@ -325,14 +615,17 @@ void TFrameLoader::FormShow() {
 
     ParamIndex = 0;
     MoveTo(0);
+    if (!ParseExpressions()) return;
     while (!Choosable(ParamIndex) && !IsLast(ParamIndex)) MoveTo(ParamIndex + 1);
     if (!IsLast(ParamIndex)) {
-        const SqlText sql = WhereSql("SELECT " + QuoteIdentifier(ColumnName(ParamIndex)) + " FROM " + DBInfo.TableName);
+        if (!Prepare()) return;
+        const SqlText sql = ListSql(ParamIndex);
         DBInfo.ValueSql = sql.Shown;
-        OfferList(sql);
+        if (!OfferList(sql)) return;
         if (DBInfo.ValueList.size() == 1) {
             Take(0);
             ContinueAfterChoice();
+            if (stopped_) return;
         } else if (DBInfo.ValueList.size() >= 2) {
             offering_ = true;
         }
@@ -342,59 +635,98 @@ void TFrameLoader::FormShow() {
 
 void TFrameLoader::ListBox1DblClick(int index) {
     // A confirmed frame belongs to the fact base: it is not changed behind the fact file's back.
-    if (!offering_ || confirmed_ || columnsShown_ || index < 0 || index >= static_cast<int>(DBInfo.ValueList.size())) return;
+    if (!offering_ || confirmed_ || columnsShown_ || blocked_ || index < 0 ||
+        index >= static_cast<int>(DBInfo.ValueList.size()))
+        return;
     offering_ = false;
-    const std::string raw = raw_[static_cast<std::size_t>(index)];
+    stopped_ = false;
+    screen_.Status.clear();
+    const DbValue raw = DBInfo.ValueList[static_cast<std::size_t>(index)];
     Take(index);
-    const bool bare = KS(ParamIndex).SlotType != stSymbolic && IsSqlNumber(raw);
-    const std::string column = ColumnName(ParamIndex);
-    conditions_.push_back({column, raw, bare});
+    const int j = ParamIndex;
+    conditions_.push_back({j, raw});
     if (!DBInfo.WhereClause.empty()) DBInfo.WhereClause += " AND ";
-    DBInfo.WhereClause += QuoteIdentifier(column) + "=" + SqlLiteral(raw, bare);
+    DBInfo.WhereClause += QuoteIdentifier(ColumnName(j));
+    if (raw.Null) {
+        DBInfo.WhereClause += " IS NULL";
+    } else {
+        // The condition shown writes the value as the list shows it; the one run binds the
+        // database's own text.
+        std::string shown;
+        ToCp1251(raw.Text, shown);
+        const bool bare = KS(j).SlotType != stSymbolic && IsSqlNumber(raw.Text);
+        DBInfo.WhereClause += "=" + SqlLiteral(shown, bare);
+    }
     ContinueAfterChoice();
+    if (stopped_) return;
     if (IsLast(ParamIndex)) AllSeen();
 }
 
 void TFrameLoader::Edit1Click() {
     // The column texts of the current parameter; a second click brings its values back.
     if (columnsShown_) {
-        screen_.ListBox1 = DBInfo.ValueList;
-        columnsShown_ = false;
+        ShowValues();
         return;
     }
     if (!frame_ || ParamCount() == 0 || screen_.Edit1 == AllSeenText()) return;
-    screen_.ListBox1 = SS(ParamIndex).Values;
+    SetList(SS(ParamIndex).Values);
     columnsShown_ = true;
 }
 
 void TFrameLoader::Button2Click() {
-    if (!screen_.Button2Enabled || !loaded_) return;
-    const SqlText sql = WhereSql("SELECT " + DBInfo.ColumnList + " FROM " + DBInfo.TableName);
+    if (!screen_.Button2Enabled || !loaded_ || ParamCount() == 0 || blocked_) return;
+    screen_.Status.clear();
+    std::string runList;
+    std::vector<std::string> params;
+    if (!Prepare()) return;
+    for (int j = 0; j <= ParamIndex; ++j) {
+        if (j) runList += kUtf8Sep;
+        const RunColumn& r = run_[static_cast<std::size_t>(j)];
+        runList += r.Sql;
+        params.insert(params.end(), r.Params.begin(), r.Params.end());
+    }
+    SqlText sql = WhereSql("SELECT " + DBInfo.ColumnList + " FROM " + DBInfo.TableName,
+                           "SELECT " + runList + " FROM " + runTable_);
+    params.insert(params.end(), sql.Params.begin(), sql.Params.end());
+    sql.Params = std::move(params);
     DBInfo.DataSql = sql.Shown;
     screen_.Edit4 = DBInfo.DataSql;
-    for (int j = 0; j < ParamCount(); ++j) {
-        // A parameter is read once; columns not yet in the select list and the parameter that
-        // waits for the user's choice are not read.
-        if (filled_[static_cast<std::size_t>(j)] || j > ParamIndex || (j == ParamIndex && offering_)) continue;
-        std::string error;
-        const long long rows = RunScalarQuery(connector_, state_.KBFileName, source_->Parent, sql, ColumnName(j),
-                                              DBInfo.FieldValue, error);
-        ShowSql(DBInfo.DataSql, rows, error);
-        if (rows <= 0) continue;
-        DBInfo.FieldValue = Localized(j, DBInfo.FieldValue);
-        std::unique_ptr<TSlot> slot = state_.NewSlot();
-        slot->Name = KS(j).Name;
-        slot->SlotType = KS(j).SlotType;
-        slot->Values.assign(1, DBInfo.FieldValue);
-        loaded_->Slots.Add(std::move(slot));
+    if (!SessionReadOnly(sql.Shown)) return;
+    std::vector<DbValue> row;
+    std::string error;
+    // One statement reads every parameter: the row is the same for all of them.
+    const long long rows = RunScalarQuery(*connection_, sql, row, error);
+    if (rows < 0) {
+        QueryFailed(sql.Shown, error);
+        return;
+    }
+    ShowSql(DBInfo.DataSql, rows);
+    if (rows == 0) return;
+    for (int j = 0; j <= ParamIndex && j < static_cast<int>(row.size()); ++j) {
+        // A parameter is read once; the parameter that waits for the user's choice is not read.
+        if (filled_[static_cast<std::size_t>(j)] || (j == ParamIndex && offering_)) continue;
+        const DbValue& v = row[static_cast<std::size_t>(j)];
         filled_[static_cast<std::size_t>(j)] = true;
-        screen_.Memo1[static_cast<std::size_t>(j)] += " = " + DBInfo.FieldValue;
-        NoteWanted(j, DBInfo.FieldValue);
+        DBInfo.FieldValue.clear();
+        if (FactValue(j, v, DBInfo.FieldValue)) {
+            std::unique_ptr<TSlot> slot = state_.NewSlot();
+            slot->Name = KS(j).Name;
+            slot->SlotType = KS(j).SlotType;
+            slot->Values.assign(1, DBInfo.FieldValue);
+            loaded_->Slots.Add(std::move(slot));
+            NoteWanted(j, DBInfo.FieldValue);
+        }
+        screen_.Memo1[static_cast<std::size_t>(j)] += " = " + Display(j, v);
     }
 }
 
 void TFrameLoader::Button3Click() {
     if (!screen_.Button3Enabled || !owned_) return;
+    if (owned_->Slots.Count() == 0) {
+        // Nothing chosen or read: the fact base stays as it is.
+        screen_.Status = "Нет выбранных или прочитанных значений: факты не изменены"_cp;
+        return;
+    }
     state_.FactBase.Facts.Add(std::move(owned_));
     confirmed_ = true;
     screen_.Button3Enabled = false;
@@ -419,6 +751,8 @@ void TFrameLoader::Button4Click() {
 void TFrameLoader::Button1Click() {
     screen_.Button3Enabled = true;
     screen_.Closed = true;
+    // The window's connection ends with it.
+    connection_.reset();
     // A confirmed frame belongs to the fact base now, which may delete it later.
     if (confirmed_) loaded_ = nullptr;
 }

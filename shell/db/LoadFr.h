@@ -4,8 +4,10 @@
 // and the new fact frame joins the fact base on "OK". The loader keeps what its window shows
 // in a LoaderScreen; a front end shows that screen and hands the user's actions to Apply.
 // Invariants: the frame being built is owned here until "OK" hands it to the fact base, and
-// CurrentFrame is pointed elsewhere before it is destroyed; every value sent to the database is
-// a bound parameter, while the SQL texts shown write the values in as literals.
+// CurrentFrame is pointed elsewhere before it is destroyed; nothing the knowledge base writes
+// reaches the database as SQL: table and column names are matched against the database's own
+// catalogue and quoted as it spells them, expressions are parsed and written anew, and every
+// value is a bound parameter, while the SQL texts shown write the values in as literals.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,13 +15,15 @@
 #include <vector>
 
 #include "shell/db/Database.h"
+#include "shell/db/SqlExpression.h"
 #include "shell/model/ShellState.h"
 #include "shell/model/ShellUI.h"
 
 namespace vornik::db {
 
-// One SQL statement twice: Shown with the values written in (as the user reads it), Text with
-// a "?" for each entry of Params (as it is run).
+// One SQL statement twice: Shown with the values written in and the knowledge base's names (as
+// the user reads it, cp1251), Text with the database's names and a "?" for each entry of Params
+// (as it is run, UTF-8).
 struct SqlText {
     std::string Shown;
     std::string Text;
@@ -35,20 +39,24 @@ std::string SqlLiteral(const std::string& value, bool bareNumber);
 // Sign, digits, one '.' and an exponent: the form SQL accepts bare.
 bool IsSqlNumber(const std::string& value);
 
-// Distinct values of column in the rows of sql, in first-seen order, into list (emptied
-// first). The number of rows walked, or -1 when anything fails (error then says why and the
-// list is empty).
-long long RunListQuery(IConnector& connector, const std::string& kbFileName, const std::string& databaseName,
-                       const SqlText& sql, const std::string& column, std::vector<std::string>& list,
-                       std::string& error);
-// The same, taking only the first row's value of column into output (empty with no row or on
-// failure).
-long long RunScalarQuery(IConnector& connector, const std::string& kbFileName, const std::string& databaseName,
-                         const SqlText& sql, const std::string& column, std::string& output, std::string& error);
+// The distinct values of the first column of the rows of sql, in the order of their first
+// row, into list (emptied first); NULL is one entry of its own. The number of rows walked, or
+// -1 when anything fails (error then says why and the list is empty).
+long long RunListQuery(IConnection& connection, const SqlText& sql, std::vector<DbValue>& list, std::string& error);
+// The first row's values of sql into row (empty with no row or on failure); rows as above.
+long long RunScalarQuery(IConnection& connection, const SqlText& sql, std::vector<DbValue>& row, std::string& error);
+
+// A name of the knowledge base (cp1251) among the database's names (UTF-8), ignoring case by the
+// code page's rules: the one spelled exactly so, else the only one that differs in case. -1
+// when none or several match.
+int MatchName(const std::string& name, const std::vector<std::string>& names);
+
+// The entry "(нет значения)" that stands for NULL in a list of values.
+const std::string& NullEntryText();
 
 // The loader's working record.
 struct TDB {
-    std::vector<std::string> ValueList;
+    std::vector<DbValue> ValueList;  // as the database gave them; ListBox1 shows them
     std::string TableName;
     std::string ColumnList;
     std::string DataSql;
@@ -71,6 +79,8 @@ struct LoaderScreen {
     std::string Edit6;                  // slot asked for
     std::vector<std::string> ListBox1;  // values offered
     std::vector<std::string> Memo1;     // one line per slot of the frame
+    std::string Status;                 // a note on the last step (replaced characters, nothing to add)
+    unsigned ListVersion = 0;           // changes whenever ListBox1 does
     bool Button2Enabled = true;         // "Читать параметры из БД"
     bool Button3Enabled = true;         // "OK"
     bool Button4Enabled = true;         // "Отмена"
@@ -94,6 +104,8 @@ struct LoaderChoice {
 class TFrameLoader {
 public:
     TFrameLoader(ShellState& state, IConnector& connector);
+    // Where the window waits for statements; null blocks until each ends.
+    void SetWaiter(IWaiter* waiter) { waiter_ = waiter; }
     ~TFrameLoader();
     TFrameLoader(const TFrameLoader&) = delete;
     TFrameLoader& operator=(const TFrameLoader&) = delete;
@@ -104,6 +116,8 @@ public:
     // Opens the window for the request: false (nothing shown) when no source description has
     // the frame's name.
     bool Open(const DatabaseRequest& request);
+    // What the window shows before an opening's first statements have run: the request alone.
+    void ShowRequest(const DatabaseRequest& request);
     // One action of the user; false once the window is closed.
     bool Apply(const LoaderChoice& choice);
     const LoaderScreen& Screen() const { return screen_; }
@@ -130,9 +144,13 @@ public:
 
 private:
     struct Condition {
-        std::string Column;
-        std::string Value;
-        bool Bare = false;
+        int Param = -1;
+        DbValue Value;
+    };
+    // How a parameter's column is written in the SQL that runs.
+    struct RunColumn {
+        std::string Sql;                  // UTF-8
+        std::vector<std::string> Params;  // its text literals, bound
     };
 
     int ParamCount() const;
@@ -148,9 +166,22 @@ private:
     void Take(int index);
     void ContinueAfterChoice();
     void AllSeen();
-    void OfferList(const SqlText& sql);
-    SqlText WhereSql(const std::string& head) const;
-    void ShowSql(const std::string& shown, long long rows, const std::string& error);
+    bool OfferList(const SqlText& sql);
+    SqlText WhereSql(const std::string& shownHead, const std::string& runHead) const;
+    SqlText ListSql(int j) const;
+    void ShowSql(const std::string& shown, long long rows);
+    // Parses every expression of the source: a refusal needs no query.
+    bool ParseExpressions();
+    // The connection of this opening, and the table's and columns' names in the database.
+    bool Connect();
+    bool Prepare();
+    bool Refuse(const std::string& message);
+    bool QueryFailed(const std::string& shown, const std::string& reason);
+    bool SessionReadOnly(const std::string& shown);
+    std::string Display(int j, const DbValue& v);
+    bool FactValue(int j, const DbValue& v, std::string& value);
+    void SetList(std::vector<std::string> entries);
+    void ShowValues();
     void NoteWanted(int j, const std::string& value);
     // A database text as the user's locale writes it for a numeric slot.
     std::string Localized(int j, const std::string& raw) const;
@@ -165,8 +196,16 @@ private:
     TFrame* loaded_ = nullptr;        // owned_, or the fact frame it became
     std::unique_ptr<TSlot> loadedSlot_;
     std::vector<bool> filled_;        // parameters that already have a value in the frame
-    std::vector<std::string> raw_;    // ValueList as the database wrote it
     std::vector<Condition> conditions_;
+    IWaiter* waiter_ = nullptr;
+    std::unique_ptr<IConnection> connection_;  // one per opening of the window
+    std::vector<ParsedExpression> parsed_;     // per parameter given by an expression
+    std::vector<RunColumn> run_;               // per parameter, once prepared
+    std::string runTable_;
+    bool prepared_ = false;
+    bool blocked_ = false;                     // refused: nothing more is queried
+    bool stopped_ = false;                     // the last step failed: narrowing stopped there
+    bool replaced_ = false;                    // some value shown has replaced characters
     bool offering_ = false;           // the current parameter waits for the user's choice
     bool columnsShown_ = false;       // ListBox1 shows the column texts (Edit1 was clicked)
     bool confirmed_ = false;

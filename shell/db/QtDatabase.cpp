@@ -1,5 +1,8 @@
-// Each Open makes its own named Qt connection and removes it when the connection object dies,
-// so no Qt connection outlives the query that needed it.
+// Each connection has a thread of its own that opens, uses and closes its Qt connection (Qt SQL
+// connections belong to the thread that made them), so the loader's thread can wait for it
+// without freezing and stop a statement that takes too long. A stopped statement that does not
+// end is left to its thread: the connection is then broken and nothing it does reaches the
+// loader any more.
 #include "shell/db/QtDatabase.h"
 
 #include <QCoreApplication>
@@ -13,11 +16,16 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <clocale>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "common/cp1251.h"
 #include "common/files.h"
@@ -32,79 +40,42 @@ namespace {
 
 QString Q(const std::string& cp1251) { return QString::fromUtf8(common::Cp1251ToUtf8(cp1251)); }
 std::string Cp(const QString& s) { return common::Utf8ToCp1251Lossy(s.toUtf8().toStdString()); }
+QString U8(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+std::string ToU8(const QString& s) { return s.toUtf8().toStdString(); }
 
 std::string ErrorText(const QSqlError& e) {
-    // One line: the reason is shown in a one-line box.
-    QString t = e.text().simplified();
+    // One line, the database's own words first.
+    QString t = e.databaseText().simplified();
+    if (t.isEmpty()) t = e.driverText().simplified();
     if (t.isEmpty()) t = QStringLiteral("unknown error");
-    return Cp(t);
+    return ToU8(t);
 }
 
 // A value as the database would write it: whole doubles without a fraction or an exponent.
-QString ValueText(const QVariant& v) {
-    if (v.isNull()) return QString();
+std::string ValueText(const QVariant& v) {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
         const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(static_cast<long long>(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+        return ToU8(QString::number(d, 'g', QLocale::FloatingPointShortest));
     }
-    return v.toString();
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().toStdString();
+    return ToU8(v.toString());
+}
+
+template <class T>
+T* Handle(const QSqlDatabase& db, const char* typeName) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), typeName) != 0) return nullptr;
+    return *static_cast<T* const*>(v.constData());
 }
 
 // SQLite reads a double-quoted name that is no column as a text literal, so a misspelt column
 // would come back as its own name in every row; names in double quotes stay names here.
-void NamesStayNames(const QSqlDatabase& db) {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return;
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+void NamesStayNames(sqlite3* handle) {
     if (!handle) return;
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));
 }
-
-class QtConnection : public IConnection {
-public:
-    explicit QtConnection(QString name) : name_(std::move(name)) {}
-    ~QtConnection() override {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-
-    bool Run(const std::string& sql, const std::vector<std::string>& params, const RowVisitor& onRow,
-             std::string& error) override {
-        QSqlDatabase db = QSqlDatabase::database(name_, false);
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.prepare(Q(sql))) {
-            error = ErrorText(query.lastError());
-            return false;
-        }
-        for (const std::string& p : params) query.addBindValue(Q(p));
-        if (!query.exec()) {
-            error = ErrorText(query.lastError());
-            return false;
-        }
-        const QSqlRecord record = query.record();
-        std::vector<std::string> columns;
-        for (int i = 0; i < record.count(); ++i) columns.push_back(Cp(record.fieldName(i)));
-        std::vector<std::string> values(columns.size());
-        while (query.next()) {
-            for (int i = 0; i < record.count(); ++i) values[static_cast<std::size_t>(i)] = Cp(ValueText(query.value(i)));
-            onRow(columns, values);
-        }
-        if (query.lastError().isValid()) {
-            error = ErrorText(query.lastError());
-            return false;
-        }
-        return true;
-    }
-
-private:
-    QString name_;
-};
 
 QString NextConnectionName() {
     static std::atomic<unsigned long long> counter{0};
@@ -116,6 +87,394 @@ bool PlainName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of("/\\") == std::string::npos;
 }
+
+// What the connection and its thread share; it outlives either of them.
+struct Shared {
+    QString Name;
+    int TimeoutSeconds = kDefaultConnectTimeout;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<std::function<void()>> Jobs;
+    bool Stop = false;
+    std::atomic<bool> Idle{true};
+    // Held while a row is handed over; a cancel takes it, so no row reaches the loader after it.
+    std::mutex RowLock;
+    bool Cancelled = false;
+    std::mutex HandleLock;
+    sqlite3* Lite = nullptr;
+    std::shared_ptr<PGcancel> PgCancel;
+    std::atomic<bool> Lost{false};
+};
+
+void Work(std::shared_ptr<Shared> s) {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(s->Lock);
+            s->Changed.wait(lock, [&] { return !s->Jobs.empty() || s->Stop; });
+            if (s->Jobs.empty()) break;
+            job = std::move(s->Jobs.front());
+            s->Jobs.pop_front();
+        }
+        job();
+        {
+            std::lock_guard<std::mutex> lock(s->Lock);
+            s->Idle = true;
+        }
+        s->Changed.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(s->HandleLock);
+        s->Lite = nullptr;
+        s->PgCancel.reset();
+    }
+    if (QSqlDatabase::contains(s->Name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(s->Name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(s->Name);
+    }
+}
+
+// What a connection is opened with, read from the settings on the loader's thread.
+struct OpenSpec {
+    QString Driver;
+    QString Database;
+    QString Host;
+    int Port = -1;
+    QString User;
+    QString Options;
+    std::string Shown;  // the database as a message names it
+};
+
+struct Job {
+    std::string Sql;
+    std::vector<std::string> Params;
+    RowVisitor OnRow;
+    bool Ok = false;
+    std::string Error;
+};
+
+void RunSqlite(Shared& s, Job& job) {
+    sqlite3* db = s.Lite;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, job.Sql.c_str(), static_cast<int>(job.Sql.size()), &st, nullptr) != SQLITE_OK) {
+        job.Error = sqlite3_errmsg(db);
+        return;
+    }
+    struct Finalize {
+        sqlite3_stmt* st;
+        ~Finalize() { sqlite3_finalize(st); }
+    } finalize{st};
+    for (std::size_t i = 0; i < job.Params.size(); ++i)
+        sqlite3_bind_text(st, static_cast<int>(i + 1), job.Params[i].data(), static_cast<int>(job.Params[i].size()),
+                          SQLITE_TRANSIENT);
+    const int count = sqlite3_column_count(st);
+    std::vector<DbValue> row(static_cast<std::size_t>(count));
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            job.Error = sqlite3_errmsg(db);
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            DbValue& cell = row[static_cast<std::size_t>(i)];
+            const int type = sqlite3_column_type(st, i);
+            cell.Null = type == SQLITE_NULL;
+            if (cell.Null) {
+                cell.Text.clear();
+            } else if (type == SQLITE_FLOAT) {
+                cell.Text = ValueText(QVariant(sqlite3_column_double(st, i)));
+            } else {
+                const unsigned char* text = sqlite3_column_text(st, i);
+                cell.Text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+            }
+        }
+        std::lock_guard<std::mutex> lock(s.RowLock);
+        if (s.Cancelled) return;
+        if (!job.OnRow(row)) break;
+    }
+    job.Ok = true;
+}
+
+class QtConnection : public IConnection {
+public:
+    QtConnection(IWaiter* waiter, int timeout) : waiter_(waiter), s_(std::make_shared<Shared>()) {
+        s_->Name = NextConnectionName();
+        s_->TimeoutSeconds = timeout;
+        thread_ = std::thread(Work, s_);
+    }
+    ~QtConnection() override {
+        {
+            std::lock_guard<std::mutex> lock(s_->Lock);
+            s_->Stop = true;
+        }
+        s_->Changed.notify_all();
+        // A thread still inside a stopped statement ends on its own when that returns.
+        if (s_->Idle) thread_.join();
+        else thread_.detach();
+    }
+
+    bool OpenWith(const OpenSpec& spec, std::string& error) {
+        auto result = std::make_shared<std::pair<bool, std::string>>(false, std::string());
+        std::shared_ptr<Shared> s = s_;
+        const bool ended = Execute([s, spec, result] {
+            QSqlDatabase db = QSqlDatabase::addDatabase(spec.Driver, s->Name);
+            db.setDatabaseName(spec.Database);
+            if (!spec.Host.isEmpty()) db.setHostName(spec.Host);
+            if (spec.Port >= 0) db.setPort(spec.Port);
+            if (!spec.User.isEmpty()) db.setUserName(spec.User);
+            if (!spec.Options.isEmpty()) db.setConnectOptions(spec.Options);
+            if (!db.open()) {
+                result->second = ErrorText(db.lastError());
+                return;
+            }
+            std::lock_guard<std::mutex> lock(s->HandleLock);
+            if (sqlite3* lite = Handle<sqlite3>(db, "sqlite3*")) {
+                NamesStayNames(lite);
+                s->Lite = lite;
+            }
+            if (PGconn* pg = Handle<PGconn>(db, "pg_conn*")) s->PgCancel.reset(PQgetCancel(pg), PQfreeCancel);
+            result->first = true;
+        });
+        kind_ = spec.Driver == QLatin1String("QSQLITE") ? Dialect::SQLite
+                : spec.Driver == QLatin1String("QPSQL") ? Dialect::PostgreSQL
+                                                        : Dialect::Other;
+        if (!ended) {
+            error = Cancelled() ? "подключение прервано пользователем"_cp : std::string();
+            return false;
+        }
+        if (!result->first) error = Explained(result->second);
+        return result->first;
+    }
+
+    Dialect Kind() const override { return kind_; }
+    bool Cancelled() const override { return cancelled_; }
+    bool Broken() const override { return broken_ || s_->Lost; }
+
+    bool Run(const std::string& sql, const std::vector<std::string>& params, const RowVisitor& onRow,
+             std::string& error) override {
+        error.clear();
+        if (Broken()) {
+            error = "соединение с базой данных потеряно"_cp;
+            return false;
+        }
+        auto job = std::make_shared<Job>();
+        job->Sql = sql;
+        job->Params = params;
+        job->OnRow = onRow;
+        std::shared_ptr<Shared> s = s_;
+        const bool ended = Execute([s, job] {
+            // SQLite is read through its own interface: its texts are UTF-8 already, and a long
+            // list is not converted twice on the way.
+            if (s->Lite) return RunSqlite(*s, *job);
+            QSqlDatabase db = QSqlDatabase::database(s->Name, false);
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            auto failed = [&](const QSqlError& e) {
+                job->Error = ErrorText(e);
+                // A session the server ended, or a connection gone: a new one is needed.
+                const QString code = e.nativeErrorCode();
+                if (code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08")) || !db.isOpen())
+                    s->Lost = true;
+                if (PGconn* pg = Handle<PGconn>(db, "pg_conn*"); pg && PQstatus(pg) == CONNECTION_BAD) s->Lost = true;
+            };
+            // A statement without values is run as it is: a server prepares SELECTs only.
+            if (job->Params.empty()) {
+                if (!query.exec(U8(job->Sql))) return failed(query.lastError());
+            } else {
+                if (!query.prepare(U8(job->Sql))) return failed(query.lastError());
+                for (const std::string& p : job->Params) query.addBindValue(U8(p));
+                if (!query.exec()) return failed(query.lastError());
+            }
+            const int count = query.record().count();
+            std::vector<DbValue> row(static_cast<std::size_t>(count));
+            while (query.next()) {
+                for (int i = 0; i < count; ++i) {
+                    const QVariant v = query.value(i);
+                    DbValue& cell = row[static_cast<std::size_t>(i)];
+                    cell.Null = v.isNull();
+                    if (cell.Null) cell.Text.clear();
+                    else cell.Text = ValueText(v);
+                }
+                std::lock_guard<std::mutex> lock(s->RowLock);
+                if (s->Cancelled) return;
+                if (!job->OnRow(row)) break;
+            }
+            if (query.lastError().isValid()) return failed(query.lastError());
+            job->Ok = true;
+        });
+        if (!ended) {
+            error = "запрос прерван пользователем"_cp;
+            return false;
+        }
+        if (!job->Ok) error = Explained(job->Error);
+        return job->Ok;
+    }
+
+    bool Tables(std::vector<TableEntry>& tables, std::string& error) override {
+        tables.clear();
+        switch (kind_) {
+        case Dialect::SQLite:
+            return Run("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                       {},
+                       [&](const std::vector<DbValue>& row) {
+                           tables.push_back({std::string(), row[0].Text, true});
+                           return true;
+                       },
+                       error);
+        case Dialect::PostgreSQL:
+            return Run("SELECT table_schema, table_name, table_schema = ANY (current_schemas(false)) FROM "
+                       "information_schema.tables WHERE table_schema NOT IN ('pg_catalog', 'information_schema')",
+                       {},
+                       [&](const std::vector<DbValue>& row) {
+                           tables.push_back({row[0].Text, row[1].Text, row[2].Text == "true" || row[2].Text == "t"});
+                           return true;
+                       },
+                       error);
+        case Dialect::Other: break;
+        }
+        auto names = std::make_shared<QStringList>();
+        std::shared_ptr<Shared> s = s_;
+        if (!Execute([s, names] { *names = QSqlDatabase::database(s->Name, false).tables(QSql::AllTables); })) {
+            error = "запрос прерван пользователем"_cp;
+            return false;
+        }
+        for (const QString& n : *names) tables.push_back({std::string(), ToU8(n), true});
+        return true;
+    }
+
+    bool Columns(const TableEntry& table, std::vector<std::string>& columns, std::string& error) override {
+        columns.clear();
+        auto add = [&](const std::vector<DbValue>& row) {
+            columns.push_back(row[0].Text);
+            return true;
+        };
+        switch (kind_) {
+        case Dialect::SQLite: return Run("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table.Name}, add, error);
+        case Dialect::PostgreSQL:
+            return Run("SELECT column_name FROM information_schema.columns WHERE table_schema = ? AND table_name = ? "
+                       "ORDER BY ordinal_position",
+                       {table.Schema, table.Name}, add, error);
+        case Dialect::Other: break;
+        }
+        auto names = std::make_shared<QStringList>();
+        std::shared_ptr<Shared> s = s_;
+        const QString name = U8(table.Name);
+        if (!Execute([s, names, name] {
+                const QSqlRecord r = QSqlDatabase::database(s->Name, false).record(name);
+                for (int i = 0; i < r.count(); ++i) names->push_back(r.fieldName(i));
+            })) {
+            error = "запрос прерван пользователем"_cp;
+            return false;
+        }
+        for (const QString& n : *names) columns.push_back(ToU8(n));
+        return true;
+    }
+
+    bool ReadOnly(bool& readOnly, std::string& error) override {
+        error.clear();
+        readOnly = false;
+        if (kind_ == Dialect::SQLite) {
+            auto ro = std::make_shared<int>(-1);
+            std::shared_ptr<Shared> s = s_;
+            if (!Execute([s, ro] {
+                    std::lock_guard<std::mutex> lock(s->HandleLock);
+                    if (s->Lite) *ro = sqlite3_db_readonly(s->Lite, "main");
+                })) {
+                error = "запрос прерван пользователем"_cp;
+                return false;
+            }
+            readOnly = *ro == 1;
+            if (!readOnly) error = "файл базы данных открыт не только для чтения"_cp;
+            return true;
+        }
+        if (kind_ != Dialect::PostgreSQL) {
+            readOnly = true;
+            return true;
+        }
+        std::string value;
+        if (!Run("SHOW default_transaction_read_only", {},
+                 [&](const std::vector<DbValue>& row) {
+                     value = row[0].Text;
+                     return false;
+                 },
+                 error))
+            return false;
+        readOnly = value == "on";
+        if (!readOnly) error = "сеанс базы данных разрешает запись (default_transaction_read_only = "_cp + value + ")";
+        return true;
+    }
+
+private:
+    // Runs job on the connection's thread and waits for it. False when the user stopped the
+    // wait before it ended.
+    bool Execute(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> lock(s_->Lock);
+            s_->Idle = false;
+            s_->Jobs.push_back(std::move(job));
+        }
+        s_->Changed.notify_all();
+        cancelled_ = false;
+        if (waiter_) {
+            bool stopped = false;
+            waiter_->Wait([&] { return stopped || s_->Idle.load(); },
+                          [&] {
+                              if (stopped || s_->Idle) return;
+                              Stop();
+                              stopped = true;
+                          });
+            if (stopped) return false;
+        } else {
+            std::unique_lock<std::mutex> lock(s_->Lock);
+            s_->Changed.wait(lock, [&] { return s_->Idle.load(); });
+        }
+        return true;
+    }
+
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(s_->RowLock);
+            s_->Cancelled = true;
+        }
+        cancelled_ = true;
+        broken_ = true;
+        std::lock_guard<std::mutex> lock(s_->HandleLock);
+        if (s_->Lite) sqlite3_interrupt(s_->Lite);
+        if (s_->PgCancel) {
+            // The cancel request is a connection of its own; a server that does not answer it
+            // must not hold the loader.
+            std::thread([cancel = s_->PgCancel] {
+                char why[256];
+                PQcancel(cancel.get(), why, sizeof why);
+            }).detach();
+        }
+    }
+
+    // The database's reason after a Russian sentence where the fault is a common one.
+    std::string Explained(const std::string& reason) const {
+        std::string ru;
+        if (reason.find("database is locked") != std::string::npos)
+            ru = "файл базы данных занят другой программой, ожидание "_cp + std::to_string(s_->TimeoutSeconds) + " с истекло: "_cp;
+        else if (reason.find("timeout expired") != std::string::npos)
+            ru = "сервер не ответил за "_cp + std::to_string(s_->TimeoutSeconds) + " с: "_cp;
+        else if (reason.find("read-only transaction") != std::string::npos)
+            ru = "соединение только для чтения: "_cp;
+        std::string text;
+        common::Utf8ToCp1251(reason, text);
+        return ru + (text.empty() ? common::Utf8ToCp1251Lossy(reason) : text);
+    }
+
+    IWaiter* waiter_;
+    std::shared_ptr<Shared> s_;
+    std::thread thread_;
+    Dialect kind_ = Dialect::Other;
+    bool cancelled_ = false;
+    bool broken_ = false;
+};
 
 }  // namespace
 
@@ -130,7 +489,7 @@ std::string QtConnector::SettingsFile() const {
 }
 
 std::unique_ptr<IConnection> QtConnector::Open(const std::string& databaseName, const std::string& kbFileName,
-                                               std::string& error) {
+                                               std::string& error, IWaiter* waiter) {
     error.clear();
     if (!QCoreApplication::instance() && !app_) {
         // The application object sets the C locale from the environment; the programs format
@@ -149,68 +508,69 @@ std::unique_ptr<IConnection> QtConnector::Open(const std::string& databaseName, 
     const QString settingsPath = QString::fromStdString(SettingsFile());
     QSettings settings(settingsPath, QSettings::IniFormat);
     settings.beginGroup(Q(databaseName));
-    const QString driver = settings.value(QStringLiteral("driver")).toString().trimmed();
+    OpenSpec spec;
+    spec.Driver = settings.value(QStringLiteral("driver")).toString().trimmed();
+    bool timeoutOk = false;
+    int timeout = settings.value(QStringLiteral("connect_timeout")).toInt(&timeoutOk);
+    if (!timeoutOk || timeout <= 0) timeout = kDefaultConnectTimeout;
 
-    const QString name = NextConnectionName();
-    auto fail = [&](const std::string& why) -> std::unique_ptr<IConnection> {
-        error = why;
-        QSqlDatabase::removeDatabase(name);
-        return nullptr;
-    };
-    if (!driver.isEmpty()) {
-        if (!QSqlDatabase::isDriverAvailable(driver))
-            return fail("нет драйвера базы данных "_cp + Cp(driver) + " (описание "_cp + databaseName + " в "_cp +
-                        common::PathFromNative(settingsPath.toStdString()) + ")"_cp);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
-            db.setDatabaseName(settings.value(QStringLiteral("database")).toString());
-            const QString host = settings.value(QStringLiteral("host")).toString();
-            if (!host.isEmpty()) db.setHostName(host);
-            bool portOk = false;
-            const int port = settings.value(QStringLiteral("port")).toInt(&portOk);
-            if (portOk) db.setPort(port);
-            const QString user = settings.value(QStringLiteral("user")).toString();
-            if (!user.isEmpty()) db.setUserName(user);
-            const QString options = settings.value(QStringLiteral("options")).toString();
-            if (!options.isEmpty()) db.setConnectOptions(options);
-            if (!db.open()) {
-                const std::string why = ErrorText(db.lastError());
-                db = QSqlDatabase();
-                return fail(why);
+    if (!spec.Driver.isEmpty()) {
+        if (!QSqlDatabase::isDriverAvailable(spec.Driver)) {
+            error = "нет драйвера базы данных "_cp + Cp(spec.Driver) + " (описание "_cp + databaseName + " в "_cp +
+                    common::PathFromNative(settingsPath.toStdString()) + ")"_cp;
+            return nullptr;
+        }
+        spec.Database = settings.value(QStringLiteral("database")).toString();
+        spec.Host = settings.value(QStringLiteral("host")).toString();
+        bool portOk = false;
+        const int port = settings.value(QStringLiteral("port")).toInt(&portOk);
+        if (portOk) spec.Port = port;
+        spec.User = settings.value(QStringLiteral("user")).toString();
+        QStringList options;
+        const QString own = settings.value(QStringLiteral("options")).toString();
+        if (!own.isEmpty()) options << own;
+        if (spec.Driver == QLatin1String("QPSQL")) {
+            // Written last, so that the settings cannot turn them off.
+            options << QStringLiteral("connect_timeout=%1").arg(timeout) << QStringLiteral("application_name=vornik")
+                    << QStringLiteral("options='-c default_transaction_read_only=on'");
+        } else if (spec.Driver == QLatin1String("QSQLITE")) {
+            options << QStringLiteral("QSQLITE_OPEN_READONLY") << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000);
+        }
+        spec.Options = options.join(QLatin1Char(';'));
+    } else {
+        std::string folder = kbFileName;
+        const std::size_t slash = folder.find_last_of('/');
+        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+        std::string file;
+        for (const char* ext : {".sqlite", ".db"}) {
+            const std::string candidate = folder + databaseName + ext;
+            if (common::FileExists(candidate)) {
+                file = candidate;
+                break;
             }
-            NamesStayNames(db);
         }
-        return std::make_unique<QtConnection>(name);
-    }
-
-    std::string folder = kbFileName;
-    const std::size_t slash = folder.find_last_of('/');
-    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-    std::string file;
-    for (const char* ext : {".sqlite", ".db"}) {
-        const std::string candidate = folder + databaseName + ext;
-        if (common::FileExists(candidate)) {
-            file = candidate;
-            break;
-        }
-    }
-    if (file.empty())
-        return fail("база данных "_cp + databaseName + " не найдена: нет файла "_cp + folder + databaseName +
+        if (file.empty()) {
+            error = "база данных "_cp + databaseName + " не найдена: нет файла "_cp + folder + databaseName +
                     ".sqlite или .db и нет описания ["_cp + databaseName + "] в "_cp +
-                    common::PathFromNative(settingsPath.toStdString()));
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) return fail("нет драйвера базы данных QSQLITE"_cp);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QString::fromStdString(common::NativePath(file)));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            const std::string why = file + ": "_cp + ErrorText(db.lastError());
-            db = QSqlDatabase();
-            return fail(why);
+                    common::PathFromNative(settingsPath.toStdString());
+            return nullptr;
         }
-        NamesStayNames(db);
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+            error = "нет драйвера базы данных QSQLITE"_cp;
+            return nullptr;
+        }
+        spec.Driver = QStringLiteral("QSQLITE");
+        spec.Database = QString::fromStdString(common::NativePath(file));
+        spec.Options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000);
+        spec.Shown = file;
     }
-    return std::make_unique<QtConnection>(name);
+    auto connection = std::make_unique<QtConnection>(waiter, timeout);
+    std::string why;
+    if (!connection->OpenWith(spec, why)) {
+        error = spec.Shown.empty() ? why : spec.Shown + ": "_cp + why;
+        return nullptr;
+    }
+    return connection;
 }
 
 }  // namespace vornik::db

@@ -289,7 +289,13 @@ std::string EngineDetail::Elsewhere(TEngine& e, std::string& f, const std::strin
     int sourceIndex = -1;
     if (State.KnowledgeBase.Sources.Find(f, sourceIndex)) {
         ++e.effects_;
+        const int factsBefore = State.FactBase.Facts.Count();
         const DatabaseResult loaded = State.UI.LoadFrameFromDatabase({f, slotName});
+        // The frames the loader added are explained as loaded, not as facts found on file.
+        for (int i = factsBefore; i < State.FactBase.Facts.Count(); ++i)
+            if (const TFrame* added = State.FactBase.Facts.Items(i))
+                for (const auto& s : added->Slots)
+                    if (!s->Values.empty()) e.explain_.LoadedFromDatabase(added->Name, s->Name, s->Values.front(), f);
         if (!loaded.Unavailable) {
             std::string value;
             TFrameList& frames = State.KnowledgeBase.Frames;

@@ -305,6 +305,18 @@ void TExplain::Answered(const TBaseOfFacts& facts, const std::string& frame, con
     AddOrigin(frame, k.Name, std::move(o));
 }
 
+void TExplain::LoadedFromDatabase(const std::string& frame, const std::string& slot, const std::string& value,
+                                  const std::string& source) {
+    if (!recording_) return;
+    Origin o;
+    o.Value = value;
+    o.Cert = 100;
+    o.Kind = Source::Database;
+    o.Search = search_;
+    o.Detail = source;
+    AddOrigin(frame, slot, std::move(o));
+}
+
 void TExplain::TemplateConfirmed(const std::string& frame, const std::string& slot, const std::string& name,
                                  int entered) {
     if (!recording_) return;
@@ -575,6 +587,8 @@ struct HowBuilder {
             case Source::Rule:
                 if (v.Proof >= 0) return RuleNode("найден факт "_cp + fact + ", установленный "_cp, v.Proof, v.Text, next);
                 break;
+            case Source::Database:
+                return {"найден факт "_cp + fact + " - загружено из базы данных (источник "_cp + v.Detail + ")", {}};
             case Source::Template:
                 return {"найден факт "_cp + fact + ": шаблон "_cp + v.Detail + " подтверждён пользователем"_cp +
                             Earlier(v.OriginSearch) + " с уверенностью "_cp + Percent(v.Entered),

@@ -100,6 +100,9 @@ public:
     // The user answered the question of slot k of frame (value empty: no answer).
     void Answered(const TBaseOfFacts& facts, const std::string& frame, const TSlot& k, const std::string& value,
                   std::uint8_t cert);
+    // The database loader added the fact frame.slot = value, from the source of that name.
+    void LoadedFromDatabase(const std::string& frame, const std::string& slot, const std::string& value,
+                            const std::string& source);
     // Template name was confirmed with certainty entered; frame.slot := name was stored.
     void TemplateConfirmed(const std::string& frame, const std::string& slot, const std::string& name, int entered);
     // The condition of the innermost proof held with certainty cert.

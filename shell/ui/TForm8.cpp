@@ -1,11 +1,16 @@
 #include "shell/ui/TForm8.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -49,8 +54,35 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* utf8, int
 
 }  // namespace
 
+// The loader's list of values as the view reads it, converted only for the rows shown: a list
+// of a million values is neither copied nor converted as a whole.
+class ValueListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void Show(const std::vector<std::string>* list) {
+        beginResetModel();
+        list_ = list;
+        count_ = list ? static_cast<int>(list->size()) : 0;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : count_; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        // The loader may be changing its list while a statement runs; rows it no longer has
+        // are empty until the next refresh.
+        if (!list_ || role != Qt::DisplayRole || index.row() < 0 ||
+            static_cast<std::size_t>(index.row()) >= list_->size())
+            return {};
+        return Q((*list_)[static_cast<std::size_t>(index.row())]);
+    }
+
+private:
+    const std::vector<std::string>* list_ = nullptr;
+    int count_ = 0;
+};
+
 TForm8::TForm8(ShellState& state, db::IConnector& connector, QWidget* parent)
-    : QDialog(parent), state_(state), loader_(state, connector) {
+    : QDialog(parent), state_(state), loader_(state, connector), values_(new ValueListModel(this)) {
+    loader_.SetWaiter(this);
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Загрузка фрейма из базы данных"));
     setFixedSize(780, 563);
@@ -62,13 +94,20 @@ TForm8::TForm8(ShellState& state, db::IConnector& connector, QWidget* parent)
     Edit1->setReadOnly(true);
     Edit1->installEventFilter(this);
     Label2 = MakeLabel(this, "Label2", "из списка значений", 78, 85);
-    ListBox1 = Make<QListWidget>(this, "ListBox1", 7, 104, 280, 254);
+    ListBox1 = Make<QListView>(this, "ListBox1", 7, 104, 280, 254);
+    ListBox1->setModel(values_);
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox1->installEventFilter(this);
     Memo1 = Make<QPlainTextEdit>(this, "Memo1", 293, 7, 480, 351);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Edit4 = Make<QLineEdit>(this, "Edit4", 7, 368, 610, 21);
+    Edit4->setReadOnly(true);
+    Button5 = MakeButton(this, "Button5", "Прервать", 623, 368, 90, 21);
+    Button5->hide();
     Button2 = MakeButton(this, "Button2", "Читать параметры из БД", 7, 395, 170, 21);
     Label3 = MakeLabel(this, "Label3", "Прочитано:", 182, 398);
     Edit3 = Make<QLineEdit>(this, "Edit3", 280, 395, 46, 21);
@@ -79,45 +118,120 @@ TForm8::TForm8(ShellState& state, db::IConnector& connector, QWidget* parent)
     Edit5 = Make<QLineEdit>(this, "Edit5", 160, 432, 449, 21);
     Label5 = MakeLabel(this, "Label5", "Слот:", 24, 472);
     Edit6 = Make<QLineEdit>(this, "Edit6", 160, 472, 449, 21);
+    Label6 = Make<QLabel>(this, "Label6", 7, 510, 766, 42);
+    Label6->setWordWrap(true);
+    Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // The pixel sizes of the design, widened only where a Qt font needs more room.
     ListBox1->setFocus();
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        Act({db::LoaderChoice::Kind::Choose, ListBox1->row(item)});
-    });
+    connect(ListBox1, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { Act({db::LoaderChoice::Kind::Choose, index.row()}); });
+    connect(Button5, &QPushButton::clicked, this, [this] { stopAsked_ = true; });
     connect(Button2, &QPushButton::clicked, this, [this] { Act({db::LoaderChoice::Kind::Read, -1}); });
     connect(Button3, &QPushButton::clicked, this, [this] { Act({db::LoaderChoice::Kind::Ok, -1}); });
     connect(Button4, &QPushButton::clicked, this, [this] { Act({db::LoaderChoice::Kind::Cancel, -1}); });
     connect(Button1, &QPushButton::clicked, this, [this] { Act({db::LoaderChoice::Kind::Close, -1}); });
 }
 
+TForm8::~TForm8() = default;
+
 DatabaseResult TForm8::Run(const DatabaseRequest& request) {
-    if (!loader_.Open(request)) {
+    int source = -1;
+    if (!state_.KnowledgeBase.Sources.Find(request.FrameName, source)) {
         DatabaseResult none;
         none.Unavailable = false;
         return none;
     }
-    Refresh();
     const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
     const QRect area = over ? over->geometry()
                             : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                                 : QRect(0, 0, 780, 563));
     move(area.center() - rect().center());
+    // The first statements run once the window is up, so a slow database can be stopped.
+    loader_.ShowRequest(request);
+    Refresh();
+    QTimer::singleShot(0, this, [this, request] {
+        try {
+            loader_.Open(request);
+        } catch (const common::RunTimeError& e) {
+            state_.UI.ShowError(e.Message());
+        }
+        Refresh();
+    });
     exec();
     return loader_.Result();
 }
 
 void TForm8::reject() {
+    if (waiting_) {
+        // Closing while a statement runs stops it first.
+        stopAsked_ = true;
+        return;
+    }
     if (!loader_.Screen().Closed) loader_.Apply({db::LoaderChoice::Kind::Close, -1});
     QDialog::reject();
 }
 
 bool TForm8::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease) Act({db::LoaderChoice::Kind::ShowColumns, -1});
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ListBox1->currentIndex().isValid()) {
+            Act({db::LoaderChoice::Kind::Choose, ListBox1->currentIndex().row()});
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
+void TForm8::Wait(const std::function<bool()>& finished, const std::function<void()>& cancel) {
+    if (finished()) return;
+    waiting_ = true;
+    stopAsked_ = false;
+    QElapsedTimer since;
+    since.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(10);
+    bool busy = false;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (stopAsked_) {
+            stopAsked_ = false;
+            cancel();
+        }
+        if (finished()) {
+            loop.quit();
+            return;
+        }
+        if (!busy && since.elapsed() >= 500) {
+            busy = true;
+            ShowBusy(true);
+        }
+    });
+    poll.start();
+    loop.exec();
+    if (busy) ShowBusy(false);
+    waiting_ = false;
+}
+
+void TForm8::ShowBusy(bool busy) {
+    for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, Edit1, Button1, Button2, Button3, Button4})
+        w->setEnabled(!busy);
+    if (busy) {
+        Label6->setText(QStringLiteral("Запрос к базе данных выполняется..."));
+        Button5->show();
+        Button5->setFocus();
+        setCursor(Qt::BusyCursor);
+    } else {
+        Button5->hide();
+        unsetCursor();
+        Refresh();
+    }
+}
+
 void TForm8::Act(const db::LoaderChoice& choice) {
+    // A click while a statement runs waits for nothing: the window is busy.
+    if (waiting_) return;
     // An error must not cross Qt's event loop: it ends this action in the error box.
     try {
         loader_.Apply(choice);
@@ -140,11 +254,21 @@ void TForm8::Refresh() {
     Edit4->setToolTip(Edit4->text());  // a long statement is read whole here
     Edit5->setText(Q(s.Edit5));
     Edit6->setText(Q(s.Edit6));
-    ListBox1->clear();
-    for (const std::string& v : s.ListBox1) ListBox1->addItem(Q(v));
+    // The list is filled once per change.
+    if (listVersion_ != s.ListVersion) {
+        listVersion_ = s.ListVersion;
+        values_->Show(&s.ListBox1);
+        if (!s.ListBox1.empty()) ListBox1->setCurrentIndex(values_->index(0, 0));
+    }
     QString memo;
     for (std::size_t i = 0; i < s.Memo1.size(); ++i) memo += (i ? QStringLiteral("\n") : QString()) + Q(s.Memo1[i]);
-    Memo1->setPlainText(memo);
+    if (Memo1->toPlainText() != memo) Memo1->setPlainText(memo);
+    Label6->setText(Q(s.Status));
+    if (!waiting_) {
+        ListBox1->setEnabled(true);
+        Edit1->setEnabled(true);
+        Button1->setEnabled(true);
+    }
     Button2->setEnabled(s.Button2Enabled);
     Button3->setEnabled(s.Button3Enabled);
     Button4->setEnabled(s.Button4Enabled);

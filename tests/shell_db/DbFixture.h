@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,52 @@ inline std::vector<std::string> U(const std::vector<std::string>& lines) {
 }
 
 enum class Backend { SQLite, PostgreSQL };
+
+// The connector the loader is given, counting what reaches the database through it: the
+// connections opened and the statements run on them (the catalogue's own look-ups apart).
+class CountingConnector : public db::IConnector {
+public:
+    explicit CountingConnector(db::IConnector& inner) : inner_(inner) {}
+    int Opens = 0;
+    int Statements = 0;
+    std::vector<std::string> Texts;
+    // Sees each connection as it opens.
+    std::function<void(db::IConnection&)> OnOpen;
+
+    std::unique_ptr<db::IConnection> Open(const std::string& name, const std::string& kb, std::string& error,
+                                          db::IWaiter* waiter) override {
+        ++Opens;
+        std::unique_ptr<db::IConnection> c = inner_.Open(name, kb, error, waiter);
+        if (!c) return nullptr;
+        if (OnOpen) OnOpen(*c);
+        return std::make_unique<Counted>(std::move(c), *this);
+    }
+
+private:
+    class Counted : public db::IConnection {
+    public:
+        Counted(std::unique_ptr<db::IConnection> c, CountingConnector& owner) : c_(std::move(c)), owner_(owner) {}
+        db::Dialect Kind() const override { return c_->Kind(); }
+        bool Run(const std::string& sql, const std::vector<std::string>& params, const db::RowVisitor& onRow,
+                 std::string& error) override {
+            ++owner_.Statements;
+            owner_.Texts.push_back(sql);
+            return c_->Run(sql, params, onRow, error);
+        }
+        bool Tables(std::vector<db::TableEntry>& t, std::string& error) override { return c_->Tables(t, error); }
+        bool Columns(const db::TableEntry& t, std::vector<std::string>& c, std::string& error) override {
+            return c_->Columns(t, c, error);
+        }
+        bool ReadOnly(bool& readOnly, std::string& error) override { return c_->ReadOnly(readOnly, error); }
+        bool Cancelled() const override { return c_->Cancelled(); }
+        bool Broken() const override { return c_->Broken(); }
+
+    private:
+        std::unique_ptr<db::IConnection> c_;
+        CountingConnector& owner_;
+    };
+    db::IConnector& inner_;
+};
 
 inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
@@ -120,16 +167,21 @@ protected:
             Exec("INSERT INTO " + table_ + " (make, model, year, price, fuel) VALUES (?, ?, ?, ?, ?)",
                  {c.Make, c.Model, c.Year, c.Price, c.Fuel});
         connector = std::make_unique<db::QtConnector>(settings_);
+        counting = std::make_unique<CountingConnector>(*connector);
     }
 
     void TearDown() override {
         loader.reset();
         state.reset();
         connector.reset();
+        counting.reset();
         if (QSqlDatabase::contains(admin_)) {
             {
                 QSqlDatabase db = QSqlDatabase::database(admin_, false);
-                if (db.isOpen() && GetParam() == Backend::PostgreSQL) QSqlQuery(db).exec(QString::fromStdString("DROP TABLE IF EXISTS " + table_));
+                if (db.isOpen() && GetParam() == Backend::PostgreSQL) {
+                    QSqlQuery(db).exec(QString::fromStdString("DROP TABLE IF EXISTS " + table_));
+                    for (auto d = drops_.rbegin(); d != drops_.rend(); ++d) QSqlQuery(db).exec(QString::fromStdString(*d));
+                }
                 db.close();
             }
             QSqlDatabase::removeDatabase(admin_);
@@ -149,17 +201,37 @@ protected:
         ASSERT_TRUE(q.exec()) << sql << ": " << q.lastError().text().toStdString();
     }
 
+    // Another table of the test, dropped at its end: name is written into the SQL as given.
+    void ExtraTable(const std::string& name, const std::string& columns) {
+        drops_.push_back("DROP TABLE IF EXISTS " + name);
+        Exec("CREATE TABLE " + name + " (" + columns + ")");
+    }
+    void ExtraView(const std::string& name, const std::string& select) {
+        drops_.push_back("DROP VIEW IF EXISTS " + name);
+        Exec("CREATE VIEW " + name + " AS " + select);
+    }
+    // The number of rows sql's first column counts, through the test's own connection.
+    long long Count(const std::string& sql) {
+        QSqlQuery q(QSqlDatabase::database(admin_, false));
+        if (!q.exec(QString::fromStdString(sql)) || !q.next()) {
+            ADD_FAILURE() << sql << ": " << q.lastError().text().toStdString();
+            return -1;
+        }
+        return q.value(0).toLongLong();
+    }
+
     // Loads a knowledge base (UTF-8; "{table}" stands for the test's table) and makes a loader.
     void Load(std::string klbUtf8) {
         for (std::size_t at; (at = klbUtf8.find("{table}")) != std::string::npos;) klbUtf8.replace(at, 7, table_);
         const std::string klb = (dir_ / "kb.klb").string();
         std::ofstream(klb, std::ios::binary) << klbUtf8;
         loader.reset();
+        ui.Boxes.clear();
         state = std::make_unique<ShellState>(ui, clock);
         state->KBFileName = klb;
         LoadKnowledgeFile(*state, klb);
         ASSERT_EQ(U(ui.Boxes), std::vector<std::string>{}) << "the fixture itself should load cleanly";
-        loader = std::make_unique<db::TFrameLoader>(*state, *connector);
+        loader = std::make_unique<db::TFrameLoader>(*state, *counting);
     }
 
     bool Open(const std::string& frameUtf8, const std::string& slotUtf8) {
@@ -189,6 +261,8 @@ protected:
     common::FixedClock clock{common::DateTime{2024, 3, 5, 14, 7, 9}};
     RecordingUI ui;
     std::unique_ptr<db::QtConnector> connector;
+    std::unique_ptr<CountingConnector> counting;
+    std::vector<std::string> drops_;
     std::unique_ptr<ShellState> state;
     std::unique_ptr<db::TFrameLoader> loader;
 };

@@ -49,7 +49,12 @@ protected:
     Strings List(const std::string& database, const db::SqlText& sql, long long& rows, std::string& error) {
         db::QtConnector connector(settings_);
         Strings values;
-        rows = db::RunListQuery(connector, kb_, database, sql, "x", values, error);
+        std::unique_ptr<db::IConnection> c = connector.Open(database, kb_, error);
+        rows = -1;
+        if (!c) return values;
+        std::vector<db::DbValue> list;
+        rows = db::RunListQuery(*c, sql, list, error);
+        for (const db::DbValue& v : list) values.push_back(v.Text);
         return values;
     }
 
@@ -106,7 +111,10 @@ TEST_F(ConnectorTest, ValuesAreBoundAndTheFileIsOnlyRead) {
     db::QtConnector connector(settings_);
     std::unique_ptr<db::IConnection> c = connector.Open("shop", kb_, error);
     ASSERT_TRUE(c) << U(error);
-    EXPECT_FALSE(c->Run("DELETE FROM t", {}, [](const auto&, const auto&) {}, error));
+    bool readOnly = false;
+    EXPECT_TRUE(c->ReadOnly(readOnly, error)) << U(error);
+    EXPECT_TRUE(readOnly) << U(error);
+    EXPECT_FALSE(c->Run("DELETE FROM t", {}, [](const auto&) { return true; }, error));
     EXPECT_NE(U(error).find("readonly"), std::string::npos) << U(error);
     EXPECT_EQ(List("shop", {"", "SELECT x FROM t", {}}, rows, error).size(), 3u);
 }

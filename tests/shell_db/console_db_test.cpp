@@ -3,6 +3,7 @@
 // alone, from PostgreSQL.
 #include "DbFixture.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "common/files.h"
@@ -45,6 +46,17 @@ TEST(LoaderAnswer, AnswerLinesAreLoaderActions) {
     std::string message;
     EXPECT_FALSE(console::InterpretLoaderAnswer(screen, "ok", message).has_value()) << "OK was already pressed";
     EXPECT_EQ(U(message), "Команда недоступна: ok");
+}
+
+TEST(LoaderAnswer, TheScreensNoteIsPrintedUnderTheRowCount) {
+    db::LoaderScreen screen;
+    screen.Edit3 = "2";
+    screen.Status = Cp("Запрос прерван пользователем");
+    const std::vector<std::string> lines = U(console::LoaderScreenLines(screen));
+    const auto at = std::find(lines.begin(), lines.end(), "Прочитано: 2");
+    ASSERT_NE(at, lines.end());
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(at[1], "Запрос прерван пользователем");
 }
 
 class ExampleTest : public DbTest {

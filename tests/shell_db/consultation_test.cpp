@@ -69,12 +69,22 @@ protected:
         state = std::make_unique<ShellState>(front, clock);
         state->KBFileName = (dir_ / "kb.klb").string();
         LoadKnowledgeFile(*state, state->KBFileName);
-        loader = std::make_unique<db::TFrameLoader>(*state, *connector);
+        loader = std::make_unique<db::TFrameLoader>(*state, *counting);
         front.Loader = loader.get();
         front.Window.Script.assign(script.begin(), script.end());
         TEngine engine(*state);
+        engine.RecordExplanations(true);
         ASSERT_TRUE(RunCommand(front, [&] { engine.Solution_Search(); })) << ::testing::PrintToString(U(front.Boxes));
+        std::function<void(const THowNode&)> walk = [&](const THowNode& n) {
+            How.push_back(U(n.Text));
+            for (const THowNode& c : n.Children) walk(c);
+        };
+        for (const THowTree& t : engine.HowTrees()) walk(t.Root);
     }
+    bool Explains(const std::string& text) const {
+        return std::any_of(How.begin(), How.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    Strings How;
     // The solution pane after its goal header.
     Strings Answer() const {
         Strings lines = U(front.Solutions);
@@ -103,6 +113,10 @@ TEST_P(ConsultationTest, TheConfirmedRecordServesTheNextDerivationFromTheFactBas
     for (const std::string& line : U(front.Trace))
         if (line.find("найден факт автомобиль.цена = (number)1200000") != std::string::npos) foundFact = true;
     EXPECT_TRUE(foundFact) << ::testing::PrintToString(U(front.Trace));
+    // The fact came from the database in this run, not from the fact file.
+    EXPECT_TRUE(Explains("найден факт автомобиль.цена = 1200000 (100 %) - загружено из базы данных (источник автомобиль)"))
+        << ::testing::PrintToString(How);
+    EXPECT_FALSE(Explains("до этой работы программы")) << ::testing::PrintToString(How);
 }
 
 TEST_P(ConsultationTest, ClosingWithoutAChoiceLeavesTheConditionUnproved) {

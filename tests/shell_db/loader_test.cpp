@@ -18,7 +18,7 @@ TEST_P(LoaderTest, EachChoiceAddsOneConditionAndNarrowsTheNextList) {
     EXPECT_EQ(U(Screen().Edit1), "марка");
     EXPECT_EQ(Offered(), (Strings{"Ford", "Lada", "O'Neil"}));
     EXPECT_EQ(Sql(), "SELECT \"make\" FROM " + table_ + " ");
-    EXPECT_EQ(Screen().Edit3, "6");
+    EXPECT_EQ(Screen().Edit3, "6") << "the rows read, not the values listed";
     EXPECT_EQ(Memo(), (Strings{"марка :", "модель :", "год :", "цена :", "расход :"}));
 
     Choose("Ford");
@@ -41,6 +41,30 @@ TEST_P(LoaderTest, EachChoiceAddsOneConditionAndNarrowsTheNextList) {
     EXPECT_EQ(Memo(), (Strings{"марка :  =  Ford", "модель :  =  Focus", "год :  =  2018", "цена :  =  1200000",
                                "расход :  =  6,2"}));
     EXPECT_EQ(U(loader->DBInfo.ColumnList), "\"make\",\"model\",\"year\",\"price\",\"fuel\"");
+    EXPECT_EQ(counting->Opens, 1) << "one connection for the whole narrowing";
+}
+
+TEST_P(LoaderTest, AListHoldsEachValueOnceInTheOrderOfItsFirstRowAndCountsTheRowsRead) {
+    // Neither sorted nor grouped: the order a sorting or hashing DISTINCT would change.
+    Exec("DELETE FROM " + table_);
+    const std::vector<Car> rows = {
+        {"Lada", "Vesta", 2020, 1, 7.1}, {nullptr, "Cab", 2010, 2, 1},      {"Ford", "Focus", 2015, 3, 6.5},
+        {"Lada", "Niva", 2019, 4, 9.8},  {nullptr, "Cab", 2011, 5, 1},      {"Audi", "A4", 2012, 6, 8},
+        {"Ford", "Focus", 2018, 7, 6.2}, {"Lada", "Vesta", 2021, 8, 7},
+    };
+    for (const Car& c : rows)
+        Exec("INSERT INTO " + table_ + " (make, model, year, price, fuel) VALUES (?, ?, ?, ?, ?)",
+             {c.Make ? QVariant(QString::fromUtf8(c.Make)) : QVariant(QMetaType::fromType<QString>()), c.Model, c.Year,
+              c.Price, c.Fuel});
+    Load(kCarsKB);
+    ASSERT_TRUE(Open("автомобиль", "цена"));
+    EXPECT_EQ(Offered(), (Strings{"Lada", "(нет значения)", "Ford", "Audi"})) << "NULL is one entry, where it first stands";
+    EXPECT_EQ(Sql(), "SELECT \"make\" FROM " + table_ + " ");
+    EXPECT_EQ(Screen().Edit3, "8");
+
+    Choose("Lada");
+    EXPECT_EQ(Offered(), (Strings{"Vesta", "Niva"}));
+    EXPECT_EQ(Screen().Edit3, "3");
 }
 
 TEST_P(LoaderTest, AParameterWithASingleValueLeftIsFilledWithoutAsking) {
@@ -225,16 +249,17 @@ TEST_P(LoaderTest, ReadingTheRecordFillsWhatIsLeftOnceAndOkAddsTheFact) {
     EXPECT_TRUE(Screen().Button3Enabled) << "closing enables OK again";
 }
 
-TEST_P(LoaderTest, AFailedQueryOffersNothingAndShowsWhy) {
+TEST_P(LoaderTest, ANameTheDatabaseDoesNotHaveIsRefusedWithItsReason) {
     struct Case {
         const char* Name;
         std::string From, To;
-        std::string SqlStart, Reason;
+        std::string Message;
     };
     const std::vector<Case> cases = {
-        {"missing table", "table: ({table})", "table: (no_such_table)", "SELECT \"make\" FROM no_such_table ", "Ошибка: "},
-        {"unknown database", "Parent: shop", "Parent: nowhere", "SELECT \"make\" FROM ", "nowhere не найдена"},
-        {"missing column", "Марка: (make)", "Марка: (maker)", "SELECT \"maker\" FROM ", "Ошибка: "},
+        {"missing table", "table: ({table})", "table: (no_such_table)",
+         "Таблица no_such_table не найдена в базе данных shop"},
+        {"unknown database", "Parent: shop", "Parent: nowhere", "Нет соединения с базой данных nowhere.\nПричина: "},
+        {"missing column", "Марка: (make)", "Марка: (maker)", "Столбец maker слота марка не найден в таблице"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -245,10 +270,10 @@ TEST_P(LoaderTest, AFailedQueryOffersNothingAndShowsWhy) {
         EXPECT_EQ(Screen().Edit3, "-1");
         EXPECT_EQ(Offered(), Strings{});
         EXPECT_EQ(U(Screen().Edit1), "марка");
-        EXPECT_EQ(Sql().rfind(c.SqlStart, 0), 0u) << Sql();
-        EXPECT_NE(Sql().find(c.Reason), std::string::npos) << Sql();
+        EXPECT_EQ(Sql(), "") << "no statement on the table ran";
+        ASSERT_EQ(ui.Boxes.size(), 1u);
+        EXPECT_NE(U(ui.Boxes[0]).find(c.Message), std::string::npos) << U(ui.Boxes[0]);
         Press(Kind::Read);
-        EXPECT_EQ(Screen().Edit3, "-1");
         EXPECT_EQ(loader->LoadedFrame()->Slots.Count(), 0) << "a parameter that could not be read gets no value";
     }
 }
