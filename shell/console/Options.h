@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::string> TraceFile;    // UTF-8 path
     int Next = 0;                           // next-solution searches after the first search
     bool Explain = false;                   // print how each solution was concluded
+    long long MaxSteps = 0;                 // --max-steps: a search's step budget; 0: the engine's own
 
     bool Scripted() const { return Goal.has_value(); }
 };

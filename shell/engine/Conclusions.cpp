@@ -148,8 +148,10 @@ void TEngine::DeleteFact(const std::string& v) {
 
 void TEngine::GoRule(const std::string& v) {
     const std::string name = TextBetween(" ", "\r", v);
-    int ri = -1;
-    if (!State.KnowledgeBase.Rules.Find(name, ri)) {
+    const TRuleList& rules = State.KnowledgeBase.Rules;
+    if (!index_->Fits(rules)) index_->Build(rules);
+    const int ri = index_->FindRule(rules, name);
+    if (ri < 0) {
         State.UI.ShowMessage("Для запуска не найдено правило "_cp + name + "!");
         return;
     }

@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <new>
@@ -31,6 +32,7 @@ void TEngine::SearchGoal(bool resume, const std::string& goal) {
     deriving_->Clear();
     depth_ = 0;
     steps_ = 0;
+    stepBudget_ = StepBudget();
     // Rebuilt for every consultation: the knowledge base may have been reloaded in between.
     index_->Build(State.KnowledgeBase.Rules);
     explain_.BeginSearch(State.KnowledgeBase.Rules);
@@ -123,8 +125,16 @@ bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName
     return false;
 }
 
+long long TEngine::Budget(long long given, const TKBase& kb) {
+    if (given > 0) return given;
+    long long items = kb.Rules.Count();
+    for (const auto& f : kb.Frames)
+        if (f) items += f->Slots.Count();
+    return std::max(DefaultMaxInferenceSteps, StepsPerKnowledgeItem * items);
+}
+
 void TEngine::CountStep() {
-    if (++steps_ > MaxInferenceSteps) throw common::RunTimeError(StepsMessage(MaxInferenceSteps));
+    if (++steps_ > stepBudget_) throw common::RunTimeError(StepsMessage(stepBudget_));
     if (steps_ % SearchProgressInterval == 0 && !State.UI.SearchProgress(steps_)) {
         State.ContinueInference = false;
         throw InferenceInterrupted{};
@@ -224,11 +234,12 @@ void TEngine::Proofs::Pop(TEngine& e) {
 void EngineDetail::OpenProof(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
                              std::string& value) {
     e.CheckContinue();
-    if (e.depth_ >= TEngine::MaxProofDepth) throw common::RunTimeError(DepthMessage());
+    if (e.depth_ >= e.MaxProofDepth) throw common::RunTimeError(DepthMessage(e.MaxProofDepth));
     e.CountStep();
-    // Derivations outside the levels still nest on the machine stack.
+    // Derivations outside the levels still nest on the machine stack, whose end is the end of
+    // the memory a search may take.
     const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (e.stackFloor_ && here < e.stackFloor_) throw common::RunTimeError(DepthMessage());
+    if (e.stackFloor_ && here < e.stackFloor_) throw common::RunTimeError(common::OutOfMemoryMessage());
     ++e.depth_;
     TEngine::ProofLevel* level = nullptr;
     try {
