@@ -153,11 +153,19 @@ bool TEngine::GoalHasSlot(const std::string& slotName) {
 
 namespace {
 
-void TraceRuleLine(IShellUI& ui, std::string_view before, const std::string& name, std::string_view after) {
+// Outside the frames of the proof, which a chain of "go" holds once a level on the machine stack.
+[[gnu::noinline]] void TraceRuleLine(IShellUI& ui, std::string_view before, const std::string& name,
+                                     std::string_view after) {
     std::string line(before);
     line += name;
     line += after;
     ui.AddTraceLine(line);
+}
+
+[[gnu::noinline]] void RuleLine(IShellUI& ui, const std::string& name, bool traced) {
+    const std::string line = "(Правило "_cp + name + ")";
+    ui.AddSolutionLine(line);
+    if (traced) ui.AddTraceLine(line);
 }
 
 }  // namespace
@@ -341,7 +349,7 @@ void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& r
     IShellUI& ui = e.State.UI;
     const long long number = common::StrToIntRange(rule.Name, INT32_MIN, INT32_MAX);
     c.RuleIndex = static_cast<std::int32_t>(number == INT32_MIN ? INT32_MIN : number - 1);
-    if (e.traceShown_) ui.AddTraceLine("Правило "_cp + rule.Name + " ДОКАЗАНО"_cp);
+    if (e.traceShown_) TraceRuleLine(ui, "Правило "_cpv, rule.Name, " ДОКАЗАНО"_cpv);
     explained.Proved(running);
     std::uint8_t conclusionCert = 0;
     for (int i = 0; i < rule.Conclusions.Count(); ++i) {
@@ -356,10 +364,7 @@ void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& r
             cert = conclusionCert;
         }
     }
-    if (Top(c) == "цель"_cpv) {
-        ui.AddSolutionLine("(Правило "_cp + rule.Name + ")");
-        if (e.traceShown_) ui.AddTraceLine("(Правило "_cp + rule.Name + ")");
-    }
+    if (Top(c) == "цель"_cpv) RuleLine(ui, rule.Name, e.traceShown_);
 }
 
 }  // namespace vornik

@@ -72,12 +72,13 @@ struct TBaseOfFacts::Index {
         TSlot* slot;
         const TFrame* frame;
         int next;  // the next older record of the chain, -1 at its end; the next free one when free
-        int prev;  // the next newer record, -1 at the newest
+        int prev;  // the next newer record; at the newest, Far(the oldest record of the chain)
     };
+    // The newest record keeps where the chain's other end is, so no second table is needed.
+    static int Far(int r) { return -2 - r; }
     std::vector<Record> records;
     int freeRecord = -1;
     TKeyHeads byName;  // hash of frame and name -> newest record
-    TKeyHeads oldest;  // hash of frame and name -> oldest record
     TKeyHeads live;    // entry -> its record
 
     static std::uint64_t Key(const TFrame* f, std::string_view slotName) {
@@ -90,7 +91,6 @@ struct TBaseOfFacts::Index {
         records.clear();
         freeRecord = -1;
         byName.Clear();
-        oldest.Clear();
         live.Clear();
         for (const auto& f : facts) {
             if (!f) continue;
@@ -113,9 +113,10 @@ struct TBaseOfFacts::Index {
         }
         const std::uint64_t key = Key(f, s->Name);
         int& head = byName.At(key);
-        records[static_cast<std::size_t>(r)] = {s, f, head, -1};
-        if (head >= 0) records[static_cast<std::size_t>(head)].prev = r;
-        else oldest.At(key) = r;
+        int& newestPrev = head >= 0 ? records[static_cast<std::size_t>(head)].prev : head;
+        const int far = head >= 0 ? newestPrev : Far(r);
+        if (head >= 0) newestPrev = r;
+        records[static_cast<std::size_t>(r)] = {s, f, head, far};
         head = r;
         live.At(Key(s)) = r;
     }
@@ -125,10 +126,15 @@ struct TBaseOfFacts::Index {
         if (r < 0) return;
         const std::uint64_t key = Key(f, s->Name);
         Record& rec = records[static_cast<std::size_t>(r)];
-        if (rec.prev >= 0) records[static_cast<std::size_t>(rec.prev)].next = rec.next;
-        else byName.At(key) = rec.next;
-        if (rec.next >= 0) records[static_cast<std::size_t>(rec.next)].prev = rec.prev;
-        else oldest.At(key) = rec.prev;
+        if (rec.prev < 0) {
+            // The newest: the next older one becomes the newest and keeps the far end.
+            byName.At(key) = rec.next;
+            if (rec.next >= 0) records[static_cast<std::size_t>(rec.next)].prev = rec.prev;
+        } else {
+            records[static_cast<std::size_t>(rec.prev)].next = rec.next;
+            if (rec.next >= 0) records[static_cast<std::size_t>(rec.next)].prev = rec.prev;
+            else records[static_cast<std::size_t>(byName.Get(key))].prev = Far(rec.prev);  // the oldest went
+        }
         rec = {nullptr, nullptr, freeRecord, -1};
         freeRecord = r;
         live.At(Key(s)) = -1;
@@ -144,9 +150,12 @@ struct TBaseOfFacts::Index {
     // The same, oldest first.
     template <class F>
     void EachEntryOldestFirst(const TFrame* f, std::string_view slotName, F&& visit) const {
-        for (int r = oldest.Get(Key(f, slotName)); r >= 0; r = records[static_cast<std::size_t>(r)].prev) {
+        const int newest = byName.Get(Key(f, slotName));
+        if (newest < 0) return;
+        for (int r = Far(records[static_cast<std::size_t>(newest)].prev);; r = records[static_cast<std::size_t>(r)].prev) {
             const Record& rec = records[static_cast<std::size_t>(r)];
             if (rec.frame == f && common::AnsiSameText(rec.slot->Name, slotName) && visit(rec.slot)) return;
+            if (r == newest) return;
         }
     }
     bool Holds(const TSlot* s) const { return live.Get(Key(s)) >= 0; }
