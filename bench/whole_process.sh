@@ -3,6 +3,7 @@
 # by `vornik --console`, time and peak memory from /usr/bin/time. The files, the fact file among
 # them, live in a folder on the disk of the given folder (the build folder by default).
 # Usage: bench/whole_process.sh path/to/vornik [folder]
+# (the generators alone, for other scripts: WHOLE_PROCESS_GENERATORS_ONLY=1 source it)
 set -euo pipefail
 vornik=${1:?path to vornik}
 dir=$(mktemp -d "${2:-$(dirname "$0")/../build}/whole_process.XXXXXX")
@@ -69,12 +70,14 @@ goself() {
 run() {  # label, target, arguments of vornik
   local label=$1 target=$2; shift 2
   rm -f "$dir"/*.dtb
-  /usr/bin/time -f "%e %M" -o "$dir/time" "$vornik" "$@" > "$dir/out" 2> "$dir/err" || true
-  read -r seconds kb < <(tail -n 1 "$dir/time")
+  /usr/bin/time -f "%e %U %S %M" -o "$dir/time" "$vornik" "$@" > "$dir/out" 2> "$dir/err" || true
+  read -r seconds user system kb < <(tail -n 1 "$dir/time")
   local solved=no
   grep -q "с уверенностью" "$dir/out" && solved=yes
-  printf '%-30s %8.3f s %8.1f MB  solution: %-3s  target: %s\n' "$label" "$seconds" \
-    "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$solved" "$target"
+  # The processor time beside the wall clock: on a shared machine the clock also counts waiting.
+  printf '%-30s %8.3f s (cpu %6.2f s) %8.1f MB  solution: %-3s  target: %s\n' "$label" "$seconds" \
+    "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
+    "$solved" "$target"
 }
 
 printf 'Frame=Ф\r\n  Parent:\r\n  С: (да)\r\nEndF\r\n' > "$dir/one.klb"
