@@ -119,6 +119,8 @@ struct Consultation {
         state.KBFileName = (WorkDir() / "bench.klb").string();
         LoadKnowledgeLines(state, state.KBFileName, lines);
         engine = std::make_unique<TEngine>(state);
+        // The goal frame may have other slots (the "go" benchmarks collect entries in one).
+        engine->ChooseGoal(Cp("г"));
     }
     bool Solved() const {
         const std::string goalLine = Cp("цель.г = x");
