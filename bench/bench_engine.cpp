@@ -72,6 +72,34 @@ std::vector<std::string> LastHoldsLines(int n) {
     return l;
 }
 
+// Rule i (from 2) concludes П.Сi and starts rule i+1 with "go"; rule 1 starts the chain and then
+// concludes the goal.
+std::vector<std::string> GoChainLines(int n) {
+    std::vector<std::string> l = {Cp("Frame=Цель"), "  Parent:", Cp("  Г: (x)"), "EndF", Cp("Frame=П"), "  Parent:",
+                                  Cp("  А: (да)")};
+    for (int i = 2; i <= n; ++i) l.push_back(Cp("  С" + std::to_string(i) + ": ()"));
+    l.push_back("EndF");
+    l.insert(l.end(), {"Rule 1", Cp("  =(П.А; да)"), "Do", Cp("  Go(П.А; правило 2)"), Cp("  =(Цель.Г; x) 100"), "EndR"});
+    for (int i = 2; i <= n; ++i) {
+        l.insert(l.end(), {"Rule " + std::to_string(i), Cp("  =(П.А; да)"), "Do",
+                           Cp("  =(П.С" + std::to_string(i) + "; да) 100")});
+        if (i < n) l.push_back(Cp("  Go(П.С" + std::to_string(i) + "; правило " + std::to_string(i + 1) + ")"));
+        l.push_back("EndR");
+    }
+    return l;
+}
+
+// Rule 2 starts itself again with "go" while its counter П.К is below n and concludes the goal
+// frame's slot Н twice each time: that frame gains two entries a level, which every level looks up.
+std::vector<std::string> GoSelfLines(int n) {
+    return {Cp("Frame=Цель"), "  Parent:", Cp("  Г: (x)"), Cp("  Н: (0)"), "EndF", Cp("Frame=П"), "  Parent:",
+            Cp("  А: (да)"), Cp("  К(численный): (0)"), "EndF",
+            "Rule 1", Cp("  =(П.А; да)"), "Do", Cp("  Go(П.А; правило 2)"), Cp("  =(Цель.Г; x) 100"), "EndR",
+            "Rule 2", Cp("  LT(П.К; " + std::to_string(n) + ")"), Cp("  <>(цель.Н; z)"), "Do",
+            Cp("  =(П.К; #П.К+1) 100"), Cp("  =(цель.Н; #П.К) 100"), Cp("  =(цель.Н; #П.К+1) 90"),
+            Cp("  Go(П.К; правило 2)"), "EndR"};
+}
+
 // Keeps the trace and the solutions as the programs' own windows do, as text in chunks, not
 // as a string apiece.
 struct LinesUI : RecordingUI {
@@ -91,6 +119,8 @@ struct Consultation {
         state.KBFileName = (WorkDir() / "bench.klb").string();
         LoadKnowledgeLines(state, state.KBFileName, lines);
         engine = std::make_unique<TEngine>(state);
+        // The goal frame may have other slots (the "go" benchmarks collect entries in one).
+        engine->ChooseGoal(Cp("г"));
     }
     bool Solved() const {
         const std::string goalLine = Cp("цель.г = x");
@@ -132,14 +162,29 @@ void BM_LastOfMany(benchmark::State& st) {
     RunConsultation(st, "last of many", lines);
 }
 
+void BM_GoChain(benchmark::State& st) {
+    const auto lines = GoChainLines(static_cast<int>(st.range(0)));
+    RunConsultation(st, "go chain", lines);
+}
+
+void BM_GoSelf(benchmark::State& st) {
+    const auto lines = GoSelfLines(static_cast<int>(st.range(0)));
+    RunConsultation(st, "go to itself", lines);
+}
+
 }  // namespace
 
-// Targets on one core: chain of 1,000 under 30 ms, chain of 100,000 under 1 s and 100 MB, the
-// last of 10,000 no slower than before (68 ms for the whole process).
+// Targets on one core: chain of 1,000 under 30 ms, chain of 100,000 under 1 s, chain of 1,000,000
+// under 9.3 s; the last of 10,000 no slower than before (68 ms for the whole process), the last
+// of 300,000 to its solution; both "go" cases linear, 100,000 levels under 1 s.
 BENCHMARK(BM_Chain)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Chain)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Chain)->Arg(TEngine::MaxProofDepth)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Chain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Chain)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LastOfMany)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LastOfMany)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GoChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GoSelf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 # Usage: bench/whole_process.sh path/to/vornik [folder]
 # When the build has bench/window_open beside it, the windows are measured too: the desktop shell
 # and the editor opening generated bases offscreen, and the editor's edit, reload and save.
+# (the generators alone, for other scripts: WHOLE_PROCESS_GENERATORS_ONLY=1 source it)
 set -euo pipefail
 vornik=${1:?path to vornik}
 dir=$(mktemp -d "${2:-$(dirname "$0")/../build}/whole_process.XXXXXX")
@@ -42,6 +43,31 @@ load() {
     }
   }' | iconv -f utf-8 -t cp1251
 }
+# gochain N: rule i (from 2) concludes П.Сi and `go`es to rule i+1; rule 1 starts the chain and
+# then concludes the goal.
+gochain() {
+  awk -v n="$1" 'BEGIN {
+    print "Frame=Цель\r\n  Parent:\r\n  Г: (x)\r\nEndF\r\nFrame=П\r\n  Parent:\r\n  А: (да)\r"
+    for (i = 2; i <= n; i++) print "  С" i ": ()\r"
+    print "EndF\r\nRule 1\r\n  =(П.А; да)\r\nDo\r\n  Go(П.А; правило 2)\r\n  =(Цель.Г; x) 100\r\nEndR\r"
+    for (i = 2; i <= n; i++) {
+      print "Rule " i "\r\n  =(П.А; да)\r\nDo\r\n  =(П.С" i "; да) 100\r"
+      if (i < n) print "  Go(П.С" i "; правило " i + 1 ")\r"
+      print "EndR\r"
+    }
+  }' | iconv -f utf-8 -t cp1251
+}
+# goself N: rule 2 proves itself again with `go` while its counter П.К is below N, and concludes
+# the goal frame's slot Н twice each time, so that frame gains two entries a level.
+goself() {
+  awk -v n="$1" 'BEGIN {
+    print "Frame=Цель\r\n  Parent:\r\n  Г: (x)\r\n  Н: (0)\r\nEndF\r\nFrame=П\r\n  Parent:\r\n  А: (да)\r\n  К(численный): (0)\r\nEndF\r"
+    print "Rule 1\r\n  =(П.А; да)\r\nDo\r\n  Go(П.А; правило 2)\r\n  =(Цель.Г; x) 100\r\nEndR\r"
+    print "Rule 2\r\n  LT(П.К; " n ")\r\n  <>(цель.Н; z)\r\nDo\r\n  =(П.К; #П.К+1) 100\r"
+    print "  =(цель.Н; #П.К) 100\r\n  =(цель.Н; #П.К+1) 90\r\n  Go(П.К; правило 2)\r\nEndR\r"
+  }' | iconv -f utf-8 -t cp1251
+}
+[ "${WHOLE_PROCESS_GENERATORS_ONLY:-}" = 1 ] && return 0
 
 # editor MB: frames of five slots for half the size, then rules of three conditions, until the
 # file holds MB megabytes (as bench_editor_memory generates; mawk counts the UTF-8 bytes, two for
@@ -60,27 +86,47 @@ editor() {
   }' | iconv -f utf-8 -t cp1251
 }
 
-run() {  # label, arguments of vornik
-  local label=$1; shift
+run() {  # label, target, arguments of vornik
+  local label=$1 target=$2; shift 2
   rm -f "$dir"/*.dtb
-  /usr/bin/time -f "%e %M" -o "$dir/time" "$vornik" "$@" > "$dir/out" 2> "$dir/err" || true
-  read -r seconds kb < "$dir/time"
+  /usr/bin/time -f "%e %U %S %M" -o "$dir/time" "$vornik" "$@" > "$dir/out" 2> "$dir/err" || true
+  read -r seconds user system kb < <(tail -n 1 "$dir/time")
   local solved=no
   grep -q "с уверенностью" "$dir/out" && solved=yes
-  printf '%-26s %8.3f s %8.1f MB  solution: %s\n' "$label" "$seconds" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$solved"
+  # The processor time beside the wall clock: on a shared machine the clock also counts waiting.
+  printf '%-30s %8.3f s (cpu %6.2f s) %8.1f MB  solution: %-3s  target: %s\n' "$label" "$seconds" \
+    "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
+    "$solved" "$target"
 }
 
-for n in 1000 10000 100000; do
+printf 'Frame=Ф\r\n  Parent:\r\n  С: (да)\r\nEndF\r\n' > "$dir/one.klb"
+run "start-up floor (one frame)" "<= 12 MB" --check "$dir/one.klb"
+for n in 1000 10000 100000 1000000; do
   chain "$n" > "$dir/chain$n.klb"
-  run "chain of $n rules" --console "$dir/chain$n.klb" --goal г
+  case $n in
+    1000) target="< 0.03 s" ;;
+    100000) target="< 1 s, <= 64 MB" ;;
+    1000000) target="<= 9.3 s, <= 492 MB" ;;
+    *) target="-" ;;
+  esac
+  run "chain of $n rules" "$target" --console "$dir/chain$n.klb" --goal г
 done
 # The same chain when the run keeps what a person could ask for: the trace (written to a file)
 # and the explanations (printed). A scripted run without them makes neither.
-run "chain of 100000, kept" --console "$dir/chain100000.klb" --goal г --trace "$dir/trace.txt" --explain
-wide 10000 > "$dir/wide.klb"
-run "last of 10000 candidates" --console "$dir/wide.klb" --goal г
+run "chain of 100000, kept" "-" --console "$dir/chain100000.klb" --goal г --trace "$dir/trace.txt" --explain
+rm -f "$dir/chain1000000.klb" "$dir/trace.txt"
+for n in 10000 300000; do
+  wide "$n" > "$dir/wide.klb"
+  run "last of $n candidates" "$([ "$n" = 10000 ] && echo "< 0.068 s" || echo "solved")" --console "$dir/wide.klb" --goal г
+done
+for n in 10000 100000; do
+  gochain "$n" > "$dir/gochain.klb"
+  run "go chain of $n" "$([ "$n" = 100000 ] && echo "< 1 s" || echo "linear")" --console "$dir/gochain.klb" --goal г
+  goself "$n" > "$dir/goself.klb"
+  run "go to itself, depth $n" "$([ "$n" = 100000 ] && echo "< 1 s" || echo "linear")" --console "$dir/goself.klb" --goal г
+done
 load 100000 > "$dir/load.klb"
-run "load of 100000 rules" --check "$dir/load.klb"
+run "load of 100000 rules" "<= 64 MB" --check "$dir/load.klb"
 
 # The windows, offscreen: each command in a process of its own, beside `vornik --check` of the
 # same file. "open" is the command's own time (choosing the file to the painted window); the

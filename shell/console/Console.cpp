@@ -324,7 +324,7 @@ int RunVornikOn(Terminal& term, const std::vector<std::string>& args, const Envi
         database = std::make_unique<ConsoleDatabase>(state, *env.Databases);
         ui.SetDatabase(database.get());
     }
-    engine.MaxInferenceSteps = env.MaxInferenceSteps;
+    engine.MaxInferenceSteps = o.MaxSteps ? o.MaxSteps : env.MaxInferenceSteps;
     ui.SetWhy([&engine] { return engine.WhyLines(); });
     // A scripted run shows its trace only through the trace file.
     ui.SetKeepTrace(interactive || o.TraceFile.has_value());

@@ -28,8 +28,9 @@ struct Environment {
     const common::Clock& Clock;
     common::Locale Locale;
     IOpener& Opener;
-    // Rule proofs and derivations one search may take before it is ended with a message.
-    long long MaxInferenceSteps = TEngine::DefaultMaxInferenceSteps;
+    // Rule proofs and derivations one search may take before it is ended with a message; 0:
+    // as many as the knowledge base's size gives (TEngine::StepBudget).
+    long long MaxInferenceSteps = 0;
     // Databases for the frame loader; null: database frames are unavailable.
     db::IConnector* Databases = nullptr;
     // The program is about to exit: the knowledge base, the facts and the engine are left to

@@ -84,6 +84,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
             next = true;
             o.Next = static_cast<int>(n);
+        } else if (a == "--max-steps") {
+            if (!once(o.MaxSteps != 0, a) || !value(i, v)) return false;
+            long long n = 0;
+            if (!common::TryStrToInt(v, n) || n < 1) {
+                error = "Число после --max-steps должно быть целым не меньше 1: "_cp + Quoted(v);
+                return false;
+            }
+            o.MaxSteps = n;
         } else {
             error = "Неизвестный параметр "_cp + Quoted(a);
             return false;
@@ -126,6 +134,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
     }
     bool scriptedOnly = o.AnswersFile || o.TraceFile || next || o.Explain;
+    if (check && o.MaxSteps) {
+        error = "С параметром --check задаётся только файл базы знаний"_cp;
+        return false;
+    }
     if (check && (o.Goal || scriptedOnly)) {
         error = "С параметром --check задаётся только файл базы знаний"_cp;
         return false;
@@ -151,6 +163,9 @@ std::vector<std::string> UsageLines() {
         "      следующего решения; строки решения печатаются на стандартный вывод,"_cp,
         "      трассировка записывается в файл ТРАССА; с --explain после решений"_cp,
         "      каждого поиска печатается, как они получены"_cp,
+        "  --max-steps N (вместе с --console)"_cp,
+        "      поиск останавливается после N шагов (доказательств правил и выводов"_cp,
+        "      значений); без него - 100 шагов на каждое правило и слот базы, не меньше 1000000"_cp,
         "  vornik --check ФАЙЛ.klb"_cp,
         "      только загрузка базы знаний (и файла .lvd) с выводом всех сообщений"_cp,
         "  vornik --verify ФАЙЛ.klb [--format=json] [--graph ГРАФ.svg]"_cp,

@@ -18,6 +18,7 @@ struct Options {
     bool Explain = false;                   // print how each solution was concluded
     bool Json = false;                      // --verify: the findings as JSON
     std::optional<std::string> GraphFile;   // --verify: the dependency graph drawn there (UTF-8 path)
+    long long MaxSteps = 0;                 // --max-steps: a search's step budget; 0: the engine's own
 
     bool Scripted() const { return Goal.has_value(); }
 };

@@ -7,25 +7,42 @@
 
 namespace vornik {
 
+namespace {
+
+// The trace line of a conclusion and the value of an expression are made outside the frame of
+// ExecuteConclusion, which a chain of "go" holds once a level on the machine stack.
+[[gnu::noinline]] void TraceConclusion(IShellUI& ui, const TDo& conclusion, bool assign) {
+    const std::string& op = conclusion.Operation;
+    ui.AddTraceLine("     доказывается заключение "_cp + conclusion.Subject + (assign ? " = " : " " + op + " ") +
+                    conclusion.Value);
+}
+
+[[gnu::noinline]] void EvaluateConclusion(TExpress& express, IShellUI& ui, const common::Locale& locale,
+                                          const TDo& conclusion, bool traced, std::string& v) {
+    v = common::FormatFixed(express.Evaluate(conclusion.Value), 10, 4, locale);
+    if (traced) ui.AddTraceLine("      получено значение выражения "_cp + v);
+}
+
+[[gnu::noinline]] void ShowNotOpened(IShellUI& ui, const std::string& v) {
+    ui.ShowMessage("Ошибка: не удалось открыть "_cp + v);
+}
+
+}  // namespace
+
 std::string TEngine::ExecuteConclusion(TDo& conclusion, int runningCertainty, std::uint8_t& cert) {
     IShellUI& ui = State.UI;
     const std::string& op = conclusion.Operation;
     const bool assign = op == "=" || common::AnsiSameText(op, "eq");
-    if (traceShown_)
-        ui.AddTraceLine("     доказывается заключение "_cp + conclusion.Subject + (assign ? " = " : " " + op + " ") +
-                    conclusion.Value);
+    if (traceShown_) TraceConclusion(ui, conclusion, assign);
     std::string v = conclusion.Value;
-    if (TExpress::IsExpression(conclusion.Value)) {
-        v = common::FormatFixed(Express.Evaluate(conclusion.Value), 10, 4, State.Locale);
-        if (traceShown_) ui.AddTraceLine("      получено значение выражения "_cp + v);
-    }
+    if (TExpress::IsExpression(conclusion.Value)) EvaluateConclusion(Express, ui, State.Locale, conclusion, traceShown_, v);
     std::string f, s;
     Frame_Slot(conclusion.Subject, f, s);
     if (assign) {
         Establish(conclusion, f, s, v, runningCertainty, cert);
     } else if (op == "ex") {
         cert = 100;
-        if (!ui.OpenDocument(v)) ui.ShowMessage("Ошибка: не удалось открыть "_cp + v);
+        if (!ui.OpenDocument(v)) ShowNotOpened(ui, v);
     } else if (op == "ms") {
         cert = 100;
         ui.ShowMessage(v);
@@ -42,7 +59,7 @@ std::string TEngine::ExecuteConclusion(TDo& conclusion, int runningCertainty, st
     return v;
 }
 
-void TEngine::Establish(const TDo& conclusion, const std::string& f, const std::string& s, const std::string& v,
+[[gnu::noinline]] void TEngine::Establish(const TDo& conclusion, const std::string& f, const std::string& s, const std::string& v,
                         int runningCertainty, std::uint8_t& cert) {
     IShellUI& ui = State.UI;
     const long long scaled = common::RoundHalfEven(runningCertainty * static_cast<double>(conclusion.Certainty) / 100.0);
@@ -85,7 +102,7 @@ void TEngine::Establish(const TDo& conclusion, const std::string& f, const std::
     explain_.Established(conclusion, ff, s, v, runningCertainty, cert, change);
 }
 
-void TEngine::ListFrame(std::string& v) {
+[[gnu::noinline]] void TEngine::ListFrame(std::string& v) {
     const std::string name = Lower(v);
     int i = -1;
     TFrame* frame = nullptr;
@@ -100,7 +117,7 @@ void TEngine::ListFrame(std::string& v) {
     v = "\"" + v + "\"";
 }
 
-void TEngine::DeleteFact(const std::string& v) {
+[[gnu::noinline]] void TEngine::DeleteFact(const std::string& v) {
     std::string ff = Top(Context());
     std::string ss, vv;
     const std::size_t eq = v.find('='), dot = v.find('.');
@@ -148,8 +165,10 @@ void TEngine::DeleteFact(const std::string& v) {
 
 void TEngine::GoRule(const std::string& v) {
     const std::string name = TextBetween(" ", "\r", v);
-    int ri = -1;
-    if (!State.KnowledgeBase.Rules.Find(name, ri)) {
+    const TRuleList& rules = State.KnowledgeBase.Rules;
+    if (!index_->Fits(rules)) index_->Build(rules);
+    const int ri = index_->FindRule(rules, name);
+    if (ri < 0) {
         State.UI.ShowMessage("Для запуска не найдено правило "_cp + name + "!");
         return;
     }

@@ -70,16 +70,21 @@ const char* ThreadStackFloor() {
 bool OnDeepStack() { return tOnDeepStack; }
 
 bool RunOnDeepStack(const std::function<void()>& body, const char*& floor) {
-    void* mem = mmap(nullptr, kDeepStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    auto map = [](std::size_t n) {
+        return mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    };
+    void* const large = map(kDeepStackSize);
+    const std::size_t size = large != MAP_FAILED ? kDeepStackSize : kDeepStackFallbackSize;
+    void* const mem = large != MAP_FAILED || size == kDeepStackSize ? large : map(size);
     if (mem == MAP_FAILED) return false;
     FiberCall call;
     call.body = &body;
     if (getcontext(&call.fiber) != 0) {
-        munmap(mem, kDeepStackSize);
+        munmap(mem, size);
         return false;
     }
     call.fiber.uc_stack.ss_sp = mem;
-    call.fiber.uc_stack.ss_size = kDeepStackSize;
+    call.fiber.uc_stack.ss_size = size;
     call.fiber.uc_link = nullptr;
     makecontext(&call.fiber, FiberEntry, 0);
     FiberCall* const outerCall = tCurrentCall;
@@ -89,7 +94,7 @@ bool RunOnDeepStack(const std::function<void()>& body, const char*& floor) {
     floor = static_cast<const char*>(mem) + kStackMargin;
 #ifdef VORNIK_ASAN
     void* fake = nullptr;
-    __sanitizer_start_switch_fiber(&fake, mem, kDeepStackSize);
+    __sanitizer_start_switch_fiber(&fake, mem, size);
 #endif
     swapcontext(&call.caller, &call.fiber);
 #ifdef VORNIK_ASAN
@@ -98,7 +103,7 @@ bool RunOnDeepStack(const std::function<void()>& body, const char*& floor) {
     tOnDeepStack = false;
     tCurrentCall = outerCall;
     floor = outerFloor;
-    munmap(mem, kDeepStackSize);
+    munmap(mem, size);
     if (call.error) std::rethrow_exception(call.error);
     return true;
 }

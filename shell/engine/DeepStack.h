@@ -13,12 +13,15 @@
 
 namespace vornik {
 
-// Address space a search's stack reserves: room for the deepest chain of proofs allowed, with
-// a wide margin. Pages are committed only as a proof reaches them.
+// Address space a search's stack reserves: room for the deepest chain of proofs the memory
+// holds, with a wide margin; a system that refuses that much gets the smaller size. Pages are
+// committed only as a proof reaches them.
 #ifdef VORNIK_ASAN
 inline constexpr std::size_t kDeepStackSize = std::size_t{1} << 30;
+inline constexpr std::size_t kDeepStackFallbackSize = kDeepStackSize;
 #else
-inline constexpr std::size_t kDeepStackSize = std::size_t{2} << 30;
+inline constexpr std::size_t kDeepStackSize = std::size_t{32} << 30;
+inline constexpr std::size_t kDeepStackFallbackSize = std::size_t{2} << 30;
 #endif
 
 // The lowest address this thread's stack may reach before a proof refuses to go deeper.

@@ -72,20 +72,33 @@ class TEngine {
 public:
     // Nested rule proofs a consultation may hold at once; one more ends it with an error. A rule
     // proved for a condition's slot is a level of a list (about 220 bytes), not a frame of the
-    // machine stack; one started another way (a value that names a slot, an expression, the
-    // outer frames, "go") still nests on the stack, about 1.2 KB a level, several times that
-    // under the address sanitizer, and an error thrown from deeper than 64 MB of stack is beyond
-    // what the sanitizer can clean up after, so fewer are allowed there.
+    // machine stack, so the depth is bounded by memory: the ceiling only stops a chain before it
+    // takes all of it ("Недостаточно памяти" when memory ends first). One started another way (a
+    // value that names a slot, an expression, the outer frames, "go") still nests on the stack,
+    // about 1.2 KB a level, several times that under the address sanitizer, and an error thrown
+    // from deeper than 64 MB of stack is beyond what the sanitizer can clean up after, so fewer
+    // are allowed there.
 #ifdef VORNIK_ASAN
-    static constexpr int MaxProofDepth = 5000;
+    static constexpr int DefaultMaxProofDepth = 5000;
 #else
-    static constexpr int MaxProofDepth = 100000;
+    static constexpr int DefaultMaxProofDepth = 10000000;
 #endif
+    int MaxProofDepth = DefaultMaxProofDepth;
 
     // Rule proofs and slot derivations one search may make; one more ends it with an error, so a
-    // knowledge base whose proofs branch without end cannot hold the program.
+    // knowledge base whose proofs branch or loop without end cannot hold the program. 0 (the
+    // default): the budget grows with the knowledge base, 100 steps for each rule and each slot
+    // of its frames, never below DefaultMaxInferenceSteps; any other value is the budget itself.
     static constexpr long long DefaultMaxInferenceSteps = 1000000;
-    long long MaxInferenceSteps = DefaultMaxInferenceSteps;
+    static constexpr long long StepsPerKnowledgeItem = 100;
+    long long MaxInferenceSteps = 0;
+    // The budget a search over kb takes when given is the budget set (0: by kb's size).
+    static long long Budget(long long given, const TKBase& kb);
+    // The budget of the next search over the knowledge base as it is now.
+    long long StepBudget() const { return Budget(MaxInferenceSteps, State.KnowledgeBase); }
+    // Steps and nested proofs of the search in progress (or of the last one), for a progress line.
+    long long Steps() const { return steps_; }
+    int Depth() const { return depth_; }
 
     explicit TEngine(ShellState& state);
     ~TEngine();
@@ -190,6 +203,7 @@ private:
     std::unique_ptr<Proofs> proofs_;  // after deriving_: a level ends its derivation when it goes
     int depth_ = 0;
     long long steps_ = 0;
+    long long stepBudget_ = DefaultMaxInferenceSteps;  // of the search in progress
     // Counters that tell a derivation which found nothing and changed nothing but the current
     // frame (effects_ unchanged) from one that asked, proved, loaded or wrote a line.
     unsigned long long effects_ = 0;

@@ -52,8 +52,8 @@ inline std::string StepsMessage(long long steps) {
            " шагов (доказательств правил и выводов значений)"_cp;
 }
 
-inline std::string DepthMessage() {
-    return "Цепочка вывода слишком глубока: более "_cp + std::to_string(TEngine::MaxProofDepth) +
+inline std::string DepthMessage(int limit) {
+    return "Цепочка вывода слишком глубока: более "_cp + std::to_string(limit) +
            " вложенных правил. Консультация прекращена"_cp;
 }
 
@@ -122,6 +122,19 @@ struct TEngine::RuleIndex {
             if (c.count == 0) return nullptr;
             if (c.hash == hash) return &c;
         }
+    }
+
+    // The rules by name, for "go": made at its first use in a search.
+    THashChains ruleNames;
+    bool ruleNamesBuilt = false;
+    // The position of the last rule named exactly name, -1 when none (what TRuleList::Find gives).
+    int FindRule(const TRuleList& r, std::string_view name) {
+        if (!ruleNamesBuilt) {
+            ruleNames.Reserve(static_cast<std::size_t>(r.Count()));
+            for (int i = 0; i < r.Count(); ++i) ruleNames.Add(NameHash(r.Items(i) ? std::string_view(r.Items(i)->Name) : std::string_view()));
+            ruleNamesBuilt = true;
+        }
+        return ruleNames.Find(NameHash(name), [&](int i) { return r.Items(i) && r.Items(i)->Name == name; });
     }
 
     bool Fits(const TRuleList& r) const {
@@ -193,6 +206,8 @@ struct TEngine::RuleIndex {
             if (lastRule[p] != i) candidates[c.from + c.count++] = i;
             lastRule[p] = i;
         });
+        ruleNames.Clear();
+        ruleNamesBuilt = false;
         frames = nullptr;
         frameByName.Clear();
         slotsOf.clear();

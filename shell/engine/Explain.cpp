@@ -60,6 +60,7 @@ void TExplain::Clear() {
     assignments_.clear();
     originList_.clear();
     origins_.clear();
+    originsByValue_.clear();
     indexed_ = 0;
     assignmentsIndexed_ = 0;
     depth_ = 0;
@@ -238,6 +239,14 @@ void TExplain::AddOrigin(const std::string& frame, const std::string& slot, Orig
     originList_.push_back(std::move(o));
 }
 
+std::string TExplain::ValueKey(std::string_view key, std::string_view value) {
+    // The key's length first: neither part can then run into the other.
+    std::string k = std::to_string(key.size());
+    k.append(1, ':').append(key);
+    k += common::AnsiLowerCase(value);
+    return k;
+}
+
 void TExplain::IndexOrigins() const {
     // Both lists are in the order of their Seq; they are merged by it.
     for (;;) {
@@ -250,7 +259,10 @@ void TExplain::IndexOrigins() const {
         const std::string_view slot =
             takeAssignment ? TextOf(assignments_[assignmentsIndexed_].Slot) : std::string_view(originList_[indexed_].Slot);
         const int ref = OriginRef(takeAssignment, takeAssignment ? assignmentsIndexed_ : indexed_);
-        auto [it, added] = origins_.try_emplace(Key(frame, slot), ref);
+        std::string key = Key(frame, slot);
+        originsByValue_[ValueKey(key, takeAssignment ? std::string_view(assignments_[assignmentsIndexed_].Value)
+                                                     : std::string_view(originList_[indexed_].Value))] = ref;
+        auto [it, added] = origins_.try_emplace(std::move(key), ref);
         const int prev = added ? -1 : it->second;
         it->second = ref;
         if (takeAssignment) {
@@ -264,8 +276,10 @@ void TExplain::IndexOrigins() const {
 bool TExplain::FindOrigin(const std::string& frame, const std::string& slot, const std::string& value,
                           OriginFound& found) const {
     IndexOrigins();
-    auto it = origins_.find(Key(frame, slot));
-    if (it == origins_.end()) return false;
+    auto it = originsByValue_.find(ValueKey(Key(frame, slot), value));
+    if (it == originsByValue_.end()) return false;
+    // The newest origin of the slot with this value: the first a walk of the slot's chain from
+    // its newest entry would find.
     for (int ref = it->second; ref >= 0;) {
         const std::size_t id = static_cast<std::size_t>(ref / 2);
         if (ref % 2 == 1) {

@@ -214,6 +214,7 @@ private:
     static int OriginRef(bool assignment, std::size_t id) { return static_cast<int>(id) * 2 + (assignment ? 1 : 0); }
 
     static std::string Key(std::string_view frame, std::string_view slot);
+    static std::string ValueKey(std::string_view key, std::string_view value);
     // Texts of the kept record: an index into texts_, kNone for an empty text.
     std::uint32_t Store(std::string_view text);
     std::string_view TextOf(std::uint32_t i) const { return i == kNone ? std::string_view() : texts_[i]; }
@@ -259,6 +260,9 @@ private:
     // origins_ yet.
     mutable common::ChunkedList<Origin> originList_;
     mutable std::unordered_map<std::string, int> origins_;
+    // The newest reference of each frame.slot and value (ignoring case), so finding the origin
+    // of a value does not walk the slot's other values.
+    mutable std::unordered_map<std::string, int> originsByValue_;
     mutable std::size_t indexed_ = 0, assignmentsIndexed_ = 0;
     std::uint64_t seq_ = 0;
     int search_ = 0;

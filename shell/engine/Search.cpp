@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <new>
@@ -31,6 +32,7 @@ void TEngine::SearchGoal(bool resume, const std::string& goal) {
     deriving_->Clear();
     depth_ = 0;
     steps_ = 0;
+    stepBudget_ = StepBudget();
     // Rebuilt for every consultation: the knowledge base may have been reloaded in between.
     index_->Build(State.KnowledgeBase.Rules);
     explain_.BeginSearch(State.KnowledgeBase.Rules);
@@ -123,8 +125,16 @@ bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName
     return false;
 }
 
+long long TEngine::Budget(long long given, const TKBase& kb) {
+    if (given > 0) return given;
+    long long items = kb.Rules.Count();
+    for (const auto& f : kb.Frames)
+        if (f) items += f->Slots.Count();
+    return std::max(DefaultMaxInferenceSteps, StepsPerKnowledgeItem * items);
+}
+
 void TEngine::CountStep() {
-    if (++steps_ > MaxInferenceSteps) throw common::RunTimeError(StepsMessage(MaxInferenceSteps));
+    if (++steps_ > stepBudget_) throw common::RunTimeError(StepsMessage(stepBudget_));
     if (steps_ % SearchProgressInterval == 0 && !State.UI.SearchProgress(steps_)) {
         State.ContinueInference = false;
         throw InferenceInterrupted{};
@@ -143,11 +153,19 @@ bool TEngine::GoalHasSlot(const std::string& slotName) {
 
 namespace {
 
-void TraceRuleLine(IShellUI& ui, std::string_view before, const std::string& name, std::string_view after) {
+// Outside the frames of the proof, which a chain of "go" holds once a level on the machine stack.
+[[gnu::noinline]] void TraceRuleLine(IShellUI& ui, std::string_view before, const std::string& name,
+                                     std::string_view after) {
     std::string line(before);
     line += name;
     line += after;
     ui.AddTraceLine(line);
+}
+
+[[gnu::noinline]] void RuleLine(IShellUI& ui, const std::string& name, bool traced) {
+    const std::string line = "(Правило "_cp + name + ")";
+    ui.AddSolutionLine(line);
+    if (traced) ui.AddTraceLine(line);
 }
 
 }  // namespace
@@ -224,11 +242,12 @@ void TEngine::Proofs::Pop(TEngine& e) {
 void EngineDetail::OpenProof(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
                              std::string& value) {
     e.CheckContinue();
-    if (e.depth_ >= TEngine::MaxProofDepth) throw common::RunTimeError(DepthMessage());
+    if (e.depth_ >= e.MaxProofDepth) throw common::RunTimeError(DepthMessage(e.MaxProofDepth));
     e.CountStep();
-    // Derivations outside the levels still nest on the machine stack.
+    // Derivations outside the levels still nest on the machine stack, whose end is the end of
+    // the memory a search may take.
     const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (e.stackFloor_ && here < e.stackFloor_) throw common::RunTimeError(DepthMessage());
+    if (e.stackFloor_ && here < e.stackFloor_) throw common::RunTimeError(common::OutOfMemoryMessage());
     ++e.depth_;
     TEngine::ProofLevel* level = nullptr;
     try {
@@ -330,7 +349,7 @@ void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& r
     IShellUI& ui = e.State.UI;
     const long long number = common::StrToIntRange(rule.Name, INT32_MIN, INT32_MAX);
     c.RuleIndex = static_cast<std::int32_t>(number == INT32_MIN ? INT32_MIN : number - 1);
-    if (e.traceShown_) ui.AddTraceLine("Правило "_cp + rule.Name + " ДОКАЗАНО"_cp);
+    if (e.traceShown_) TraceRuleLine(ui, "Правило "_cpv, rule.Name, " ДОКАЗАНО"_cpv);
     explained.Proved(running);
     std::uint8_t conclusionCert = 0;
     for (int i = 0; i < rule.Conclusions.Count(); ++i) {
@@ -345,10 +364,7 @@ void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& r
             cert = conclusionCert;
         }
     }
-    if (Top(c) == "цель"_cpv) {
-        ui.AddSolutionLine("(Правило "_cp + rule.Name + ")");
-        if (e.traceShown_) ui.AddTraceLine("(Правило "_cp + rule.Name + ")");
-    }
+    if (Top(c) == "цель"_cpv) RuleLine(ui, rule.Name, e.traceShown_);
 }
 
 }  // namespace vornik

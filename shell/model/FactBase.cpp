@@ -64,14 +64,18 @@ struct TBaseOfFacts::Index {
     bool built = false;
     std::uint64_t at = 0;
     std::unordered_map<std::string, std::vector<TFrame*>> frames;
-    // The entries of each fact frame by slot name: records chained newest first, found by a
-    // hash of the frame and the lower-cased name. Records that share a hash without sharing
-    // frame and name only make a chain longer: every visit checks both.
+    // The entries of each fact frame by slot name: records chained both ways, found by a hash
+    // of the frame and the lower-cased name, so a lookup walks from the end it wants and stops
+    // at the first entry that fits. Records that share a hash without sharing frame and name
+    // only make a chain longer: every visit checks both.
     struct Record {
         TSlot* slot;
         const TFrame* frame;
         int next;  // the next older record of the chain, -1 at its end; the next free one when free
+        int prev;  // the next newer record; at the newest, Far(the oldest record of the chain)
     };
+    // The newest record keeps where the chain's other end is, so no second table is needed.
+    static int Far(int r) { return -2 - r; }
     std::vector<Record> records;
     int freeRecord = -1;
     TKeyHeads byName;  // hash of frame and name -> newest record
@@ -107,23 +111,32 @@ struct TBaseOfFacts::Index {
             records.push_back({});
             r = static_cast<int>(records.size() - 1);
         }
-        int& head = byName.At(Key(f, s->Name));
-        records[static_cast<std::size_t>(r)] = {s, f, head};
+        const std::uint64_t key = Key(f, s->Name);
+        int& head = byName.At(key);
+        int& newestPrev = head >= 0 ? records[static_cast<std::size_t>(head)].prev : head;
+        const int far = head >= 0 ? newestPrev : Far(r);
+        if (head >= 0) newestPrev = r;
+        records[static_cast<std::size_t>(r)] = {s, f, head, far};
         head = r;
         live.At(Key(s)) = r;
     }
     // Takes entry s of f out.
     void Remove(const TFrame* f, const TSlot* s) {
-        int& head = byName.At(Key(f, s->Name));
-        for (int* link = &head; *link >= 0; link = &records[static_cast<std::size_t>(*link)].next) {
-            Record& rec = records[static_cast<std::size_t>(*link)];
-            if (rec.slot != s) continue;
-            const int r = *link;
-            *link = rec.next;
-            rec = {nullptr, nullptr, freeRecord};
-            freeRecord = r;
-            break;
+        const int r = live.Get(Key(s));
+        if (r < 0) return;
+        const std::uint64_t key = Key(f, s->Name);
+        Record& rec = records[static_cast<std::size_t>(r)];
+        if (rec.prev < 0) {
+            // The newest: the next older one becomes the newest and keeps the far end.
+            byName.At(key) = rec.next;
+            if (rec.next >= 0) records[static_cast<std::size_t>(rec.next)].prev = rec.prev;
+        } else {
+            records[static_cast<std::size_t>(rec.prev)].next = rec.next;
+            if (rec.next >= 0) records[static_cast<std::size_t>(rec.next)].prev = rec.prev;
+            else records[static_cast<std::size_t>(byName.Get(key))].prev = Far(rec.prev);  // the oldest went
         }
+        rec = {nullptr, nullptr, freeRecord, -1};
+        freeRecord = r;
         live.At(Key(s)) = -1;
     }
     // visit(entry) for the entries of f named slotName, newest first, until visit returns true.
@@ -132,6 +145,17 @@ struct TBaseOfFacts::Index {
         for (int r = byName.Get(Key(f, slotName)); r >= 0; r = records[static_cast<std::size_t>(r)].next) {
             const Record& rec = records[static_cast<std::size_t>(r)];
             if (rec.frame == f && common::AnsiSameText(rec.slot->Name, slotName) && visit(rec.slot)) return;
+        }
+    }
+    // The same, oldest first.
+    template <class F>
+    void EachEntryOldestFirst(const TFrame* f, std::string_view slotName, F&& visit) const {
+        const int newest = byName.Get(Key(f, slotName));
+        if (newest < 0) return;
+        for (int r = Far(records[static_cast<std::size_t>(newest)].prev);; r = records[static_cast<std::size_t>(r)].prev) {
+            const Record& rec = records[static_cast<std::size_t>(r)];
+            if (rec.frame == f && common::AnsiSameText(rec.slot->Name, slotName) && visit(rec.slot)) return;
+            if (r == newest) return;
         }
     }
     bool Holds(const TSlot* s) const { return live.Get(Key(s)) >= 0; }
@@ -312,9 +336,9 @@ bool TBaseOfFacts::FindFact(std::string_view frameName, std::string_view slotNam
     for (const TFrame* f : named->second) {
         // The oldest entry of the frame with the certainty asked for.
         const TSlot* oldest = nullptr;
-        index.EachEntry(f, slotName, [&](const TSlot* e) {
+        index.EachEntryOldestFirst(f, slotName, [&](const TSlot* e) {
             if (e->Certainty >= minCertainty) oldest = e;
-            return false;
+            return oldest != nullptr;
         });
         if (!oldest) continue;
         minCertainty = oldest->Certainty;

@@ -34,6 +34,7 @@
 #include "shell/ui/LineView.h"
 #include "shell/ui/MessageBox.h"
 #include "shell/ui/QtText.h"
+#include "shell/ui/SearchSettings.h"
 #include "shell/ui/ShellWindows.h"
 #include "shell/ui_explain/HowWindow.h"
 #include "shell/ui/TForm8.h"
@@ -164,6 +165,7 @@ void TForm1::BuildMenu() {
     HowSolution = action(N2, "HowSolution", QStringLiteral("&Как получено решение"), &TForm1::HowSolutionClick);
     ViewFact = action(N2, "ViewFact", QStringLiteral("Просмотр &базы данных"), &TForm1::ViewFactClick);
     DelFact = action(N2, "DelFact", QStringLiteral("&Очистка базы данных"), &TForm1::DelOnClick);
+    SearchSettings = action(N2, "SearchSettings", QStringLiteral("П&араметры поиска..."), &TForm1::SearchSettingsClick);
     N3 = bar->addMenu(QStringLiteral("П&омощь"));
     N3->setObjectName(QStringLiteral("N3"));
     N7 = action(N3, "N7", QStringLiteral("&Вызов справки"), &TForm1::HelpOnClick);
@@ -485,7 +487,9 @@ bool TForm1::SearchProgress(long long steps) {
         statusBar()->show();
     }
     if (busy_) {
-        StatusLine->setText(QStringLiteral("Идёт поиск решения: шагов вывода (правил и слотов) %1").arg(steps));
+        StatusLine->setText(QStringLiteral("Идёт поиск решения: шагов вывода (правил и слотов) %1, вложенных правил %2")
+                                .arg(steps)
+                                .arg(engine_.Depth()));
         if (sinceEvents_.elapsed() >= kEventsEveryMs) {
             sinceEvents_.restart();
             QCoreApplication::processEvents();
@@ -493,6 +497,8 @@ bool TForm1::SearchProgress(long long steps) {
     }
     return !stop_;
 }
+
+void TForm1::SearchSettingsClick() { EditSearchSettings(this, engine_); }
 
 void TForm1::EndBusy() {
     if (!busy_) return;

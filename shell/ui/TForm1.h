@@ -62,7 +62,7 @@ public:
     QMenu* RecentMenu = nullptr;  // "Последние файлы"
     QAction *OpenF = nullptr, *Facts = nullptr, *N1 = nullptr, *N5 = nullptr;
     QAction *N4 = nullptr, *LogOutput = nullptr, *LogOutputAgain = nullptr, *N6 = nullptr, *ViewFact = nullptr,
-            *DelFact = nullptr, *HowSolution = nullptr;
+            *DelFact = nullptr, *HowSolution = nullptr, *SearchSettings = nullptr;
     QAction *N7 = nullptr, *N8 = nullptr, *N9 = nullptr, *N10 = nullptr;
     QLabel* StatusLine = nullptr;
     QPushButton* StopButton = nullptr;
@@ -80,6 +80,7 @@ public:
     void HowSolutionOfLine(const std::string& line);
     void ViewFactClick();
     void DelOnClick();
+    void SearchSettingsClick();  // "Параметры поиска..."
     void HelpOnClick();
     void AboutOnClick();
     void N10Click();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cerrno>
 #include <cstdlib>
@@ -437,6 +438,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"NoArguments", {}, 2, false, true, "Не задан файл базы знаний"},
         ExitCase{"UnknownOption", {"--console", "KB", "--fast"}, 2, false, true, "Неизвестный параметр \"--fast\""},
         ExitCase{"AnswersWithoutGoal", {"--console", "KB", "--answers", "a.txt"}, 2, false, true, ""},
+        ExitCase{"NoStepsAllowed", {"--console", "KB", "--max-steps", "0"}, 2, false, true, "Число после --max-steps должно быть целым не меньше 1: \"0\""},
+        ExitCase{"StepsTwice", {"--console", "KB", "--max-steps", "5", "--max-steps", "6"}, 2, false, true, "Параметр \"--max-steps\" задан дважды"},
+        ExitCase{"StepsWithCheck", {"--check", "KB", "--max-steps", "5"}, 2, false, true, "С параметром --check задаётся только файл базы знаний"},
+        ExitCase{"StepsEnough", {"--console", "KB", "--goal", "ответ", "--max-steps", "1000"}, 0, false, false, ""},
         ExitCase{"MissingKnowledgeBase", {"--console", "/nonexistent/kb.klb", "--goal", "ответ"}, 1, false, false, "Не найден файл /nonexistent/kb.klb!"},
         ExitCase{"MissingKnowledgeBaseInteractive", {"--console", "/nonexistent/kb.klb"}, 1, false, false, "Не найден файл"},
         ExitCase{"FolderAsKnowledgeBase", {"--console", "DIR", "--goal", "ответ"}, 1, false, false, ": Это каталог"},
@@ -587,20 +592,32 @@ std::vector<std::string> Chain(int depth) {
     return l;
 }
 
-TEST_F(ConsoleTest, ChainAsDeepAsTheEngineAllowsCompletesOnTheMainThread) {
-    std::string kb = dir.WriteLines("chain.klb", Chain(vornik::TEngine::MaxProofDepth));
+TEST_F(ConsoleTest, ChainDeeperThanAnyFixedLimitCompletesOnTheMainThread) {
+    std::string kb = dir.WriteLines("chain.klb", Chain(std::min(vornik::TEngine::DefaultMaxProofDepth, 100001)));
     Outcome r = Vornik({"--console", kb, "--goal", "г"});
     EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(r.Err.substr(0, 300), "");
     EXPECT_TRUE(Has(r.Out, "г = 1 с уверенностью 100 %\n(Правило 1)\n")) << r.Out.substr(r.Out.size() - 300);
 }
 
+#ifdef VORNIK_ASAN
 TEST_F(ConsoleTest, DeeperChainEndsWithAMessageNotACrash) {
-    std::string kb = dir.WriteLines("chain.klb", Chain(vornik::TEngine::MaxProofDepth + 1));
+    std::string kb = dir.WriteLines("chain.klb", Chain(vornik::TEngine::DefaultMaxProofDepth + 1));
     Outcome r = Vornik({"--console", kb, "--goal", "г"});
     EXPECT_EQ(r.Code, 1);
     EXPECT_TRUE(Has(r.Err, "Цепочка вывода слишком глубока")) << r.Err.substr(0, 300);
     EXPECT_FALSE(Has(r.Out, "с уверенностью")) << r.Out.substr(0, 300);
+}
+#endif
+
+// --max-steps sets the budget: a rule that starts itself without end is stopped there.
+TEST_F(ConsoleTest, StepBudgetFromTheCommandLineStopsARunawayLoop) {
+    std::string kb = dir.WriteLines("loop.klb", {"Frame=Цель"_cp, "  Parent:", "  Г: (x)"_cp, "EndF", "Rule 1",
+                                                 "  =(П.А; any) 0"_cp, "Do", "  go(п; 1) 100"_cp,
+                                                 "  =(Цель.Г; x) 100"_cp, "EndR"});
+    Outcome r = Vornik({"--console", kb, "--goal", "г", "--max-steps", "2500"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(Has(r.Err, "вывод потребовал более 2500 шагов")) << r.Err.substr(0, 300);
 }
 
 }  // namespace

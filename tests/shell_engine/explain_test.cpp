@@ -1,9 +1,10 @@
 // "Why is this asked" at an open question and "how was this concluded" after a search, on small
 // knowledge bases that put every kind of source on one path.
-#include <map>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "EngineFixture.h"
 
@@ -223,7 +224,7 @@ TEST_F(ExplainTest, ValueThatReplacedAnotherSaysWhichAndOnlyThat) {
 }
 
 TEST_F(ExplainTest, ChainAsDeepAsTheEngineAllowsIsExplainedInLinearSize) {
-    const int n = TEngine::MaxProofDepth - 1;
+    const int n = std::min(TEngine::DefaultMaxProofDepth - 1, 100000);
     std::string klb = "Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nFrame=П\n  Parent:\n";
     for (int i = 1; i < n; ++i) klb += "  С" + std::to_string(i) + ": ()\n";
     klb += "  С" + std::to_string(n) + ": (да)\nEndF\nRule 1\n  =(П.С1; да)\nDo\n  =(Цель.Г; x) 100\nEndR\n";

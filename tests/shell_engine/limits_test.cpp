@@ -20,13 +20,23 @@ std::string Chain(int n) {
     return s.str();
 }
 
-TEST_F(EngineTest, ChainsUpToTheDepthLimitCompleteAndDeeperOnesEndWithAMessage) {
+TEST_F(EngineTest, ChainsUpToTheDepthCeilingCompleteAndDeeperOnesEndWithAMessage) {
     struct Case {
+        int ceiling;  // 0: the engine's own
         int rules;
         bool completes;
     };
-    for (const Case c : {Case{TEngine::MaxProofDepth - 1, true}, Case{TEngine::MaxProofDepth + 1, false}}) {
+    const Case cases[] = {
+        {1000, 999, true},
+        {1000, 1001, false},
+#ifndef VORNIK_ASAN
+        // Deeper than any fixed limit the engine ever had: only memory bounds a chain.
+        {0, 100001, true},
+#endif
+    };
+    for (const Case& c : cases) {
         Load(Chain(c.rules));
+        if (c.ceiling) engine->MaxProofDepth = c.ceiling;
         const auto before = Context().FrameStack;
         EXPECT_EQ(Search(), c.completes) << c.rules;
         if (c.completes) {
@@ -40,7 +50,7 @@ TEST_F(EngineTest, ChainsUpToTheDepthLimitCompleteAndDeeperOnesEndWithAMessage) 
             EXPECT_EQ(FactFile(), FactsText());
         } else {
             EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Цепочка вывода слишком глубока: более " +
-                                                        std::to_string(TEngine::MaxProofDepth) +
+                                                        std::to_string(c.ceiling) +
                                                         " вложенных правил. Консультация прекращена"});
             EXPECT_EQ(Solutions().size(), 3u);
         }
@@ -51,12 +61,14 @@ TEST_F(EngineTest, ChainsUpToTheDepthLimitCompleteAndDeeperOnesEndWithAMessage) 
 TEST_F(EngineTest, MoreSiblingProofsThanTheDepthLimitAreNotNested) {
     // One proof after another at the same level, more of them than proofs may nest: the last
     // rule, the only one whose condition holds, gives the solution.
-    const int rules = TEngine::MaxProofDepth + 1;
+    const int ceiling = 1000;
+    const int rules = ceiling + 1;
     std::ostringstream s;
     s << "Frame=Цель\n  Parent:\n  Г: (да; нет)\nEndF\nFrame=П\n  Parent:\n  X: (1)\nEndF\n";
     for (int i = 1; i < rules; ++i) s << "Rule " << i << "\n  EQ(П.X; 2)\nDo\n  =(Цель.Г; нет) 100\nEndR\n";
     s << "Rule " << rules << "\n  EQ(П.X; 1)\nDo\n  =(Цель.Г; да) 100\nEndR\n";
     Load(s.str());
+    engine->MaxProofDepth = ceiling;
     ASSERT_TRUE(Search()) << Joined(Boxes());
     const auto sol = Solutions();
     ASSERT_EQ(sol.size(), 5u) << Joined(sol);
@@ -64,11 +76,42 @@ TEST_F(EngineTest, MoreSiblingProofsThanTheDepthLimitAreNotNested) {
     EXPECT_EQ(sol.at(4), "(Правило " + std::to_string(rules) + ")");
 }
 
-TEST_F(EngineTest, RuleThatStartsItselfEndsAtTheDepthLimit) {
-    Load("Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nRule 1\n  =(П.А; any) 0\nDo\n  go(п; 1) 100\n  =(Цель.Г; x) 100\nEndR\n");
-    EXPECT_FALSE(Search());
-    ASSERT_EQ(ui.Errors.size(), 1u);
-    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{});
+// A rule that starts itself without end is stopped by whichever limit it meets first.
+TEST_F(EngineTest, RuleThatStartsItselfEndsAtTheFirstLimitItMeets) {
+    struct Case {
+        int ceiling;
+        long long steps;
+        std::string error;
+    };
+    const Case cases[] = {
+        {300, 1000000, "error: Цепочка вывода слишком глубока: более 300 вложенных правил. Консультация прекращена"},
+        {1000000, 3000, "error: Консультация прекращена: вывод потребовал более 3000 шагов "
+                        "(доказательств правил и выводов значений)"},
+    };
+    for (const Case& c : cases) {
+        Load("Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nRule 1\n  =(П.А; any) 0\nDo\n  go(п; 1) 100\n  =(Цель.Г; x) 100\nEndR\n");
+        engine->MaxProofDepth = c.ceiling;
+        engine->MaxInferenceSteps = c.steps;
+        EXPECT_FALSE(Search());
+        EXPECT_EQ(Boxes(), std::vector<std::string>{c.error});
+        EXPECT_EQ(Context().FrameStack, std::deque<std::string>{});
+    }
+}
+
+// The budget grows with the knowledge base and never falls below its floor; a budget given
+// is taken as it is.
+TEST_F(EngineTest, StepBudgetFollowsTheKnowledgeBaseUnlessGiven) {
+    struct Case {
+        int rules;
+        long long given;
+        long long budget;
+    };
+    for (const Case c : {Case{10, 0, TEngine::DefaultMaxInferenceSteps}, Case{20000, 0, 100LL * (20000 + 20000 + 1)},
+                         Case{20000, 5000, 5000}}) {
+        Load(Chain(c.rules));
+        engine->MaxInferenceSteps = c.given;
+        EXPECT_EQ(engine->StepBudget(), c.budget) << c.rules;
+    }
 }
 
 TEST_F(EngineTest, SlotAlreadyBeingDerivedFindsNothing) {

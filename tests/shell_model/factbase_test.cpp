@@ -184,6 +184,36 @@ TEST_F(FactBaseTest, FindFactRaisesTheThresholdFrameByFrame) {
     EXPECT_EQ(type, stTime);
 }
 
+// Replaced entries leave a slot's entries from either end; the lookup still takes the oldest
+// entry that reaches the threshold. Each step: the fact added, then the threshold asked and the
+// value expected ("" for none).
+TEST_F(FactBaseTest, FindFactTakesTheOldestQualifyingEntryAfterReplacements) {
+    struct Step {
+        const char* value;
+        std::uint8_t certainty;
+        bool replace;
+        std::uint8_t threshold;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"a", 30, false, 0, "a"},
+        {"b", 40, true, 0, "b"},   // a, the oldest and newest, replaced
+        {"c", 20, false, 30, "b"},
+        {"d", 60, true, 50, "d"},  // c, the newest, replaced: b, d
+        {"e", 70, false, 0, "b"},
+        {"f", 10, true, 65, ""},   // e replaced: b, d, f
+        {"g", 80, false, 55, "d"},
+    };
+    for (const Step& st : steps) {
+        facts().AddFact("p", "s", stSymbolic, st.value, st.certainty, st.replace);
+        std::uint8_t min = st.threshold;
+        SlotType type = stSymbolic;
+        std::string value;
+        EXPECT_EQ(facts().FindFact("p", "s", min, type, value), *st.expected != 0) << st.value;
+        EXPECT_EQ(value, st.expected) << st.value;
+    }
+}
+
 TEST_F(FactBaseTest, FindFactOnAnEmptyBaseChangesNothing) {
     std::uint8_t min = 7;
     SlotType type = stLingvar;

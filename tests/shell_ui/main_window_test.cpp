@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -82,6 +83,7 @@ private slots:
     void helpAndAboutShowTheirWindows();
     void threeExitsCloseTheWindow();
     void longSearchShowsItWorksAndStops();
+    void stepBudgetIsSetInTheSearchSettings();
     void runTimeErrorIsShownAndTheProgramGoesOn();
     void unreadableFileIsSaidAndChangesNothing();
 };
@@ -471,7 +473,8 @@ void MainWindowTest::longSearchShowsItWorksAndStops() {
         if (!f->StopButton->isVisible()) return;
         sawBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor &&
                   !f->menuBar()->isEnabled() && !s.shell->UI.Form5->isEnabled() &&
-                  f->StatusLine->text().contains(QStringLiteral("шагов"));
+                  f->StatusLine->text().contains(QStringLiteral("шагов")) &&
+                  f->StatusLine->text().contains(QStringLiteral("вложенных правил"));
         watcher.stop();
         QTest::mouseClick(f->StopButton, Qt::LeftButton);
     });
@@ -483,6 +486,34 @@ void MainWindowTest::longSearchShowsItWorksAndStops() {
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(f->menuBar()->isEnabled() && s.shell->UI.Form5->isEnabled());
     QCOMPARE(TMessageBox::History(), QStringList());
+}
+
+void MainWindowTest::stepBudgetIsSetInTheSearchSettings() {
+    Shell s;
+    TForm1* f = s.shell->UI.Form1;
+    f->OpenChosenFile(Cp(s.Write(QStringLiteral("long.klb"), Branching(12))));
+    // The budget set in the dialog stops the search; "по размеру базы знаний" gives it back.
+    for (const int budget : {2000, 0}) {
+        ModalScript script;
+        script.Then([&](QWidget* w) {
+            QCOMPARE(w->objectName(), QStringLiteral("SearchSettings"));
+            auto* steps = w->findChild<QSpinBox*>(QStringLiteral("MaxSteps"));
+            QVERIFY(steps);
+            steps->setValue(budget);
+            static_cast<QDialog*>(w)->accept();
+        });
+        f->SearchSettings->trigger();
+        QVERIFY(script.Finished());
+        TMessageBox::AnswerNext(1);
+        f->LogOutput->trigger();
+        if (budget) {
+            QCOMPARE(TMessageBox::History().size(), 1);
+            QVERIFY2(TMessageBox::History().value(0).contains(QStringLiteral("более 2000 шагов")),
+                     qPrintable(TMessageBox::History().value(0)));
+        } else {
+            QVERIFY(Lines(f->RichEdit2).contains(QStringLiteral("цель.г = x с уверенностью 100 %")));
+        }
+    }
 }
 
 void MainWindowTest::runTimeErrorIsShownAndTheProgramGoesOn() {
