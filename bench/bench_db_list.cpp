@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database loader window offering a list of a million distinct values, read from a real
 // SQLite file: the time from the window's opening to the list shown, and the memory the
 // shown list holds (resident set growth, and the process's peak over its start).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's model of a 50 MB knowledge base: the file is read into lines and LoadBase builds
 // the model; the figure is the process's peak memory (getrusage), reported as peak_MB. The
 // generator writes its file line by line and never holds the whole text.

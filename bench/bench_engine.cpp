@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole consultations of generated knowledge bases that ask no questions: chains of nested rules
 // (each rule's condition proved by the next rule) and a goal concluded by many rules of which
 // only the last holds. The fact file lives on the disk of the build folder, never in memory, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a large generated knowledge base, and the cost of one save of the fact file. Peak memory is the process's high-water mark
 // (getrusage), so the generator writes its file line by line and never holds the whole text.
 #include <benchmark/benchmark.h>

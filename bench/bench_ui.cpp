@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace and solution lines appended to the real windows (offscreen), as a deep consultation
 // writes them: the cost per batch of lines, the memory a million lines take, and how long
 // showing the trace window at its last line takes afterwards.

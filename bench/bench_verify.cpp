@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verifying a generated base of 100,000 rules, the shell's loading of the file included (and,
 // apart, the checks alone over a base read once): it must stay near linear (target: under 2 s). The base is layered like a real one:
 // rules on asked slots give intermediate slots, rules on those give the goals; some rules

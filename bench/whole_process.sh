@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process figures of the terminal front end: generated knowledge bases consulted or checked
 # by `vornik --console`, time and peak memory from /usr/bin/time. The files, the fact file among
 # them, live in a folder on the disk of the given folder (the build folder by default).

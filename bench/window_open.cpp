@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One window command of the desktop programs in a process of its own, as a user starts it:
 // the program's windows are made and shown (offscreen), a knowledge base is opened and painted,
 // and the seconds of each step are printed; the whole process's time and peak memory are

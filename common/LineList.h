@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Many short lines kept as text: the characters in large chunks, each line after its length,
 // and where each line starts. A trace of a long consultation is hundreds of thousands of lines;

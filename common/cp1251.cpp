@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions between cp1251 and UTF-8, and the case table derived from the code page's letters.
 #include "common/cp1251.h"
 

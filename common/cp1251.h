@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text inside both programs is cp1251 bytes; this unit converts at the borders (UTF-8 for the
 // terminal, Qt and the file system) and holds the one case table of the code page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one run-time error of both programs: a command that meets it stops, and its top level
 // shows the message (cp1251, Russian) in the error box. What was done before it stays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file reading and safe writing. Paths are cp1251 text like every other string of the
 // programs and are converted to the file system's UTF-8 here. Only regular files are read or

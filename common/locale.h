@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's conventions for numbers, dates and times, and the clock. Both are handed to the
 // core by the front end, so tests fix them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers as text in the user's locale. Parsing accepts blanks around the number and the
 // locale's decimal separator; a text that is no number raises the run-time error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Trimming and searching of cp1251 byte strings. Positions are 1-based, 0 meaning "absent",
 // the way the file formats' rules count characters.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's build flags, as dpkg-buildflags gives them with every hardening feature on
 # (fortified functions, stack protector, format checks, read-only relocations, immediate
 # binding), for the optimised builds the package is made from. Optimisation, debugging

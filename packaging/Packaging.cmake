@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package "vornik": the programs that exist in this build (vornik always, brenmar when
 # its target is there), their manual pages, the example knowledge base with its companion files,
 # the HTML help when the project has one, the MIME types of .klb, .lvd and .dtb, and the icons.

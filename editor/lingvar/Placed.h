@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Controls of the linguistic variable windows under their component names; the windows lay
 // them out with Qt layouts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The list of the knowledge base's linguistic variables: shows their names, the terms and scale
 // of the one clicked, and hands a variable to the membership function editor.

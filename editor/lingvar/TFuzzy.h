@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The membership function editor. The user draws a term's function with the mouse on an
 // off-screen image that the drawing area shows, so what is seen is what is sampled and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The only way the editor's model speaks to the person at the keyboard. The editor's windows
 // implement it; every text is cp1251.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading never trusts a count: every record and every term consumes at least one line, the end
 // of the lines stops the reading with the run-time error, and a scale is built only after the
 // grade lines that back it have been read.

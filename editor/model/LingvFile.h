@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's side of the ".lvd" companion file: a count of variables, then for each its name,
 // scale ends, count of points, count of terms, and per term its name and one grade per point.

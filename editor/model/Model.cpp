@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value menu holds exactly ValueCount entries, at most TSlot::MaxValues of them.
 #include "editor/model/Model.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's knowledge model and its program-wide state. Every object is held by shared
 // ownership, so a current-object reference keeps its object alive: none of them can ever lead

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every line is classified by a fixed sequence of substring tests on its Latin-upper-cased
 // form; the first test that matches decides the line, and no line stops the reading.
 #include "editor/model/Reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's knowledge base reader: a forgiving walk over the lines of a text that builds the
 // model, keeping every name and value with the letter case in which it was written.

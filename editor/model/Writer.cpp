@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comments go back in the order they were read, each at its position (f0 before the title,
 // f(n) after frame or source n, r(n) after rule n); whatever the walk could not place is
 // written at the end, so a save never drops a comment line.

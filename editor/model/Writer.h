@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's knowledge base writer: the text is made from the model alone, and the files are
 // replaced only as a whole, so a failed save leaves the previous files as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every message box of the editor goes through here, so a test can answer them in advance:
 // with an answerer set, no box is shown; the answerer gets the kind and text and returns the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's windows, created once at start in a fixed order and living until the end, and
 // the one model they all work on directly.

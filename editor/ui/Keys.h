@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys of the editor's windows beyond what Qt gives: Esc that presses a window's own closing
 // button (so it does what that button does, prompt included), and Enter on a list line that

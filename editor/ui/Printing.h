@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing of plain text: the print dialog (a PDF file when no printer is installed), then page
 // by page under a progress dialog that can be cancelled, the window staying responsive. Lines

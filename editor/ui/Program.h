@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's start and end: the command line, the check for a display, Qt's own Russian
 // texts, and the signals that ask it to end (SIGTERM, SIGINT, SIGHUP), which close whatever box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the editor remembers between runs (QSettings of organisation "Vornik", program
 // "brenmar"): the recent files, the last folder of each file dialog and the place and size of

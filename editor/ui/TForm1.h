@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's main window: the text of the open knowledge base and the menu from which every
 // command and window is reached. A command that fails shows the error box and leaves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame chooser: picks a frame of Frames or makes a new one with a name no frame has
 // (compared ignoring case, Cyrillic included), or an instance named after a frame that has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame editor: works on CurrentFrame itself, at CurrentFrameIndex of Frames, so every
 // change is in the model at once. FrameDirty only records that editing commands were used since

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The knowledge base attributes: title and owner. Used by "Новая" (modal, and then its "ОК"
 // also makes the goal frame) and by "Реквизиты базы знаний" (without modality).

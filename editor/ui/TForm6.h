@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rule browser: shows rule CurrentRuleNumber of Rules (none for 0), moves between rules,
 // adds and deletes rules and their items, and opens the builder to add or change one.

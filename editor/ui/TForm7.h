@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The condition and conclusion builder: composes one item of rule CurrentRuleNumber. The rule
 // browser tells it what to build through BuilderForCondition and BuilderNewItem and reads

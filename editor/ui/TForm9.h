@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The save prompt: "Да" and "Нет" set SaveAnswer, "Отмена" means do not go on.
 #include <QDialog>

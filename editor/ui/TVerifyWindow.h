@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The knowledge base check: what the editor would save, written by its writer into memory and
 // read by the shell's loader, checked by the shell's verifier. The findings are a table; a

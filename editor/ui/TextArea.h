@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's text area: the knowledge base as cp1251 lines, one string per file line,
 // edited in place. The reader and "Перезагрузить" walk these very lines, and only the rows on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text wins over number: a menu whose entries are numbers is answered by the entry's text.
 #include "shell/console/Answers.h"
 

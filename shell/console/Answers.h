@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a line typed by the user, or read from an answers file, means for each kind of
 // question. The same rules serve the interactive session and scripted runs, so a scripted run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One ShellState and one engine per run; every command goes through Run, so a run-time error
 // or memory exhaustion ends that command in the error box and the session goes on. A scripted
 // run that met such an error exits with kExitFailed after it.

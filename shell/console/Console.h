@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The vornik program without its main(): option handling, the open command, the scripted run,
 // the check and the interactive session, all over streams so tests drive them directly.

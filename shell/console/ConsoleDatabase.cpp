@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An answer that means nothing is reported and the loader waits for the next one, so a
 // scripted run that has run out of answers closes the loader.
 #include "shell/console/ConsoleDatabase.h"

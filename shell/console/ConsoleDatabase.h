@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The database frame loader at the terminal: the loader's screen is printed (parameter,
 // numbered values, the frame's lines, the SQL text) and each answer line is one action of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every question is asked again at the terminal until it gets a usable answer; a scripted
 // answer that does not fit its question cancels that question, with a message.
 #include "shell/console/ConsoleUI.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shell's windows as a terminal: the solution pane prints on standard output as it grows,
 // every box goes to standard error, the trace is kept for the trace command and the trace

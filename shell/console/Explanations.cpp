@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trees are printed depth first; the depth is kept on an explicit stack, so a chain of nested
 // proofs as deep as the engine allows prints without deep recursion.
 #include "shell/console/Explanations.h"

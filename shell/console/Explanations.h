@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The explanations as terminal lines: the "how" trees indented by their depth.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fork and execv with an argument vector: the name reaches the opener exactly as given.
 #include "shell/console/Opener.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening a document or program for the conclusion "ex": the desktop's own opener is started
 // directly with the name as its one argument, never through a shell, so no character of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options may come in any order; each may be given once. --goal, --answers, --next and --trace
 // belong to a scripted run of --console and are refused elsewhere.
 #include "shell/console/Options.h"

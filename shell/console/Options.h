@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of the vornik program. Parsing never touches a file: it only decides what
 // the run is, so every bad combination is refused before anything is opened.

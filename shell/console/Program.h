@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal program as both executables start it: the terminal's own, and the desktop's when
 // its first argument starts with "-".

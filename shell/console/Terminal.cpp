@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal text is UTF-8; nothing else of the program sees it.
 #include "shell/console/Terminal.h"
 

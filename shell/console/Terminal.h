@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The border between the programs' cp1251 text and the terminal's UTF-8: every line that goes
 // out is converted here, and every line that comes in is either converted whole or refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // vornik --verify: the verifier's findings at the terminal, as lines or as JSON, and the
 // dependency graph drawn into a file.

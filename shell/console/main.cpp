@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vornik program: the terminal front end over the shell's libraries.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the database frame loader reaches a database: by name, through a connector the front end
 // hands in. At this border every text is UTF-8, as the databases keep it (the loader converts

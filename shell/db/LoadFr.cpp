@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loader's steps follow its window's events; every SQL text is built twice, once to show
 // (values written in) and once to run (values bound), from the same pieces.
 #include "shell/db/LoadFr.h"

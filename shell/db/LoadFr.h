@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The database frame loader below its window: the user narrows a table down to one record by
 // choosing values of a frame's parameters one after the other, the rest of the record is read,

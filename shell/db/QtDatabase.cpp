@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each connection has a thread of its own that opens, uses and closes its Qt connection (Qt SQL
 // connections belong to the thread that made them), so the loader's thread can wait for it
 // without freezing and stop a statement that takes too long. A stopped statement that does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Databases through Qt SQL. A database name resolves, in this order, to the connection the
 // user's settings describe under that name (driver, database, host, port, user, options,

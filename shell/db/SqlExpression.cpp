@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tokenizer and a recursive descent over the accepted forms; every token is checked before
 // it becomes a piece, and numbers are written back only when they are plain digits.
 #include "shell/db/SqlExpression.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The expression a knowledge base gives for a computed column is outside input: it is read by
 // a small grammar of its own and never passed to a database as written. Only columns, number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conclusions of a proved rule and the frame listing.
 #include "shell/engine/Engine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conditions of a rule: comparisons, membership, templates, linguistic grades.
 #include "shell/engine/Engine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A search's own stack, and the floor a proof may not go below.
 #include "shell/engine/DeepStack.h"
 

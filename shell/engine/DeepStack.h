@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The consultation's own stack: a search runs on a large reserved stack on the calling thread.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value of a frame.slot: facts, defaults, rules, databases, inheritance, questions.
 #include "shell/engine/Engine.h"
 

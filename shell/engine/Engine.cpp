@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Solution search, rule proving, condition evaluation, value derivation and conclusions.
 // Invariants: every proof leaves FrameStack with as many entries as it found (entry 0 restored);
 // a consultation that ends by an error or a break leaves FrameStack as it was before it; a

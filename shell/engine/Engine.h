@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The inference engine: goal-driven search over the rules of ShellState.KnowledgeBase, working
 // in FactBase.Context. Every person-facing step goes through ShellState.UI; the engine keeps no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the engine's sources share: small text helpers, the rule and frame indexes, the proofs
 // in progress and the derivations they make. Not part of the engine's interface.

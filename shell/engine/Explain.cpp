@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record behind "why" and "how", and the Russian texts made from it. Hooks only copy what
 // a proof in progress needs into storage reused from proof to proof; everything a failed rule
 // gathered is dropped with its scope; texts are made only when a front end asks.

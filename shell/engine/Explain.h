@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What "why is this asked?" and "how was this concluded?" need, recorded while the engine
 // works: the rule proofs in progress (a stack, innermost last) and, for every rule proved, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The expression evaluator. Invariant: every evaluation owns its text, position and stack, and
 // every step either consumes at least one character or ends the evaluation, so it always ends.
 #include <cmath>

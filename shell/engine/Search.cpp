@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search for a goal and the proof of one rule.
 #include "shell/engine/Engine.h"
 

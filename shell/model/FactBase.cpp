@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fact base. Facts holds the fact frames in order of last change; AddFact only ever
 // changes frames of kind fkFact, and the ".dtb" text is always rebuilt from Facts alone. No
 // lookup or change scans all facts or all entries of a frame: the index answers them.

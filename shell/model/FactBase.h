@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fact base: established slot values with certainties, in fact frames ordered by last
 // change. Every change is followed by SaveFacts, which marks the fact base changed; the ".dtb"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Flat tables keyed by 64-bit hashes of names, for the indexes of the fact base and the engine:
 // one probe into one array where a node-based map would chase a pointer per step, and no

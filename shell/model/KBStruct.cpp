@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lookups of the knowledge model. Every linear Find visits all entries so that the last match
 // wins, and touches the caller's index only when something matched.
 #include "shell/model/KBStruct.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shell's knowledge model. Lists own their entries and keep insertion order; every Find
 // scans the whole list and the LAST match wins, leaving the index untouched when nothing

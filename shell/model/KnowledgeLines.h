@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the loader read what it kept: the file line of every block header and of every slot,
 // condition and conclusion line, in the order the loader appended them to their lists. Filled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ".lvd" reader of the shell. Every count is honoured only as far as the file's lines back
 // it: nothing is reserved from a count, and a record that runs past the end of the file fails,
 // so a malformed count costs no more than the file is long.

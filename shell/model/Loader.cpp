@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The knowledge base loader. One pass over the lines; a frame, source or rule being read is
 // owned here until its end keyword hands it to its list, so an unfinished block at the end of
 // the file is dropped whole and nothing in the model refers to it afterwards.

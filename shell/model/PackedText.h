@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text kept as one pointer, to nothing when it is empty. A slot carries a question and a
 // comment file name that most slots leave empty, and the date and time of its frame, which all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An IShellUI that keeps everything the core showed, for tests and fuzzers, and answers every
 // question from its queues; an empty queue answers "Отмена" (no database: a message, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program-wide state. CurrentFrame always refers to a live frame: the start-up frame owned
 // here, or a frame of the knowledge base or the fact base that nobody has destroyed yet.
 #include "shell/model/ShellState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shell's program-wide objects, made once by the front end and handed to the core.
 // CurrentFrame never dangles: whoever destroys frames calls ForgetCurrent first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way the shell's core reaches a person. The core never calls a window: the desktop
 // windows, the terminal front end and the tests implement this interface. Every text is cp1251.

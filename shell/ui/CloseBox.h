@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's close box while a modal box is open. Qt drops the window manager's close
 // request to a window that a modal box blocks; under X11 this filter takes it first and closes

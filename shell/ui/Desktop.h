@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop program's objects in the order of start-up: the program-wide state first (with
 // the windows' router, which has no windows yet), then the engine, then every window.

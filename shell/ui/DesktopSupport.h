@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a person of a Linux desktop expects of every window of the shell: Qt's own texts in
 // Russian, what the windows remember between runs (under the organisation "Vornik"), windows

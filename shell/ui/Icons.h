@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's icon (painted here, the same drawing as the installed vornik.svg) and the tool
 // bar glyphs: the desktop's icon theme first, the style's built-in pixmaps where it has none.

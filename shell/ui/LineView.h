@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only view of many lines that grows by appending: the lines are kept once, as cp1251
 // bytes in a line list, and only the rows on screen are converted and painted, so a trace of a

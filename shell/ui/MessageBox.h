@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every box of the shell goes through here, so a test can answer the next boxes in advance
 // instead of having a modal box open; the texts of all boxes are kept for the test to read.

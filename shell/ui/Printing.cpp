@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages are painted line by line, so printing a trace of any length needs no document copy;
 // the events are handled after every page, so a job of many thousand pages can be cancelled.
 #include "shell/ui/Printing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way the shell prints: lines of text through the print dialog, with the document
 // title as the job name. Where no printer is installed the user is offered a PDF file instead.

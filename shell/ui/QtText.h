@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The border between the shell's cp1251 text and Qt's Unicode strings: every text that reaches
 // a widget is converted here, and every text typed into one is converted back or refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step budget is the one limit a person may want to move: a large knowledge base may need
 // more steps than its size gives, a loop may be stopped sooner. The budget lasts for the session.
 #include "shell/ui/SearchSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Параметры поиска": the step budget of the searches of this session.
 class QWidget;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shell's windows as the core sees them: every IShellUI call is routed to the window that
 // shows it. All windows are created here, once, in the order of start-up, and live until the

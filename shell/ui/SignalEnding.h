@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM, SIGINT and SIGHUP (logout, `timeout`, Ctrl+C) end the desktop shell as "Выход"
 // does, also while a question or another box is open: the handler only writes a byte to a

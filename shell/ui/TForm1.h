@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: menu, tool bar, goal list, the knowledge base text and the solution pane.
 // It reasons about nothing: every command calls the loader or the engine through one runner,

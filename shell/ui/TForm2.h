@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The trace window: the engine appends lines, this window only shows, prints and clears them.
 // It lives for the whole run and keeps its lines while hidden.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The task selection dialog, which also serves the frame listing of the conclusion "fr": each
 // use sets up caption, label and the controls it needs, so the two never disturb each other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The value dialog: one question of the engine about one slot, reconfigured completely by every
 // Ask. It only shows the question and returns the answer; what the answer does to the fact

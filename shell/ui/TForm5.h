@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fact base viewer: a snapshot of the fact frames as the fact file holds them, refilled by
 // the main window's view commands; every deletion changes the list and the fact base together

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The all-values dialog: the slots of a template with their values, and how certain the user is
 // (50..100 per cent) that the template applies. The certainty text is kept between uses.

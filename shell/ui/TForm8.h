@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The database frame loader's window ("Загрузка фрейма из базы данных"): it shows what the
 // loader below it keeps on its screen and hands every click to it; it decides nothing itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's knowledge base pane: the text of the open file, read-only, kept once as
 // cp1251 lines in a line view (as the trace is), so a base of hundreds of thousands of rules is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small helpers the forms share: a control placed at its design position under its name.
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vornik program: the desktop shell, or, when an option of the terminal front end is given
 // (--console, --check, ...), that front end with the arguments exactly as they came.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Как получено решение": the proof of each solution line as an expandable tree, printable.
 // A viewing window, kept between uses; each Show replaces what it shows.

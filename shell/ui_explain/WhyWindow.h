@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Почему задаётся вопрос": the chain that led to the open question, innermost first. A small
 // viewing window; it never answers or closes the question. Give it the value dialog as parent,

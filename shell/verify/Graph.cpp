@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing with Graphviz: the graph is built node by node in cgraph, laid out by dot and
 // rendered into memory; every Graphviz object lives inside one call.
 #include "shell/verify/Graph.h"

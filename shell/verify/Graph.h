@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dependency graph drawn by Graphviz's layout library (dot), linked in, not run as a program:
 // rules as boxes, slots as ellipses, goals doubly outlined, cycles red, dead ends orange, rules

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks. Slots are named by keys: the frame a rule names (or the goal frame "цель" for a
 // goal slot named alone) and the slot. A conclusion that names no frame gives its value to the
 // slot of whatever frame is being worked on, so it is the key ("", slot); a condition whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The knowledge base verifier: reads a base with the shell's own loader and finds, without
 // consulting it, what would make a consultation go wrong or do needless work. Every check is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files written by the editor, read by the shell: the same knowledge up to what the two readers
 // do differently on purpose (the shell lower-cases names and texts, takes a leading star as
 // "not remembered", and keeps instance frames with its facts), and the same files again when

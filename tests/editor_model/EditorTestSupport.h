@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared fixtures of the editor model tests: a fresh state per test and a throw-away folder.
 #include <gtest/gtest.h>

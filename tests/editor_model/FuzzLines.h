@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fuzzed bytes as the lines of a text: split at every CR and LF, the way a text area holds them.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The model as one text of everything the writer puts into a file, so two models compare in
 // one assertion and a difference shows where it is. Rule numbers are left out (the writer

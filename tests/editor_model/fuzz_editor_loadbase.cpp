@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadBase over any text, then the writer over what it built: reading what the writer wrote
 // must give the same model again, and writing that must give the same text.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's ".lvd" reader over any text; what it read is written and read once more.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value menu, the relation width and the program-wide state of the editor.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader: field extraction, the classification of every kind of line, and what the order
 // of its tests implies.
 #include <gtest/gtest.h>

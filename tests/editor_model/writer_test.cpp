@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer's exact output, the comment positions and the safe save.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared set-up of the window tests: a fresh editor (state and every window) per test, boxes
 // answered in advance and recorded, and modal dialogs driven by a script of steps that run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a desktop program: Qt's own texts in Russian, the keys of the menus and the
 // dialogs, what is remembered between runs, a dropped knowledge base, the title, the windows'
 // sizes and places, and a print cancelled part way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of every window of the editor, for looking at them and for the help document: run
 // under a display with a window manager (scripts/editor-shots starts Xvfb and openbox). Each
 // window is shown as a user would open it and the whole screen taken, frame included. Not a

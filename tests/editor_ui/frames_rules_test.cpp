@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame chooser, the frame editor, the rule browser and the builder, on the model itself.
 #include <QComboBox>
 

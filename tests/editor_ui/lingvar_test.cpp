@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The linguistic variable list and the membership function editor: strokes drawn with simulated
 // mouse moves, formed into one grade per scale point, on the scale the shell rebuilds from the
 // saved file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: new, open, reload and save, the exits with their save prompt, and opening a
 // file that cannot be read.
 #include "editor/ui/TextArea.h"

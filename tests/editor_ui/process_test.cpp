@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a process: its command line, its start without a display, and its end by a
 // signal while a modal box is open, with the unsaved work left beside the file. The program is
 // this test executable itself started with --editor, which runs the editor's own start with a

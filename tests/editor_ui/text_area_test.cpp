@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's text area edited as a user edits it: keys, selection, undo and the
 // clipboard change its lines in place; "Перезагрузить" writes those lines byte for byte with
 // CR LF and reads them into the model; a character cp1251 cannot hold is refused.

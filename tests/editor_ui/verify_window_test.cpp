@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The knowledge base check in the editor: F7 opens its window over what the editor would save,
 // the table shows each finding, a double click opens its rule or frame, the graph is drawn.
 #include <QGraphicsView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A knowledge base made from nothing entirely through the windows, saved, and consulted by the
 // shell's scripted front end.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs of the program through its library: options, exit statuses, scripted answers,
 // the trace file, the check, and the interactive session driven through streams.
 #include "shell/console/Console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explanations at the terminal: "??" at a question, the menu command "Как получено
 // решение" and the scripted --explain, on the example knowledge base.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal front end's scripted run over fuzzed files: the input holds the knowledge base,
 // the answers file and the goal name, separated by zero bytes. The run must end with one of the
 // program's exit statuses, whatever the files hold; nothing is ever opened for real.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The terminal program as a shell user scripts it: answers from every kind of input a shell
 # gives, the trace to standard output however it is named, comment files beside the knowledge
 # base or in the current folder, and the locale's separator that only Qt knows.

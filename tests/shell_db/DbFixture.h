@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh shell state, folder and table per test, against a real SQLite file beside the
 // knowledge base or a real PostgreSQL server (the one scripts/with-postgres starts). The

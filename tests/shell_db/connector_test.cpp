@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which database a name reaches, and what a connection lets through.
 #include "DbFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's loader: answer lines as loader actions, and the example knowledge base
 // consulted by the vornik program's scripted run, from its SQLite file and, by the settings
 // alone, from PostgreSQL.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole consultations in which derivation reaches the database: the engine asks its front end
 // for the loader, the loader reads the real table, derivation goes on with the value.
 #include "DbFixture.h"

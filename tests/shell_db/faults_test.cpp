@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Database faults end at their timeout or when the user stops them, and always say why: a
 // server that never answers, a statement stopped while it runs, a locked SQLite file, a server
 // session that ends in the middle of a narrowing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loader's steps against a real database, each case on SQLite and on PostgreSQL.
 #include "DbFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a knowledge base can make the loader send: probes that would write or read outside the
 // named table are refused before any statement, the allowed expressions still work, and the
 // loader's sessions cannot write. Each case on SQLite and on PostgreSQL.

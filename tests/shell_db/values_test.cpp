@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every value of the table can be chosen and matches its rows, whatever cp1251 can show; NULL
 // and values the fact file cannot hold never become facts. Each case on SQLite and on
 // PostgreSQL.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One consultation of the example knowledge base in which derivation opens the loader window;
 // the window is driven by its controls' names from a queued callback.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh shell state per test: the knowledge base text is written to a temporary folder, loaded
 // as the program loads it, and consulted through a RecordingUI that answers from queues.

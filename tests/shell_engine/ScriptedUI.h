@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A RecordingUI whose answers come from a stream of bytes (the fuzzers' input): every question
 // takes what it needs from the front and is cancelled once the stream is used up.

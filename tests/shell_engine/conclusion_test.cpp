@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conclusion execution, every operation, and the frame listing.
 #include "EngineFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Condition evaluation and slot value derivation, driven one condition at a time.
 #include "EngineFixture.h"
 

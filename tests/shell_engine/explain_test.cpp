@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Why is this asked" at an open question and "how was this concluded" after a search, on small
 // knowledge bases that put every kind of source on one path.
 #include <gtest/gtest.h>

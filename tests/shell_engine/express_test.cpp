@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The expression evaluator: left-to-right arithmetic over texts, groups, faults and errors.
 #include "EngineFixture.h"
 

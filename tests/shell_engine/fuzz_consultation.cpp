@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole consultation of a fuzzed knowledge base: the input holds the knowledge base text, the
 // linguistic variable file and the answers, separated by zero bytes. Goal choice, search and two
 // next solutions run as a front end runs them; only the run-time error may end a command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The expression evaluator over any text after "#": names are derived in a small knowledge base
 // (facts, a rule with expressions of its own, a symbolic slot, a slot that asks).
 #include <cstddef>

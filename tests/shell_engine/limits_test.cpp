@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guards of a consultation: cycles, depth, "Прервать", and the state an error leaves.
 #include "EngineFixture.h"
 

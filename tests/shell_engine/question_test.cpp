@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a question shows and what each answer does to the fact base.
 #include "EngineFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fact file where a person or another program can see it: at every question and box of a
 // consultation and after every command it holds exactly the facts established up to then.
 #include "EngineFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Solution search, next solution, goal selection and rule proving, with their trace lines.
 #include "EngineFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared fixture of the model tests: a fresh program state with a fixed clock and a recording
 // window, and a temporary folder of its own that is removed after the test.

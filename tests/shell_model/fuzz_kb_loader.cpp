@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The knowledge base loader over arbitrary bytes. The first byte picks the mode (knowledge
 // base, fact file, or a file of neither kind) and, with its high bit, whether the bytes are
 // read from a file or handed over as lines. Whatever the input, the loader ends with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ".lvd" reader over arbitrary bytes. The first byte picks the decimal separator. Every
 // input ends with the variables read or the run-time error, in time and memory bounded by
 // the input's length.

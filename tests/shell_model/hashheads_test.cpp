@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flat tables behind the fact base's and the engine's indexes: what they find must be what
 // a scan would find, whatever the hashes do.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window tests share: a fresh desktop shell per case over a temporary folder with
 // copies of the fixture files, and the way a modal window is answered: a queued callback that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell as a person of a Linux desktop uses it: Qt's own dialogs in Russian, the keyboard
 // (shortcuts, F10, Enter and Esc in every dialog and window), what is remembered between runs
 // (recent files, window sizes), a dropped knowledge base, the close box and SIGTERM while a

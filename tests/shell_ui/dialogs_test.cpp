@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's dialogs driven as a user drives them: the value dialog for every kind of slot,
 // the all-values dialog's 50..100 rule, and the task dialog's OK and double-click rules.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explanations in the desktop shell: "Почему?" of the value dialog while its question is
 // open, and "Как получено решение" from the "Решение" menu and from a solution line's menu.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window follows a link from the contents to the chapter in its own file.
 #include <QTest>
 #include <QTextBlock>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's knowledge base pane as the user reads it: the opened file's text from its
 // first line, in cp1251 whatever the file's encoding and line ends; the mouse and Ctrl+A select,
 // and Ctrl+C and the context menu copy exactly what is selected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as a user drives it: its commands and enabled states after loading a
 // base of one goal and of several, the goal list's rules, the open dialog, a whole consultation
 // through the real dialogs (also showing that modal dialogs and repaints work inside a search),

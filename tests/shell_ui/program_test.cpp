@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vornik program run as a process: its command line (the desktop's own options, and the
 // terminal front end's handed over unchanged), a missing display, and SIGTERM while a box is
 // open, offscreen.

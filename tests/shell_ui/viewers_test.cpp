@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewers driven as a user drives them: the fact base viewer's deletions, "Удалить все",
 // RTF and print; the comment viewer's displays beside the value dialog and its messages; the
 // fact-file command joining facts.

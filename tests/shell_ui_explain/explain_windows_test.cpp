@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two explanation windows over a real consultation: "why" opened from inside an open
 // modal question, and "how" after the search, with its print dialog.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Knowledge bases of the verifier's tests: UTF-8 lines in the test, cp1251 for the verifier.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vornik --verify at the terminal: lines sorted by line and a summary, JSON read back, the
 // exit status, the graph file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dependency graph drawn by Graphviz: what the drawing names and marks.
 #include <gtest/gtest.h>
 

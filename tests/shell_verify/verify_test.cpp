@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verifier's classes of finding, each on a small base that has exactly that fault, and
 // the examples of the project, which must verify without an error.
 #include <gtest/gtest.h>
