@@ -73,6 +73,9 @@ bool ToCp1251(std::string_view utf8, std::string& out) {
 
 std::string QuoteUtf8(const std::string& name) { return QuoteIdentifier(name); }
 
+// A value as a list entry shows it: cp1251, one line, a number with the locale's separator.
+std::string EntryText(bool null, std::string_view text, bool numeric, char decimal);
+
 }  // namespace
 
 std::string QuoteIdentifier(const std::string& name) {
@@ -113,7 +116,7 @@ std::string SqlLiteral(const std::string& value, bool bareNumber) {
     return s + "'";
 }
 
-long long RunListQuery(IConnection& connection, const SqlText& sql, std::vector<DbValue>& list, std::string& error) {
+long long RunListQuery(IConnection& connection, const SqlText& sql, DbValueList& list, std::string& error) {
     list.clear();
     error.clear();
     long long rows = 0;
@@ -136,21 +139,21 @@ long long RunListQuery(IConnection& connection, const SqlText& sql, std::vector<
             static const DbValue kNoColumn{};
             const DbValue& v = row.empty() ? kNoColumn : row[0];
             if (v.Null) {
-                if (!nullSeen) list.push_back(v);
+                if (!nullSeen) list.AddNull();
                 nullSeen = true;
                 return true;
             }
             const std::size_t hash = hasher(v.Text);
             const std::size_t mask = slots.size() - 1;
             for (std::size_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
-                const DbValue& listed = list[slots[at] - 1];
-                if (!listed.Null && listed.Text == v.Text) return true;
+                const std::size_t listed = slots[at] - 1;
+                if (!list.IsNull(listed) && list.Text(listed) == v.Text) return true;
             }
-            list.push_back(v);
+            list.Add(v.Text);
             if (++used * 2 > slots.size()) {
                 std::vector<std::uint32_t> grown(slots.size() * 2, 0);
                 for (std::uint32_t e = 1; e <= static_cast<std::uint32_t>(list.size()); ++e)
-                    if (!list[e - 1].Null) place(grown, hasher(list[e - 1].Text), e);
+                    if (!list.IsNull(e - 1)) place(grown, hasher(list.Text(e - 1)), e);
                 slots = std::move(grown);
             } else {
                 place(slots, hash, static_cast<std::uint32_t>(list.size()));
@@ -158,10 +161,22 @@ long long RunListQuery(IConnection& connection, const SqlText& sql, std::vector<
             return true;
         },
         error);
+    // The table is done with before the list is trimmed, so the two never add up.
+    std::vector<std::uint32_t>().swap(slots);
     if (!ok) {
         list.clear();
         return -1;
     }
+    list.Trim();
+    return rows;
+}
+
+long long RunListQuery(IConnection& connection, const SqlText& sql, std::vector<DbValue>& list, std::string& error) {
+    DbValueList compact;
+    const long long rows = RunListQuery(connection, sql, compact, error);
+    list.clear();
+    list.reserve(compact.size());
+    for (std::size_t i = 0; i < compact.size(); ++i) list.push_back(compact[i]);
     return rows;
 }
 
@@ -203,6 +218,21 @@ const std::string& NullEntryText() {
     static const std::string text = "(нет значения)"_cp;
     return text;
 }
+
+namespace {
+
+std::string EntryText(bool null, std::string_view text, bool numeric, char decimal) {
+    if (null) return NullEntryText();
+    std::string out;
+    ToCp1251(text, out);
+    // One entry, one line.
+    for (char& c : out)
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    if (numeric && IsSqlNumber(out)) std::replace(out.begin(), out.end(), '.', decimal);
+    return out;
+}
+
+}  // namespace
 
 TFrameLoader::TFrameLoader(ShellState& state, IConnector& connector) : state_(state), connector_(connector) {}
 
@@ -247,7 +277,7 @@ void TFrameLoader::MoveTo(int j) {
     state_.CurrentSlot = &SS(j);
 }
 
-void TFrameLoader::SetList(std::vector<std::string> entries) {
+void TFrameLoader::SetList(ListEntries entries) {
     screen_.ListBox1 = std::move(entries);
     ++screen_.ListVersion;
 }
@@ -266,13 +296,8 @@ std::string TFrameLoader::Localized(int j, const std::string& raw) const {
 }
 
 std::string TFrameLoader::Display(int j, const DbValue& v) {
-    if (v.Null) return NullEntryText();
-    std::string out;
-    if (!ToCp1251(v.Text, out)) replaced_ = true;
-    // One entry, one line.
-    for (char& c : out)
-        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
-    return Localized(j, out);
+    if (!v.Null && !ToCp1251(v.Text, scratch_)) replaced_ = true;
+    return EntryText(v.Null, v.Text, KS(j).SlotType == stNumeric, state_.Locale.DecimalSeparator);
 }
 
 bool TFrameLoader::FactValue(int j, const DbValue& v, std::string& value) {
@@ -470,10 +495,16 @@ SqlText TFrameLoader::ListSql(int j) const {
 }
 
 void TFrameLoader::ShowValues() {
-    std::vector<std::string> shown;
-    shown.reserve(DBInfo.ValueList.size());
-    for (const DbValue& v : DBInfo.ValueList) shown.push_back(Display(ParamIndex, v));
-    SetList(std::move(shown));
+    // Every value is looked at once for characters cp1251 lacks; the entries' texts are made
+    // only when read.
+    const DbValueList& list = DBInfo.ValueList;
+    for (std::size_t i = 0; i < list.size() && !replaced_; ++i)
+        if (!list.IsNull(i) && !ToCp1251(list.Text(i), scratch_)) replaced_ = true;
+    const bool numeric = KS(ParamIndex).SlotType == stNumeric;
+    const char decimal = state_.Locale.DecimalSeparator;
+    SetList(ListEntries(list, [numeric, decimal](const DbValueList& values, std::size_t i) {
+        return EntryText(values.IsNull(i), values.Text(i), numeric, decimal);
+    }));
     columnsShown_ = false;
 }
 
@@ -492,7 +523,7 @@ bool TFrameLoader::OfferList(const SqlText& sql) {
 }
 
 void TFrameLoader::Take(int index) {
-    const DbValue& raw = DBInfo.ValueList[static_cast<std::size_t>(index)];
+    const DbValue raw = DBInfo.ValueList[static_cast<std::size_t>(index)];
     const std::string shown = Display(ParamIndex, raw);
     std::string value;
     if (loadedSlot_ && FactValue(ParamIndex, raw, value)) {

@@ -10,9 +10,12 @@
 // catalogue and quoted as it spells them, expressions are parsed and written anew, and every
 // value is a bound parameter, while the SQL texts shown write the values in as literals.
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/db/Database.h"
@@ -40,9 +43,87 @@ std::string SqlLiteral(const std::string& value, bool bareNumber);
 // Sign, digits, one '.' and an exponent: the form SQL accepts bare.
 bool IsSqlNumber(const std::string& value);
 
+// A list of values held compactly: a million of them cost their texts in one buffer and an
+// offset apiece, not a string object each. NULL is at most one entry, without text. Copies
+// share the entries (a window shows the list the loader read without copying it); an entry
+// added to a shared list leaves the other copies as they were.
+class DbValueList {
+public:
+    std::size_t size() const { return data_ ? data_->Ends.size() : 0; }
+    bool empty() const { return size() == 0; }
+    bool IsNull(std::size_t i) const { return data_ && i == data_->Null; }
+    std::string_view Text(std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : data_->Ends[i - 1];
+        return std::string_view(data_->Texts).substr(begin, data_->Ends[i] - begin);
+    }
+    DbValue operator[](std::size_t i) const { return DbValue{std::string(Text(i)), IsNull(i)}; }
+    void Add(std::string_view text) {
+        Data& d = Own();
+        d.Texts += text;
+        d.Ends.push_back(d.Texts.size());
+    }
+    void AddNull() {
+        Data& d = Own();
+        d.Null = d.Ends.size();
+        d.Ends.push_back(d.Texts.size());
+    }
+    // Emptied; its memory goes with the last copy.
+    void clear() { data_.reset(); }
+    // The buffers trimmed to what the list holds, once it is complete.
+    void Trim() {
+        if (!data_) return;
+        data_->Texts.shrink_to_fit();
+        data_->Ends.shrink_to_fit();
+    }
+
+private:
+    struct Data {
+        std::string Texts;
+        std::vector<std::size_t> Ends;  // where each entry's text ends in Texts
+        std::size_t Null = static_cast<std::size_t>(-1);
+    };
+    Data& Own() {
+        if (!data_) data_ = std::make_shared<Data>();
+        else if (data_.use_count() > 1) data_ = std::make_shared<Data>(*data_);
+        return *data_;
+    }
+    std::shared_ptr<Data> data_;
+};
+
+// The entries of a list box: texts of their own, or a list of database values whose texts
+// are made only when an entry is read (a view asks for the rows it paints), so a million
+// values are neither copied nor converted as a whole.
+class ListEntries {
+public:
+    using Render = std::function<std::string(const DbValueList&, std::size_t)>;
+    ListEntries() = default;
+    ListEntries(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+    ListEntries(std::initializer_list<std::string> texts) : texts_(texts) {}
+    ListEntries(DbValueList values, Render render) : values_(std::move(values)), render_(std::move(render)) {}
+    std::size_t size() const { return render_ ? values_.size() : texts_.size(); }
+    bool empty() const { return size() == 0; }
+    std::string operator[](std::size_t i) const { return render_ ? render_(values_, i) : texts_[i]; }
+    void clear() { *this = ListEntries{}; }
+    // Every entry, for short lists.
+    operator std::vector<std::string>() const {
+        if (!render_) return texts_;
+        std::vector<std::string> all;
+        all.reserve(size());
+        for (std::size_t i = 0; i < size(); ++i) all.push_back((*this)[i]);
+        return all;
+    }
+
+private:
+    std::vector<std::string> texts_;
+    DbValueList values_;
+    Render render_;
+};
+
 // The distinct values of the first column of the rows of sql, in the order of their first
 // row, into list (emptied first); NULL is one entry of its own. The number of rows walked, or
 // -1 when anything fails (error then says why and the list is empty).
+long long RunListQuery(IConnection& connection, const SqlText& sql, DbValueList& list, std::string& error);
+// The same list as one DbValue per entry.
 long long RunListQuery(IConnection& connection, const SqlText& sql, std::vector<DbValue>& list, std::string& error);
 // The first row's values of sql into row (empty with no row or on failure); rows as above.
 long long RunScalarQuery(IConnection& connection, const SqlText& sql, std::vector<DbValue>& row, std::string& error);
@@ -57,7 +138,7 @@ const std::string& NullEntryText();
 
 // The loader's working record.
 struct TDB {
-    std::vector<DbValue> ValueList;  // as the database gave them; ListBox1 shows them
+    DbValueList ValueList;  // as the database gave them; ListBox1 shows them
     std::string TableName;
     std::string ColumnList;
     std::string DataSql;
@@ -78,7 +159,7 @@ struct LoaderScreen {
     std::string Edit4;                  // the last SQL text, and the database's reason when it failed
     std::string Edit5;                  // frame asked for
     std::string Edit6;                  // slot asked for
-    std::vector<std::string> ListBox1;  // values offered
+    ListEntries ListBox1;               // values offered
     std::vector<std::string> Memo1;     // one line per slot of the frame
     std::string Status;                 // a note on the last step (replaced characters, nothing to add)
     unsigned ListVersion = 0;           // changes whenever ListBox1 does
@@ -181,7 +262,7 @@ private:
     bool SessionReadOnly(const std::string& shown);
     std::string Display(int j, const DbValue& v);
     bool FactValue(int j, const DbValue& v, std::string& value);
-    void SetList(std::vector<std::string> entries);
+    void SetList(ListEntries entries);
     void ShowValues();
     void NoteWanted(int j, const std::string& value);
     // A database text as the user's locale writes it for a numeric slot.
@@ -207,6 +288,7 @@ private:
     bool blocked_ = false;                     // refused: nothing more is queried
     bool stopped_ = false;                     // the last step failed: narrowing stopped there
     bool replaced_ = false;                    // some value shown has replaced characters
+    std::string scratch_;                      // a value converted only to see whether cp1251 holds it
     bool offering_ = false;           // the current parameter waits for the user's choice
     bool columnsShown_ = false;       // ListBox1 shows the column texts (Edit1 was clicked)
     bool confirmed_ = false;

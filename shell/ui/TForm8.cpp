@@ -56,29 +56,28 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* utf8, int
 }  // namespace
 
 // The loader's list of values as the view reads it, converted only for the rows shown: a list
-// of a million values is neither copied nor converted as a whole.
+// of a million values is neither copied nor converted as a whole. The model keeps its own
+// handle on the entries, so a list the loader replaces while a statement runs stays whole
+// until the next refresh.
 class ValueListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
-    void Show(const std::vector<std::string>* list) {
+    void Show(const db::ListEntries& list) {
         beginResetModel();
         list_ = list;
-        count_ = list ? static_cast<int>(list->size()) : 0;
         endResetModel();
     }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : count_; }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(list_.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override {
-        // The loader may be changing its list while a statement runs; rows it no longer has
-        // are empty until the next refresh.
-        if (!list_ || role != Qt::DisplayRole || index.row() < 0 ||
-            static_cast<std::size_t>(index.row()) >= list_->size())
+        if (role != Qt::DisplayRole || index.row() < 0 || static_cast<std::size_t>(index.row()) >= list_.size())
             return {};
-        return Q((*list_)[static_cast<std::size_t>(index.row())]);
+        return Q(list_[static_cast<std::size_t>(index.row())]);
     }
 
 private:
-    const std::vector<std::string>* list_ = nullptr;
-    int count_ = 0;
+    db::ListEntries list_;
 };
 
 TForm8::TForm8(ShellState& state, db::IConnector& connector, QWidget* parent)
@@ -258,7 +257,7 @@ void TForm8::Refresh() {
     // The list is filled once per change.
     if (listVersion_ != s.ListVersion) {
         listVersion_ = s.ListVersion;
-        values_->Show(&s.ListBox1);
+        values_->Show(s.ListBox1);
         if (!s.ListBox1.empty()) ListBox1->setCurrentIndex(values_->index(0, 0));
     }
     QString memo;
