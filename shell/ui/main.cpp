@@ -19,6 +19,7 @@
 #include "shell/console/Options.h"
 #include "shell/console/Program.h"
 #include "shell/db/QtDatabase.h"
+#include "shell/ui/QtText.h"
 #include "shell/ui/CloseBox.h"
 #include "shell/ui/Desktop.h"
 #include "shell/ui/DesktopSupport.h"
@@ -132,16 +133,7 @@ int main(int argc, char** argv) {
     form1->show();
     vornik::ui::TCloseBoxFilter::InstallFor(form1);
     if (!files.isEmpty()) {
-        QTimer::singleShot(0, form1, [form1, name = files[0].toStdString()] {
-            std::string cp1251;
-            if (!common::Utf8ToCp1251(name, cp1251)) {
-                vornik::ui::TMessageBox::Show(
-                    form1, vornik::ui::TMessageBox::Kind::Error,
-                    QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251").arg(QString::fromUtf8(name)));
-                return;
-            }
-            form1->OpenChosenFile(cp1251);
-        });
+        QTimer::singleShot(0, form1, [form1, name = vornik::ui::PathFromQt(files[0])] { form1->OpenChosenFile(name); });
     }
     const int code = app.exec();
     // Whatever ended the program, the facts are on the disk before it goes.
