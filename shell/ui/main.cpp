@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/cp1251.h"
+#include "common/files.h"
 #include "common/locale.h"
 #include "shell/console/Console.h"
 #include "shell/console/Opener.h"
@@ -133,7 +134,11 @@ int main(int argc, char** argv) {
     form1->show();
     vornik::ui::TCloseBoxFilter::InstallFor(form1);
     if (!files.isEmpty()) {
-        QTimer::singleShot(0, form1, [form1, name = vornik::ui::PathFromQt(files[0])] { form1->OpenChosenFile(name); });
+        // The name's own bytes from the command line: a Qt string cannot hold bytes that are no UTF-8.
+        std::string name = vornik::ui::PathFromQt(files[0]);
+        for (const std::string& a : args)
+            if (QString::fromLocal8Bit(a.c_str()) == files[0]) name = common::PathFromNative(a);
+        QTimer::singleShot(0, form1, [form1, name] { form1->OpenChosenFile(name); });
     }
     const int code = app.exec();
     // Whatever ended the program, the facts are on the disk before it goes.
