@@ -295,9 +295,11 @@ void TForm1::SetText(const QString& text) {
     RichEdit1->setPlainText(text);
 }
 
-bool TForm1::LoadFromFile(const QString& path) {
+bool TForm1::LoadFromFile(const QString& path) { return LoadFromName(ChosenPath(path)); }
+
+bool TForm1::LoadFromName(const std::string& name) {
     EditorState& st = *F.St;
-    const std::string name = ChosenPath(path);
+    const QString path = PathToQt(name);
     // The file is read and decoded before anything changes, so a file that cannot be read
     // leaves the text, the file name and Modified as they were.
     std::string bytes;
@@ -331,12 +333,14 @@ bool TForm1::LoadFromFile(const QString& path) {
     return true;
 }
 
-void TForm1::OpenFile(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        Boxes::Warning(this, "Не найден файл "_cp + PathFromQt(path));
+void TForm1::OpenFile(const QString& path) { OpenFile(PathFromQt(path)); }
+
+void TForm1::OpenFile(const std::string& name) {
+    if (!common::FileExists(name)) {
+        Boxes::Warning(this, "Не найден файл "_cp + name);
         return;
     }
-    RunCommand(this, [&] { LoadFromFile(path); });
+    RunCommand(this, [&] { LoadFromName(name); });
     UpdateTitle();
 }
 
