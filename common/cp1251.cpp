@@ -95,9 +95,32 @@ struct Utf8Table {
     }
 };
 
-}  // namespace
+// The kept name bytes that start at s[i] (pairs of 0x98 and a byte 0x80..0xFF), into raw;
+// returns where they end.
+std::size_t TakeRawNameBytes(std::string_view s, std::size_t i, std::string& raw) {
+    raw.clear();
+    while (i + 1 < s.size() && s[i] == kRawNameByte && static_cast<unsigned char>(s[i + 1]) >= 0x80) {
+        raw += s[i + 1];
+        i += 2;
+    }
+    return i;
+}
 
-void AppendCp1251AsUtf8(std::string_view s, std::string& out) {
+void AppendReplacingInvalid(std::string_view raw, std::string& out) {
+    for (std::size_t i = 0; i < raw.size();) {
+        char32_t cp;
+        const std::size_t len = DecodeUtf8(raw, i, cp);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(raw.substr(i, len));
+            i += len;
+        }
+    }
+}
+
+void AppendPlainCp1251AsUtf8(std::string_view s, std::string& out) {
     static const Utf8Table table;
     const std::size_t at = out.size();
     out.resize(at + s.size() * 3);
@@ -112,6 +135,29 @@ void AppendCp1251AsUtf8(std::string_view s, std::string& out) {
         }
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+void AppendWithKeptNames(std::string_view s, std::string& out) {
+    std::string raw;
+    std::size_t from = 0, i = 0;
+    while ((i = s.find(kRawNameByte, i)) != std::string_view::npos) {
+        const std::size_t end = TakeRawNameBytes(s, i, raw);
+        if (end == i) {
+            ++i;
+            continue;
+        }
+        AppendPlainCp1251AsUtf8(s.substr(from, i - from), out);
+        AppendReplacingInvalid(raw, out);
+        from = i = end;
+    }
+    AppendPlainCp1251AsUtf8(s.substr(from), out);
+}
+
+}  // namespace
+
+void AppendCp1251AsUtf8(std::string_view s, std::string& out) {
+    if (s.find(kRawNameByte) == std::string_view::npos) AppendPlainCp1251AsUtf8(s, out);
+    else AppendWithKeptNames(s, out);
 }
 
 std::string Cp1251ToUtf8(std::string_view s) {

@@ -67,6 +67,14 @@ template <detail::Cp1251Literal L>
 constexpr std::string_view operator""_cpv() { return std::string_view(L.data, L.size); }
 }  // namespace literals
 
+// A file name is the file system's bytes, which cp1251 may not hold (知识.klb, a byte that is no
+// UTF-8). In the programs' cp1251 strings such a byte b (0x80..0xFF) is kept as the unassigned
+// byte 0x98 followed by b, so a name goes through every message and back to the file system as
+// it was (PathFromNative, NativePath in common/files.h).
+inline constexpr char kRawNameByte = '\x98';
+
+// Shown text: cp1251 as UTF-8; the kept bytes of a name as the UTF-8 they form, each byte that
+// forms none as U+FFFD; so the result is always well-formed UTF-8.
 std::string Cp1251ToUtf8(std::string_view cp1251);
 // Cp1251ToUtf8(cp1251) appended to out.
 void AppendCp1251AsUtf8(std::string_view cp1251, std::string& out);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +25,52 @@ using namespace common::literals;
 
 namespace common {
 
-std::string NativePath(std::string_view p) { return Cp1251ToUtf8(p); }
-std::string PathFromNative(std::string_view p) {
+std::string NativePath(std::string_view p) {
+    if (p.find(kRawNameByte) == std::string_view::npos) return Cp1251ToUtf8(p);
     std::string out;
-    if (Utf8ToCp1251(p, out)) return out;
-    return Utf8ToCp1251Lossy(p);
+    for (std::size_t i = 0; i < p.size();) {
+        std::size_t kept = i;
+        while (kept + 1 < p.size() && p[kept] == kRawNameByte && static_cast<unsigned char>(p[kept + 1]) >= 0x80) {
+            out += p[kept + 1];
+            kept += 2;
+        }
+        if (kept > i) {
+            i = kept;
+            continue;
+        }
+        std::size_t next = p.find(kRawNameByte, i + 1);
+        if (next == std::string_view::npos) next = p.size();
+        AppendCp1251AsUtf8(p.substr(i, next - i), out);
+        i = next;
+    }
+    return out;
+}
+
+std::string PathFromNative(std::string_view p) {
+    std::string out, one;
+    out.reserve(p.size());
+    for (std::size_t i = 0; i < p.size();) {
+        std::size_t len = 1;
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x80) {
+            // The whole character when it is one cp1251 holds, else its bytes kept as they are.
+            len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (i + len > p.size() || !IsValidUtf8(p.substr(i, len)) || !Utf8ToCp1251(p.substr(i, len), one)) {
+                if (!IsValidUtf8(p.substr(i, std::min(len, p.size() - i)))) len = 1;
+                for (std::size_t k = 0; k < len; ++k) {
+                    out += kRawNameByte;
+                    out += p[i + k];
+                }
+                i += len;
+                continue;
+            }
+            out += one;
+        } else {
+            out += p[i];
+        }
+        i += len;
+    }
+    return out;
 }
 
 std::string ChangeFileExt(std::string_view path, std::string_view ext) {

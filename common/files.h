@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file reading and safe writing. Paths are cp1251 text like every other string of the
-// programs and are converted to the file system's UTF-8 here. Only regular files are read or
+// programs and are converted to the file system's bytes here; the bytes of a name that cp1251
+// cannot hold are kept in it as they are (kRawNameByte in common/cp1251.h), so any name the
+// file system allows can be opened, saved and shown. Only regular files are read or
 // replaced: a folder, a device or a pipe is refused with its reason, so no read runs forever.
 #include <string>
 #include <string_view>
@@ -11,7 +13,11 @@ namespace common {
 
 class LineList;
 
+// The file system's bytes of a name: cp1251 as UTF-8, kept bytes as they are.
 std::string NativePath(std::string_view cp1251Path);
+// A name from the file system (the command line, a dialog) as the programs' text: what cp1251
+// holds as cp1251, every other character and every byte that is no UTF-8 kept. NativePath of
+// the result gives the name back.
 std::string PathFromNative(std::string_view nativePath);
 
 // The name with its extension replaced by ext (".dtb"), or ext appended when it has none.

@@ -3,10 +3,12 @@
 
 #include <new>
 
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "common/cp1251.h"
+#include "common/files.h"
 #include "common/error.h"
 
 namespace brenmar::ui {
@@ -20,6 +22,8 @@ Boxes::Answerer& CurrentAnswerer() {
 
 QString Q(const std::string& cp1251) { return QString::fromStdString(common::Cp1251ToUtf8(cp1251)); }
 std::string Cp(const QString& text) { return common::Utf8ToCp1251Lossy(text.toStdString()); }
+std::string PathFromQt(const QString& path) { return common::PathFromNative(QFile::encodeName(path).toStdString()); }
+QString PathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(common::NativePath(path))); }
 
 void Boxes::SetAnswerer(Answerer answerer) { CurrentAnswerer() = std::move(answerer); }
 

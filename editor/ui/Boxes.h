@@ -36,6 +36,10 @@ private:
 // cp1251 text for Qt and back; a character cp1251 cannot hold becomes "?".
 QString Q(const std::string& cp1251);
 std::string Cp(const QString& text);
+// A file name from Qt (a dialog, the command line, a recent file) as the programs' text,
+// whatever characters it has (common::PathFromNative), and back as Qt's file name.
+std::string PathFromQt(const QString& path);
+QString PathToQt(const std::string& path);
 
 // Runs one command: a run-time error, exhausted memory or any other failure is shown in the
 // error box and the program goes on. False when the command failed.

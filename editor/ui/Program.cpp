@@ -18,6 +18,7 @@
 #include <QTranslator>
 
 #include "common/error.h"
+#include "common/files.h"
 #include "editor/ui/Boxes.h"
 #include "editor/ui/Forms.h"
 #include "editor/ui/Printing.h"
@@ -302,7 +303,13 @@ int RunBrenmar(int argc, char** argv, const std::function<void(EditorWindows&)>&
     }
 
     windows.F.Form1->ShowAtStart();
-    if (!line.File.isEmpty()) windows.F.Form1->OpenFile(line.File);
+    if (!line.File.isEmpty()) {
+        // The name's own bytes from the command line: a Qt string cannot hold bytes that are no UTF-8.
+        std::string name = PathFromQt(line.File);
+        for (int i = 1; i < argc; ++i)
+            if (QString::fromLocal8Bit(argv[i]) == line.File) name = common::PathFromNative(argv[i]);
+        windows.F.Form1->OpenFile(name);
+    }
     // A signal during a box of the start (a missing file) has ended that box; the main loop
     // would not know of it.
     if (endRequested) return ExitOk;

@@ -54,14 +54,8 @@ QFileDialog* KnowledgeBaseDialog(QWidget* parent, const char* name, QFileDialog:
     return d;
 }
 
-// The chosen file of a dialog as a cp1251 path; a name cp1251 cannot hold is refused.
-std::string ChosenPath(const QString& path) {
-    std::string cp;
-    if (!common::Utf8ToCp1251(path.toStdString(), cp))
-        throw common::RunTimeError("Имя файла содержит символы, которых нет в кодовой странице 1251: "_cp +
-                                   common::Utf8ToCp1251Lossy(path.toStdString()));
-    return cp;
-}
+// The chosen file of a dialog as the programs' text; any name the file system allows.
+std::string ChosenPath(const QString& path) { return PathFromQt(path); }
 
 // Shows a file dialog with the name preset to "*.klb"; the chosen path, or empty on cancel.
 QString RunDialog(QFileDialog* dialog) {
@@ -193,7 +187,7 @@ TForm1::TForm1(Forms& forms, QWidget* parent) : QMainWindow(parent), F(forms) {
 void TForm1::UpdateTitle() {
     const EditorState& st = *F.St;
     QString title = kCaption;
-    if (!st.KBFileName.empty()) title += QStringLiteral(" — ") + QFileInfo(Q(st.KBFileName)).fileName();
+    if (!st.KBFileName.empty()) title += QStringLiteral(" — ") + QFileInfo(PathToQt(st.KBFileName)).fileName();
     if (st.Modified) title += QChar('*');
     if (title != windowTitle()) setWindowTitle(title);
 }
@@ -226,7 +220,7 @@ void TForm1::OpenRecent(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         Remembered::RemoveRecentFile(path);
         FillRecentMenu();
-        Boxes::Warning(this, "Файл "_cp + Cp(path) + " не найден; он убран из списка последних файлов"_cp);
+        Boxes::Warning(this, "Файл "_cp + PathFromQt(path) + " не найден; он убран из списка последних файлов"_cp);
         return;
     }
     if (!MaySaveChanges()) return;
@@ -263,11 +257,11 @@ QStringList TForm1::WriteRecoveryCopy() {
     if (!st.Modified) return {};
     // A base never saved has no folder of its own: its copy goes to the home folder.
     const std::string base =
-        st.KBFileName.empty() ? Cp(QDir::home().filePath(QStringLiteral("Новая база знаний.klb"))) : st.KBFileName;
+        st.KBFileName.empty() ? PathFromQt(QDir::home().filePath(QStringLiteral("Новая база знаний.klb"))) : st.KBFileName;
     QStringList written;
     auto write = [&](const std::string& name, const std::string& content) {
         common::WriteFileSafely(name, content);
-        written << Q(name);
+        written << PathToQt(name);
     };
     write(base + "~", KnowledgeBaseText(st));
     if (!st.Lingvars.empty()) write(LingvFileName(base) + "~", LingvText(st));
@@ -301,9 +295,11 @@ void TForm1::SetText(const QString& text) {
     RichEdit1->setPlainText(text);
 }
 
-bool TForm1::LoadFromFile(const QString& path) {
+bool TForm1::LoadFromFile(const QString& path) { return LoadFromName(ChosenPath(path)); }
+
+bool TForm1::LoadFromName(const std::string& name) {
     EditorState& st = *F.St;
-    const std::string name = ChosenPath(path);
+    const QString path = PathToQt(name);
     // The file is read and decoded before anything changes, so a file that cannot be read
     // leaves the text, the file name and Modified as they were.
     std::string bytes;
@@ -337,12 +333,14 @@ bool TForm1::LoadFromFile(const QString& path) {
     return true;
 }
 
-void TForm1::OpenFile(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        Boxes::Warning(this, "Не найден файл "_cp + Cp(path));
+void TForm1::OpenFile(const QString& path) { OpenFile(PathFromQt(path)); }
+
+void TForm1::OpenFile(const std::string& name) {
+    if (!common::FileExists(name)) {
+        Boxes::Warning(this, "Не найден файл "_cp + name);
         return;
     }
-    RunCommand(this, [&] { LoadFromFile(path); });
+    RunCommand(this, [&] { LoadFromName(name); });
     UpdateTitle();
 }
 
@@ -512,7 +510,7 @@ void TForm1::N18Click() {
         HelpWindow->raise();
         return;
     }
-    Boxes::Warning(this, "Не найден файл справки "_cp + Cp(QDir::cleanPath(candidates.front())));
+    Boxes::Warning(this, "Не найден файл справки "_cp + PathFromQt(QDir::cleanPath(candidates.front())));
 }
 
 }  // namespace brenmar::ui

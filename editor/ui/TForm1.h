@@ -22,6 +22,9 @@ public:
 
     // Opens a knowledge base by name (the program's argument); a missing file gives a warning.
     void OpenFile(const QString& path);
+    // The same by the name's own bytes as the programs' text (common::PathFromNative), for a
+    // name that a Qt string cannot hold (bytes that are no UTF-8).
+    void OpenFile(const std::string& name);
 
     void N16Click();  // Новая
     void N2Click();   // Открыть
@@ -62,6 +65,7 @@ protected:
 
 private:
     bool LoadFromFile(const QString& path);
+    bool LoadFromName(const std::string& name);
     // Asks whether to save changes; false when the user chose not to go on (or the save failed).
     bool MaySaveChanges();
     void SetText(const QString& text);

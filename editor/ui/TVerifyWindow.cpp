@@ -233,10 +233,7 @@ void TVerifyWindow::DrawGraph() {
 }
 
 void TVerifyWindow::SaveGraph(const QString& path) {
-    std::string name;
-    if (!common::Utf8ToCp1251(path.toStdString(), name))
-        throw common::RunTimeError("Имя файла содержит символы, которых нет в кодовой странице 1251"_cp);
-    verify::WriteGraph(result_.Graph, drawn_, name);
+    verify::WriteGraph(result_.Graph, drawn_, PathFromQt(path));
 }
 
 void TVerifyWindow::Zoom(double factor) { GraphView->scale(factor, factor); }

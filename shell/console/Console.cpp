@@ -82,12 +82,10 @@ void PrintUsage(Terminal& term, bool toError) {
     }
 }
 
-// A UTF-8 name from the command line as the programs' cp1251 text.
-bool NameFromCommandLine(Terminal& term, const std::string& utf8, std::string& cp1251) {
-    std::string message;
-    if (TerminalToCp1251(utf8, cp1251, message)) return true;
-    term.PrintError("Имя файла "_cp + common::Utf8ToCp1251Lossy(utf8) + ": "_cp + message);
-    return false;
+// A name from the command line as the programs' text; any name the file system allows is taken.
+bool NameFromCommandLine(Terminal&, const std::string& native, std::string& name) {
+    name = common::PathFromNative(native);
+    return true;
 }
 
 enum class Command { SelectGoal, Search, Next, Trace, Facts, Clear, How, Quit };

@@ -12,12 +12,9 @@ using namespace common::literals;
 namespace vornik::console {
 
 int RunVerify(Terminal& term, const Options& o, const Environment& env) {
-    std::string kbName, graphName, message;
-    if (!TerminalToCp1251(o.KBFile, kbName, message) ||
-        (o.GraphFile && !TerminalToCp1251(*o.GraphFile, graphName, message))) {
-        term.PrintError("Имя файла: "_cp + message);
-        return kExitBadOptions;
-    }
+    // Names are the file system's: any it allows is taken.
+    const std::string kbName = common::PathFromNative(o.KBFile);
+    const std::string graphName = o.GraphFile ? common::PathFromNative(*o.GraphFile) : std::string();
     common::FileError why;
     if (!common::CanReadFile(kbName, &why)) {
         term.PrintError(why.Missing() ? "Не найден файл "_cp + kbName + "!" : common::ReadFailureMessage(kbName, why));

@@ -2,10 +2,15 @@
 #include "shell/ui/QtText.h"
 
 #include "common/cp1251.h"
+#include "common/files.h"
+
+#include <QFile>
 
 namespace vornik::ui {
 
 QString ToQt(std::string_view s) {
+    // A name's kept bytes are shown as the characters they form.
+    if (s.find(common::kRawNameByte) != std::string_view::npos) return QString::fromUtf8(common::Cp1251ToUtf8(s));
     QString out(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
     QChar* d = out.data();
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -40,5 +45,9 @@ std::string FromQtLossy(const QString& text) {
     Convert(text, out, true);
     return out;
 }
+
+std::string PathFromQt(const QString& path) { return common::PathFromNative(QFile::encodeName(path).toStdString()); }
+
+QString PathToQt(std::string_view path) { return QFile::decodeName(QByteArray::fromStdString(common::NativePath(path))); }
 
 }  // namespace vornik::ui

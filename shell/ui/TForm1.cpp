@@ -299,14 +299,7 @@ void TForm1::OpenFClick() {
     if (windows_.Ending) return;
     if (chosenResult == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
         RememberFolder(OpenDialog1);
-        std::string name;
-        const QString chosen = OpenDialog1->selectedFiles().constFirst();
-        if (!FromQt(chosen, name)) {
-            TMessageBox::Show(this, TMessageBox::Kind::Error,
-                              QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251").arg(chosen));
-            return;
-        }
-        state_.KBFileName = name;
+        state_.KBFileName = PathFromQt(OpenDialog1->selectedFiles().constFirst());
     }
     if (state_.KBFileName.empty()) return;
     LoadKnowledgeBase();
@@ -346,7 +339,7 @@ void TForm1::LoadKnowledgeBase() {
         ui.ClearSolutions();
         if (state_.HasLingvarSlots) LoadLingvar(state_);
     });
-    const QString native = QString::fromUtf8(common::NativePath(state_.KBFileName).c_str());
+    const QString native = PathToQt(state_.KBFileName);
     if (QFileInfo(native).isFile()) {
         TRecentFiles::Add(native);
         RebuildRecentMenu();
@@ -382,13 +375,7 @@ void TForm1::OpenRecentFile(const QString& path) {
 
 void TForm1::OpenNamedFile(const QString& path) {
     if (running_) return;
-    std::string name;
-    if (!FromQt(path, name)) {
-        TMessageBox::Show(this, TMessageBox::Kind::Error,
-                          QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251").arg(path));
-        return;
-    }
-    OpenChosenFile(name);
+    OpenChosenFile(PathFromQt(path));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -412,13 +399,8 @@ void TForm1::OpenFactsClick() {
     UseRememberedFolder(OpenDialog2);
     if (OpenDialog2->exec() != QDialog::Accepted || OpenDialog2->selectedFiles().isEmpty() || windows_.Ending) return;
     RememberFolder(OpenDialog2);
-    std::string name;
     const QString chosen = OpenDialog2->selectedFiles().constFirst();
-    if (!FromQt(chosen, name)) {
-        TMessageBox::Show(this, TMessageBox::Kind::Error,
-                          QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251").arg(chosen));
-        return;
-    }
+    const std::string name = PathFromQt(chosen);
     // The loader reads facts only from a name with ".dtb"; any other would be read as something else.
     if (!common::Contains(common::AnsiLowerCase(name), ".dtb")) {
         TMessageBox::Show(this, TMessageBox::Kind::Warning,

@@ -283,13 +283,7 @@ void TForm5::Button5Click() {
     UseRememberedFolder(SaveDialog1);
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
     RememberFolder(SaveDialog1);
-    std::string target;
-    if (!FromQt(SaveDialog1->selectedFiles().constFirst(), target)) {
-        TMessageBox::Show(this, TMessageBox::Kind::Error,
-                          QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251")
-                              .arg(SaveDialog1->selectedFiles().constFirst()));
-        return;
-    }
+    const std::string target = PathFromQt(SaveDialog1->selectedFiles().constFirst());
     RunGuarded([&] { common::WriteFileSafely(target, RtfDocument(lines)); });
 }
 

@@ -33,7 +33,7 @@ namespace vornik::ui {
 
 namespace {
 QString Native(const std::string& cp1251Path) {
-    return QFileInfo(QString::fromUtf8(common::NativePath(cp1251Path).c_str())).absoluteFilePath();
+    return QFileInfo(PathToQt(cp1251Path)).absoluteFilePath();
 }
 }  // namespace
 

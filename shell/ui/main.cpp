@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "common/cp1251.h"
+#include "common/files.h"
 #include "common/locale.h"
 #include "shell/console/Console.h"
 #include "shell/console/Opener.h"
 #include "shell/console/Options.h"
 #include "shell/console/Program.h"
 #include "shell/db/QtDatabase.h"
+#include "shell/ui/QtText.h"
 #include "shell/ui/CloseBox.h"
 #include "shell/ui/Desktop.h"
 #include "shell/ui/DesktopSupport.h"
@@ -132,16 +134,11 @@ int main(int argc, char** argv) {
     form1->show();
     vornik::ui::TCloseBoxFilter::InstallFor(form1);
     if (!files.isEmpty()) {
-        QTimer::singleShot(0, form1, [form1, name = files[0].toStdString()] {
-            std::string cp1251;
-            if (!common::Utf8ToCp1251(name, cp1251)) {
-                vornik::ui::TMessageBox::Show(
-                    form1, vornik::ui::TMessageBox::Kind::Error,
-                    QStringLiteral("Имя файла %1 содержит символы вне кодировки Windows-1251").arg(QString::fromUtf8(name)));
-                return;
-            }
-            form1->OpenChosenFile(cp1251);
-        });
+        // The name's own bytes from the command line: a Qt string cannot hold bytes that are no UTF-8.
+        std::string name = vornik::ui::PathFromQt(files[0]);
+        for (const std::string& a : args)
+            if (QString::fromLocal8Bit(a.c_str()) == files[0]) name = common::PathFromNative(a);
+        QTimer::singleShot(0, form1, [form1, name] { form1->OpenChosenFile(name); });
     }
     const int code = app.exec();
     // Whatever ended the program, the facts are on the disk before it goes.

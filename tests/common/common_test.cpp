@@ -69,6 +69,28 @@ TEST(Cp1251, CaseMapping) {
     EXPECT_EQ(AnsiPosText("", "x"), 0u);
 }
 
+// A file name goes from the file system into the programs' text and back unchanged, whatever
+// its bytes; shown, it is the UTF-8 it was, with U+FFFD for each byte that is no UTF-8.
+TEST(FileNames, KeptAsTheFileSystemsBytesAndShownReadably) {
+    struct Case { std::string native, text, shown; };
+    const Case cases[] = {
+        {"база.klb", "база.klb"_cp, "база.klb"},
+        {"知识.klb", "\x98\xe7\x98\x9f\x98\xa5\x98\xe8\x98\xaf\x98\x86.klb", "知识.klb"},
+        {"ü é.klb", "\x98\xc3\x98\xbc \x98\xc3\x98\xa9.klb", "ü é.klb"},
+        {"я\xff\xe4\xb8x.klb", "я"_cp + "\x98\xff\x98\xe4\x98\xb8x.klb", "я\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdx.klb"},
+        {"a\xc0\xaf" "b", "a\x98\xc0\x98\xaf" "b", "a\xef\xbf\xbd\xef\xbf\xbd" "b"},  // an overlong '/' is no UTF-8
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathFromNative(c.native), c.text) << c.shown;
+        EXPECT_EQ(NativePath(c.text), c.native) << c.shown;
+        EXPECT_EQ(Cp1251ToUtf8("Файл "_cp + c.text + "!"), "Файл " + c.shown + "!");
+        EXPECT_EQ(NativePath(ChangeFileExt(c.text, ".dtb")), ChangeFileExt(c.native, ".dtb"));
+    }
+    // The unassigned byte itself, not followed by a kept byte, is still shown as before.
+    EXPECT_EQ(Cp1251ToUtf8("a\x98z"), "a\xef\xbf\xbdz");
+    EXPECT_EQ(NativePath("a\x98z"), "a\xef\xbf\xbdz");
+}
+
 TEST(Text, TrimRemovesBlanksAndControlCharacters) {
     EXPECT_EQ(Trim(" \t\x01x y\r\n "), "x y");
     EXPECT_EQ(Trim(""), "");

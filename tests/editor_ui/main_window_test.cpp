@@ -96,6 +96,44 @@ private slots:
         QVERIFY(boxes->Shown.empty());
     }
 
+    void anyFileNameIsOpenedSavedAndShown_data() {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("chinese") << QStringLiteral("知识");
+        QTest::newRow("latin with a space") << QStringLiteral("ü é");
+        QTest::newRow("cyrillic") << QStringLiteral("база");
+    }
+    // Names are the file system's: one cp1251 cannot hold opens with its .lvd, saves under
+    // its own name and is shown as it is.
+    void anyFileNameIsOpenedSavedAndShown() {
+        QFETCH(QString, base);
+        const QString klb = File(base + ".klb");
+        QVERIFY(QFile::copy(VORNIK_SOURCE_DIR "/examples/diagnosis.klb", klb));
+        QVERIFY(QFile::copy(VORNIK_SOURCE_DIR "/examples/diagnosis.lvd", File(base + ".lvd")));
+        ModalScript script;
+        script.Then(AnswerFile(klb));
+        Trigger(main(), "N2");
+        QVERIFY(script.Done());
+        QVERIFY2(boxes->Shown.isEmpty(), qPrintable(boxes->Shown.join('|')));
+        QCOMPARE(ui::PathToQt(st().KBFileName), klb);
+        QCOMPARE(st().Lingvars.size(), 1u);
+        QVERIFY2(w->F.Form1->windowTitle().contains(base + ".klb"), qPrintable(w->F.Form1->windowTitle()));
+
+        const QString copy = File(base + " копия.klb");
+        script.Then(AnswerFile(copy));
+        Trigger(main(), "N3");
+        QVERIFY(script.Done());
+        QVERIFY2(boxes->Shown.isEmpty(), qPrintable(boxes->Shown.join('|')));
+        QFile saved(copy);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().startsWith(QByteArray::fromStdString(Cp("TITLE=Диагностика"))));
+        QVERIFY(QFileInfo(File(base + " копия.lvd")).isFile());
+        QCOMPARE(ui::PathToQt(st().KBFileName), copy);
+
+        w->F.Form1->OpenFile(File(base + "-нет.klb"));
+        QVERIFY2(boxes->Saw(QStringLiteral("warning: Не найден файл ") + File(base + "-нет.klb")),
+                 qPrintable(boxes->Shown.join('|')));
+    }
+
     void openThatFailsChangesNothingAndSaysWhy_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("folder");

@@ -272,6 +272,38 @@ TEST_F(ConsoleTest, ExampleDiagnosis) {
     EXPECT_EQ(r.Err, "при гриппе нужен постельный режим\n");
 }
 
+struct NameCase {
+    const char* test;
+    std::string name;   // the file system's bytes, without ".klb"
+    std::string shown;  // as the terminal shows it
+};
+
+class FileNameTest : public ConsoleTest, public ::testing::WithParamInterface<NameCase> {};
+
+// Names are the file system's bytes: any name it allows is consulted and gets its fact file,
+// and a message shows it as UTF-8, with U+FFFD for bytes that are no UTF-8.
+TEST_P(FileNameTest, AnyNameIsConsultedAndShown) {
+    const NameCase& c = GetParam();
+    CopyExample();
+    dir.Copy(dir / "diagnosis.klb", c.name + ".klb");
+    dir.Copy(dir / "diagnosis.lvd", c.name + ".lvd");
+    Outcome r = Scripted(dir / (c.name + ".klb"), "диагноз", {"высокая", "да", "90"}, {"--trace", dir / (c.name + ".txt")});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_TRUE(Has(r.Out, "диагноз = грипп с уверенностью 90 %")) << r.Out;
+    EXPECT_TRUE(Has(dir.Read(c.name + ".dtb"), "Frame=пациент"_cp));
+    EXPECT_TRUE(Has(dir.Read(c.name + ".txt"), "ЦЕЛЬ >> диагноз"_cp));
+
+    r = Vornik({"--console", dir / (c.name + "-нет.klb"), "--goal", "диагноз"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(Has(r.Err, "Не найден файл " + dir / (c.shown + "-нет.klb") + "!")) << r.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
+                         ::testing::Values(NameCase{"Chinese", "知识", "知识"}, NameCase{"LatinWithSpace", "ü é", "ü é"},
+                                           NameCase{"Cyrillic", "база", "база"},
+                                           NameCase{"NotUtf8", "b\xff\xe4\xb8x", "b\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdx"}),
+                         [](const auto& info) { return std::string(info.param.test); });
+
 TEST_F(ConsoleTest, ExampleRecommendationDerivesTheDiagnosisAndComputesTheDose) {
     Outcome r = Scripted(CopyExample(), "Рекомендация", {"30", "высокая", "да", "90", "70"});
     EXPECT_EQ(r.Code, 0) << r.Err;

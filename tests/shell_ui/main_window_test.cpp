@@ -87,6 +87,8 @@ private slots:
     void stepBudgetIsSetInTheSearchSettings();
     void runTimeErrorIsShownAndTheProgramGoesOn();
     void unreadableFileIsSaidAndChangesNothing();
+    void anyFileNameIsOpenedConsultedAndShown_data();
+    void anyFileNameIsOpenedConsultedAndShown();
 };
 
 void MainWindowTest::layoutDependsOnTheHeightOnly() {
@@ -548,6 +550,39 @@ void MainWindowTest::unreadableFileIsSaidAndChangesNothing() {
     QCOMPARE(TMessageBox::History().value(0),
              QStringLiteral("warning: Не удалось прочитать файл %1: Это каталог").arg(folder));
     QCOMPARE(f->ComboBox1->count(), goals);
+}
+
+void MainWindowTest::anyFileNameIsOpenedConsultedAndShown_data() {
+    QTest::addColumn<QString>("base");
+    QTest::newRow("chinese") << QStringLiteral("知识");
+    QTest::newRow("latin with a space") << QStringLiteral("ü é");
+    QTest::newRow("cyrillic") << QStringLiteral("база");
+}
+
+// Names are the file system's: one cp1251 cannot hold is opened through the open command,
+// consulted, gets its fact file, and is shown as it is in a message.
+void MainWindowTest::anyFileNameIsOpenedConsultedAndShown() {
+    QFETCH(QString, base);
+    Shell s;
+    TForm1* f = s.shell->UI.Form1;
+    const QString klb = s.Write(base + ".klb", kOneGoal);
+    ModalScript script;
+    script.Then([&](QWidget*) { AcceptFile(f->OpenDialog1, klb); });
+    f->OpenF->trigger();
+    QVERIFY(script.Finished());
+    QCOMPARE(TMessageBox::History(), QStringList{});
+    QCOMPARE(PathToQt(s.shell->State.KBFileName), klb);
+    f->LogOutput->trigger();
+    QVERIFY(f->RichEdit2->LineCount() > 0);
+    QFile facts(s.Path(base + ".dtb"));
+    QVERIFY(facts.open(QIODevice::ReadOnly));
+    QVERIFY(ToQt(facts.readAll().toStdString()).contains(QStringLiteral("г:(y)")));
+
+    const QString folder = s.Path(base + " каталог.klb");
+    QVERIFY(QDir().mkpath(folder));
+    TMessageBox::AnswerNext(1);
+    f->OpenNamedFile(folder);
+    QCOMPARE(TMessageBox::History(), QStringList{QStringLiteral("warning: Не удалось прочитать файл %1: Это каталог").arg(folder)});
 }
 
 QTEST_MAIN(MainWindowTest)
