@@ -22,6 +22,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
+
+#include <functional>
 #include <csignal>
 #include <unistd.h>
 
@@ -451,21 +453,32 @@ void DesktopTest::printJobCancelledPartWay() {
     Activate(t);
     const QString pdf = s.Path(QStringLiteral("long.pdf"));
     ModalScript script;
-    int doneWhenCancelled = -1;
+    int doneWhenCancelled = -1, pages = -1;
     script.Then([&](QWidget* w) { AcceptFile(qobject_cast<QFileDialog*>(w), pdf); });
     script.Then([&](QWidget* w) {
         auto* progress = qobject_cast<QProgressDialog*>(w);
         QVERIFY(progress);
         QCOMPARE(progress->objectName(), QStringLiteral("PrintProgress"));
-        // Some pages are done, the rest is to come.
-        QTRY_VERIFY(progress->value() > 0);
-        doneWhenCancelled = progress->value();
-        QVERIFY(doneWhenCancelled < progress->maximum());
-        progress->cancel();
+        // The job goes on only when this callback has returned (it runs inside the job's
+        // event handling), so a job with no page done yet is looked at again later rather than
+        // waited for here. Some pages done, the rest to come: cancel.
+        auto* again = new std::function<void()>;
+        *again = [&, progress, again] {
+            if (progress->value() <= 0) {
+                QTimer::singleShot(10, progress, *again);
+                return;
+            }
+            doneWhenCancelled = progress->value();
+            pages = progress->maximum();
+            if (doneWhenCancelled < pages) progress->cancel();
+            delete again;
+        };
+        (*again)();
     });
     t->Button2->click();
     QVERIFY(script.Finished());
     QVERIFY(doneWhenCancelled > 0);
+    QVERIFY2(doneWhenCancelled < pages, "cancelled part way, not at the end");
     QVERIFY2(!QFile::exists(pdf), "a cancelled job leaves no file");
     QCOMPARE(TMessageBox::History(), QStringList());
     QCOMPARE(t->RichEdit1->LineCount(), kPrintProgressFromLines * 4);
