@@ -139,7 +139,7 @@ void Work(std::shared_ptr<Shared> s) {
 }
 
 // What a connection is opened with, read from the settings on the loader's thread.
-struct OpenSpec {
+struct ConnectionParams {
     QString Driver;
     QString Database;
     QString Host;
@@ -218,16 +218,16 @@ public:
         else thread_.detach();
     }
 
-    bool OpenWith(const OpenSpec& spec, std::string& error) {
+    bool OpenWith(const ConnectionParams& params, std::string& error) {
         auto result = std::make_shared<std::pair<bool, std::string>>(false, std::string());
         std::shared_ptr<Shared> s = s_;
-        const bool ended = Execute([s, spec, result] {
-            QSqlDatabase db = QSqlDatabase::addDatabase(spec.Driver, s->Name);
-            db.setDatabaseName(spec.Database);
-            if (!spec.Host.isEmpty()) db.setHostName(spec.Host);
-            if (spec.Port >= 0) db.setPort(spec.Port);
-            if (!spec.User.isEmpty()) db.setUserName(spec.User);
-            if (!spec.Options.isEmpty()) db.setConnectOptions(spec.Options);
+        const bool ended = Execute([s, params, result] {
+            QSqlDatabase db = QSqlDatabase::addDatabase(params.Driver, s->Name);
+            db.setDatabaseName(params.Database);
+            if (!params.Host.isEmpty()) db.setHostName(params.Host);
+            if (params.Port >= 0) db.setPort(params.Port);
+            if (!params.User.isEmpty()) db.setUserName(params.User);
+            if (!params.Options.isEmpty()) db.setConnectOptions(params.Options);
             if (!db.open()) {
                 result->second = ErrorText(db.lastError());
                 return;
@@ -240,8 +240,8 @@ public:
             if (PGconn* pg = Handle<PGconn>(db, "pg_conn*")) s->PgCancel.reset(PQgetCancel(pg), PQfreeCancel);
             result->first = true;
         });
-        kind_ = spec.Driver == QLatin1String("QSQLITE") ? Dialect::SQLite
-                : spec.Driver == QLatin1String("QPSQL") ? Dialect::PostgreSQL
+        kind_ = params.Driver == QLatin1String("QSQLITE") ? Dialect::SQLite
+                : params.Driver == QLatin1String("QPSQL") ? Dialect::PostgreSQL
                                                         : Dialect::Other;
         if (!ended) {
             error = Cancelled() ? "подключение прервано пользователем"_cp : std::string();
@@ -509,35 +509,35 @@ std::unique_ptr<IConnection> QtConnector::Open(const std::string& databaseName, 
     const QString settingsPath = QString::fromStdString(SettingsFile());
     QSettings settings(settingsPath, QSettings::IniFormat);
     settings.beginGroup(Q(databaseName));
-    OpenSpec spec;
-    spec.Driver = settings.value(QStringLiteral("driver")).toString().trimmed();
+    ConnectionParams params;
+    params.Driver = settings.value(QStringLiteral("driver")).toString().trimmed();
     bool timeoutOk = false;
     int timeout = settings.value(QStringLiteral("connect_timeout")).toInt(&timeoutOk);
     if (!timeoutOk || timeout <= 0) timeout = kDefaultConnectTimeout;
 
-    if (!spec.Driver.isEmpty()) {
-        if (!QSqlDatabase::isDriverAvailable(spec.Driver)) {
-            error = "нет драйвера базы данных "_cp + Cp(spec.Driver) + " (описание "_cp + databaseName + " в "_cp +
+    if (!params.Driver.isEmpty()) {
+        if (!QSqlDatabase::isDriverAvailable(params.Driver)) {
+            error = "нет драйвера базы данных "_cp + Cp(params.Driver) + " (описание "_cp + databaseName + " в "_cp +
                     common::PathFromNative(settingsPath.toStdString()) + ")"_cp;
             return nullptr;
         }
-        spec.Database = settings.value(QStringLiteral("database")).toString();
-        spec.Host = settings.value(QStringLiteral("host")).toString();
+        params.Database = settings.value(QStringLiteral("database")).toString();
+        params.Host = settings.value(QStringLiteral("host")).toString();
         bool portOk = false;
         const int port = settings.value(QStringLiteral("port")).toInt(&portOk);
-        if (portOk) spec.Port = port;
-        spec.User = settings.value(QStringLiteral("user")).toString();
+        if (portOk) params.Port = port;
+        params.User = settings.value(QStringLiteral("user")).toString();
         QStringList options;
         const QString own = settings.value(QStringLiteral("options")).toString();
         if (!own.isEmpty()) options << own;
-        if (spec.Driver == QLatin1String("QPSQL")) {
+        if (params.Driver == QLatin1String("QPSQL")) {
             // Written last, so that the settings cannot turn them off.
             options << QStringLiteral("connect_timeout=%1").arg(timeout) << QStringLiteral("application_name=vornik")
                     << QStringLiteral("options='-c default_transaction_read_only=on'");
-        } else if (spec.Driver == QLatin1String("QSQLITE")) {
+        } else if (params.Driver == QLatin1String("QSQLITE")) {
             options << QStringLiteral("QSQLITE_OPEN_READONLY") << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000);
         }
-        spec.Options = options.join(QLatin1Char(';'));
+        params.Options = options.join(QLatin1Char(';'));
     } else {
         std::string folder = kbFileName;
         const std::size_t slash = folder.find_last_of('/');
@@ -560,15 +560,15 @@ std::unique_ptr<IConnection> QtConnector::Open(const std::string& databaseName, 
             error = "нет драйвера базы данных QSQLITE"_cp;
             return nullptr;
         }
-        spec.Driver = QStringLiteral("QSQLITE");
-        spec.Database = QString::fromStdString(common::NativePath(file));
-        spec.Options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000);
-        spec.Shown = file;
+        params.Driver = QStringLiteral("QSQLITE");
+        params.Database = QString::fromStdString(common::NativePath(file));
+        params.Options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000);
+        params.Shown = file;
     }
     auto connection = std::make_unique<QtConnection>(waiter, timeout);
     std::string why;
-    if (!connection->OpenWith(spec, why)) {
-        error = spec.Shown.empty() ? why : spec.Shown + ": "_cp + why;
+    if (!connection->OpenWith(params, why)) {
+        error = params.Shown.empty() ? why : params.Shown + ": "_cp + why;
         return nullptr;
     }
     return connection;
