@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <charconv>
+
 #include "common/cp1251.h"
 #include "common/error.h"
 #include "common/files.h"
@@ -187,11 +189,9 @@ void TVerifyWindow::OpenFinding(int row) {
     if (!f.Rule.empty()) {
         // The writer numbers the rules 1, 2, 3 ... in the model's order.
         long long number = 0;
-        try {
-            number = std::stoll(f.Rule);
-        } catch (...) {
-            return;
-        }
+        // A rule "number" that is no whole number is a finding of its own and names no rule.
+        const auto [end, failed] = std::from_chars(f.Rule.data(), f.Rule.data() + f.Rule.size(), number);
+        if (failed != std::errc() || end != f.Rule.data() + f.Rule.size()) return;
         if (number < 1 || number > static_cast<long long>(st.Rules.size())) return;
         st.CurrentRuleNumber = static_cast<int>(number);
         st.CurrentRule = st.Rules[static_cast<std::size_t>(number - 1)];
