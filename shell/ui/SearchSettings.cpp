@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -22,7 +23,10 @@ bool EditSearchSettings(QWidget* parent, TEngine& engine) {
     QDialog d(parent);
     d.setObjectName(QStringLiteral("SearchSettings"));
     d.setWindowTitle(QStringLiteral("Параметры поиска"));
+    // Counts read as Russian ones, whatever the system's locale: "1 000 000".
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
     auto* steps = new QSpinBox(&d);
+    steps->setLocale(russian);
     steps->setObjectName(QStringLiteral("MaxSteps"));
     steps->setRange(0, INT_MAX);
     steps->setSingleStep(100000);
@@ -31,14 +35,14 @@ bool EditSearchSettings(QWidget* parent, TEngine& engine) {
     steps->setSpecialValueText(QStringLiteral("по размеру базы знаний"));
     steps->setValue(static_cast<int>(std::min<long long>(engine.MaxInferenceSteps, INT_MAX)));
     auto* hint = new QLabel(QStringLiteral("По размеру базы знаний: 100 шагов на каждое правило и слот, "
-                                           "не меньше %L1; сейчас %L2.")
-                                .arg(TEngine::DefaultMaxInferenceSteps)
-                                .arg(TEngine::Budget(0, engine.State.KnowledgeBase)),
+                                           "не меньше %1; сейчас %2.")
+                                .arg(russian.toString(TEngine::DefaultMaxInferenceSteps))
+                                .arg(russian.toString(TEngine::Budget(0, engine.State.KnowledgeBase))),
                             &d);
     hint->setObjectName(QStringLiteral("BudgetHint"));
     hint->setWordWrap(true);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Шагов вывода на один поиск:"), steps);
+    form->addRow(QStringLiteral("&Шагов вывода на один поиск:"), steps);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
