@@ -449,7 +449,10 @@ void DesktopTest::closeBoxDuringAQuestion() {
 void DesktopTest::printJobCancelledPartWay() {
     Shell s;
     TForm2* t = s.shell->UI.Form2;
-    for (std::size_t i = 0; i < kPrintProgressFromLines * 4; ++i) t->AddLine(Cp(QStringLiteral("строка %1").arg(i)));
+    // Long enough that the job is still going when its progress box is first looked at, on a
+    // busy machine too.
+    const std::size_t lines = kPrintProgressFromLines * 40;
+    for (std::size_t i = 0; i < lines; ++i) t->AddLine(Cp(QStringLiteral("строка %1").arg(i)));
     Activate(t);
     const QString pdf = s.Path(QStringLiteral("long.pdf"));
     ModalScript script;
@@ -476,12 +479,12 @@ void DesktopTest::printJobCancelledPartWay() {
         (*again)();
     });
     t->Button2->click();
-    QVERIFY(script.Finished());
+    QTRY_VERIFY2(script.Finished(), qPrintable(script.Shown.join(',')));
     QVERIFY(doneWhenCancelled > 0);
     QVERIFY2(doneWhenCancelled < pages, "cancelled part way, not at the end");
     QVERIFY2(!QFile::exists(pdf), "a cancelled job leaves no file");
     QCOMPARE(TMessageBox::History(), QStringList());
-    QCOMPARE(t->RichEdit1->LineCount(), kPrintProgressFromLines * 4);
+    QCOMPARE(t->RichEdit1->LineCount(), lines);
 }
 
 void DesktopTest::whyWindowBesideTheQuestion() {
