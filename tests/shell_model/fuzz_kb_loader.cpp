@@ -91,9 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vornik::ShellState whole(wholeUI, clock);
         std::string wholeError;
         try {
-            const auto lines = common::DecodeTextLines(bytes, file);
-            vornik::LoadKnowledgeLines(whole, file, lines);
-            vornik::LoadKnowledgeLines(whole, file, lines);
+            // A file that is almost UTF-8 is announced at each load of the file.
+            std::string warning;
+            const auto lines = common::DecodeTextLines(bytes, file, &warning);
+            for (int load = 0; load < 2; ++load) {
+                if (!warning.empty()) wholeUI.ShowMessage(warning);
+                vornik::LoadKnowledgeLines(whole, file, lines);
+            }
         } catch (const common::RunTimeError& e) {
             wholeError = e.Message();
         }
