@@ -466,7 +466,8 @@ void MainWindowTest::longSearchShowsItWorksAndStops() {
     Shell s;
     TForm1* f = s.shell->UI.Form1;
     f->show();
-    f->OpenChosenFile(Cp(s.Write(QStringLiteral("long.klb"), Branching(19))));
+    // Tens of millions of proofs: far longer than the busy delay on any machine; the stop ends it.
+    f->OpenChosenFile(Cp(s.Write(QStringLiteral("long.klb"), Branching(26))));
     s.shell->Engine.MaxInferenceSteps = 100000000;
     bool sawBusy = false;
     QTimer watcher;
