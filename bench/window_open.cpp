@@ -24,7 +24,7 @@
 
 #include "common/cp1251.h"
 #include "common/locale.h"
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/ui/Forms.h"
 #include "editor/ui/TForm1.h"
 #include "shell/console/Opener.h"

@@ -11,8 +11,8 @@
 #include "common/numbers.h"
 #include "editor/lingvar/Placed.h"
 #include "editor/lingvar/TFuzzy.h"
-#include "editor/ui/Boxes.h"
-#include "editor/ui/Keys.h"
+#include "editor/widgets/Boxes.h"
+#include "editor/widgets/Keys.h"
 
 namespace brenmar::lingvar {
 

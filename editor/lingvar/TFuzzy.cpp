@@ -19,7 +19,7 @@
 #include "common/numbers.h"
 #include "editor/lingvar/Placed.h"
 #include "editor/model/LingvFile.h"
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 
 namespace brenmar::lingvar {
 

@@ -3,8 +3,8 @@
 
 #include "editor/lingvar/TForm5.h"
 #include "editor/lingvar/TFuzzy.h"
-#include "editor/ui/Boxes.h"
-#include "editor/ui/Settings.h"
+#include "editor/widgets/Boxes.h"
+#include "editor/widgets/Settings.h"
 #include "editor/ui/TForm1.h"
 #include "editor/ui/TForm11.h"
 #include "editor/ui/TForm2.h"

@@ -19,9 +19,9 @@
 
 #include "common/error.h"
 #include "common/files.h"
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/ui/Forms.h"
-#include "editor/ui/Printing.h"
+#include "editor/widgets/Printing.h"
 #include "editor/ui/TForm1.h"
 
 namespace brenmar::ui {

@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "common/cp1251.h"
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/ui/Forms.h"
-#include "editor/ui/Keys.h"
+#include "editor/widgets/Keys.h"
 
 namespace brenmar::ui {
 

@@ -14,9 +14,9 @@
 #include <QStyle>
 
 #include "common/cp1251.h"
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/ui/Forms.h"
-#include "editor/ui/Keys.h"
+#include "editor/widgets/Keys.h"
 
 namespace brenmar::ui {
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/cp1251.h"
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/ui/Forms.h"
 
 namespace brenmar::ui {

@@ -8,9 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/ui/Forms.h"
-#include "editor/ui/Keys.h"
+#include "editor/widgets/Keys.h"
 #include "editor/ui/TForm7.h"
 
 namespace brenmar::ui {

@@ -10,9 +10,9 @@
 
 #include "common/cp1251.h"
 #include "common/numbers.h"
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/ui/Forms.h"
-#include "editor/ui/Keys.h"
+#include "editor/widgets/Keys.h"
 #include "editor/ui/TForm2.h"
 #include "editor/ui/TForm3.h"
 

@@ -25,7 +25,7 @@
 #include "common/files.h"
 #include "editor/model/LingvFile.h"
 #include "editor/model/Writer.h"
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/ui/Forms.h"
 #include "editor/ui/TForm3.h"
 #include "editor/ui/TForm6.h"

@@ -18,7 +18,7 @@
 #include <iterator>
 
 #include "common/cp1251.h"
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 
 using namespace common::literals;
 

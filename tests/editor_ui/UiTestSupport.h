@@ -26,7 +26,7 @@
 
 #include "common/cp1251.h"
 #include "common/files.h"
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/ui/Forms.h"
 #include "editor/ui/TForm1.h"
 

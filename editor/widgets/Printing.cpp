@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/Printing.h"
+#include "editor/widgets/Printing.h"
 
 #include <vector>
 
@@ -15,7 +15,7 @@
 
 #include "common/cp1251.h"
 #include "common/error.h"
-#include "editor/ui/Settings.h"
+#include "editor/widgets/Settings.h"
 
 namespace brenmar::ui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/Boxes.h"
+#include "editor/widgets/Boxes.h"
 
 #include <new>
 

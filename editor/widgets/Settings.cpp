@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/Settings.h"
+#include "editor/widgets/Settings.h"
 
 #include <algorithm>
 
