@@ -25,7 +25,7 @@
 #include "common/cp1251.h"
 #include "common/locale.h"
 #include "editor/widgets/Boxes.h"
-#include "editor/ui/Forms.h"
+#include "editor/ui/EditorWindows.h"
 #include "editor/ui/TForm1.h"
 #include "shell/console/Opener.h"
 #include "shell/ui/Desktop.h"

@@ -20,7 +20,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "editor/widgets/Boxes.h"
-#include "editor/ui/Forms.h"
+#include "editor/ui/EditorWindows.h"
 #include "editor/widgets/Printing.h"
 #include "editor/ui/TForm1.h"
 

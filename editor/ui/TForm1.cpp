@@ -24,7 +24,7 @@
 #include "editor/model/Reader.h"
 #include "editor/model/Writer.h"
 #include "editor/widgets/Boxes.h"
-#include "editor/ui/Forms.h"
+#include "editor/model/Model.h"
 #include "editor/widgets/Printing.h"
 #include "editor/widgets/Settings.h"
 #include "editor/ui/TForm11.h"
@@ -89,7 +89,7 @@ QString DraggedKnowledgeBase(const QMimeData* data) {
 
 }  // namespace
 
-TForm1::TForm1(Forms& forms, QWidget* parent) : QMainWindow(parent), F(forms) {
+TForm1::TForm1(EditorState& state, QWidget* parent) : QMainWindow(parent), St(state) {
     setObjectName("Form1");
     setWindowTitle(kCaption);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -103,9 +103,9 @@ TForm1::TForm1(Forms& forms, QWidget* parent) : QMainWindow(parent), F(forms) {
     RichEdit1->hide();
     setCentralWidget(RichEdit1);
     connect(RichEdit1, &TTextArea::textChanged, this, [this] {
-        const bool was = F.St->Modified;
-        F.St->Modified = true;
-        F.St->TextEdited = true;
+        const bool was = St.Modified;
+        St.Modified = true;
+        St.TextEdited = true;
         if (!was) UpdateTitle();
     });
 
@@ -185,7 +185,7 @@ TForm1::TForm1(Forms& forms, QWidget* parent) : QMainWindow(parent), F(forms) {
 }
 
 void TForm1::UpdateTitle() {
-    const EditorState& st = *F.St;
+    const EditorState& st = St;
     QString title = kCaption;
     if (!st.KBFileName.empty()) title += QStringLiteral(" — ") + QFileInfo(PathToQt(st.KBFileName)).fileName();
     if (st.Modified) title += QChar('*');
@@ -253,7 +253,7 @@ void TForm1::ShowAtStart() {
 void TForm1::SaveSettings() { Remembered::SetGeometry(objectName(), saveGeometry()); }
 
 QStringList TForm1::WriteRecoveryCopy() {
-    const EditorState& st = *F.St;
+    const EditorState& st = St;
     if (!st.Modified) return {};
     // A base never saved has no folder of its own: its copy goes to the home folder.
     const std::string base =
@@ -298,7 +298,7 @@ void TForm1::SetText(const QString& text) {
 bool TForm1::LoadFromFile(const QString& path) { return LoadFromName(ChosenPath(path)); }
 
 bool TForm1::LoadFromName(const std::string& name) {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     const QString path = PathToQt(name);
     // The file is read and decoded before anything changes, so a file that cannot be read
     // leaves the text, the file name and Modified as they were.
@@ -327,7 +327,7 @@ bool TForm1::LoadFromName(const std::string& name) {
     st.HasLingvarSlots = false;
     // The reader walks the text area's own lines.
     LoadBase(st, RichEdit1->Lines());
-    F.Form5->ModelReplaced();
+    W.Form5->ModelReplaced();
     if (st.HasLingvarSlots) LoadLingv(st);
     Opened(path);
     return true;
@@ -345,8 +345,8 @@ void TForm1::OpenFile(const std::string& name) {
 }
 
 bool TForm1::MaySaveChanges() {
-    if (!F.St->Modified) return true;
-    switch (F.Form9->Ask()) {
+    if (!St.Modified) return true;
+    switch (W.Form9->Ask()) {
         case TForm9::Yes: return N3Click();
         case TForm9::No: return true;
         case TForm9::Cancel: return false;
@@ -355,13 +355,13 @@ bool TForm1::MaySaveChanges() {
 }
 
 void TForm1::N16Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (!MaySaveChanges()) return;
     st.Modified = false;
     st.Frames.clear();
-    F.Form4->ForNewBase = true;
-    F.Form4->exec();
-    F.Form4->ForNewBase = false;
+    W.Form4->ForNewBase = true;
+    W.Form4->exec();
+    W.Form4->ForNewBase = false;
     SetText(QString());
     st.Rules.clear();
     st.Lingvars.clear();
@@ -370,7 +370,7 @@ void TForm1::N16Click() {
     st.CurrentLingv.reset();
     st.CurrentTerm.reset();
     st.CurrentSlot.reset();
-    F.Form5->ModelReplaced();
+    W.Form5->ModelReplaced();
     st.Modified = false;
 }
 
@@ -382,7 +382,7 @@ void TForm1::N2Click() {
 }
 
 void TForm1::N19Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     SaveDialog1->selectFile(QStringLiteral("*.klb"));
     if (!st.TextEdited) return;
     const QString path = RunDialog(SaveDialog1);
@@ -395,7 +395,7 @@ void TForm1::N19Click() {
     common::WriteFileSafely(st.KBFileName, content);
     SaveLingv(st);
     LoadBase(st, lines);
-    F.Form5->ModelReplaced();
+    W.Form5->ModelReplaced();
     if (st.HasLingvarSlots) LoadLingv(st);
     st.TextEdited = false;
     Opened(path);
@@ -404,7 +404,7 @@ void TForm1::N19Click() {
 bool TForm1::N3Click() {
     const QString path = RunDialog(SaveDialog1);
     if (path.isEmpty()) return false;
-    const bool saved = RunCommand(this, [&] { SaveBase(*F.St, ChosenPath(path)); });
+    const bool saved = RunCommand(this, [&] { SaveBase(St, ChosenPath(path)); });
     if (saved) Opened(path);
     return saved;
 }
@@ -412,10 +412,10 @@ bool TForm1::N3Click() {
 void TForm1::N4Click() { PrintText(this, RichEdit1->toPlainText(), QStringLiteral("База знаний")); }
 
 void TForm1::N9Click() {
-    F.Form4->ForNewBase = false;
-    F.Form4->show();
-    F.Form4->raise();
-    F.Form4->activateWindow();
+    W.Form4->ForNewBase = false;
+    W.Form4->show();
+    W.Form4->raise();
+    W.Form4->activateWindow();
 }
 
 void TForm1::CloseWindow() {
@@ -427,7 +427,7 @@ void TForm1::CloseWindow() {
 void TForm1::N5Click() {
     // "Отмена" keeps the window open, and so does a "Да" whose save did not happen: closing
     // would lose the changes.
-    switch (F.Form9->Ask()) {
+    switch (W.Form9->Ask()) {
         case TForm9::Yes:
             if (N3Click()) CloseWindow();
             return;
@@ -451,39 +451,39 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 void TForm1::N7Click() {
-    while (F.Form2->Choose()) {
-        F.Form3->exec();
-        F.St->Modified = true;
+    while (W.Form2->Choose()) {
+        W.Form3->exec();
+        St.Modified = true;
     }
 }
 
 void TForm1::N14Click() {
-    F.St->CurrentRuleNumber = F.St->Rules.empty() ? 0 : 1;
-    F.Form6->show();
-    F.Form6->raise();
-    F.Form6->activateWindow();
-    F.Form6->FormActivate();
-    F.St->Modified = true;
+    St.CurrentRuleNumber = St.Rules.empty() ? 0 : 1;
+    W.Form6->show();
+    W.Form6->raise();
+    W.Form6->activateWindow();
+    W.Form6->FormActivate();
+    St.Modified = true;
 }
 
 void TForm1::VerifyClick() {
-    F.VerifyWindow->show();
-    F.VerifyWindow->raise();
-    F.VerifyWindow->activateWindow();
-    F.VerifyWindow->Check();
+    W.VerifyWindow->show();
+    W.VerifyWindow->raise();
+    W.VerifyWindow->activateWindow();
+    W.VerifyWindow->Check();
 }
 
 void TForm1::N12Click() {
-    F.Form5->show();
-    F.Form5->raise();
-    F.Form5->activateWindow();
-    F.Form5->FormActivate();
-    F.St->Modified = true;
+    W.Form5->show();
+    W.Form5->raise();
+    W.Form5->activateWindow();
+    W.Form5->FormActivate();
+    St.Modified = true;
 }
 
 void TForm1::N17Click() {
-    F.Form11->show();
-    F.Form11->raise();
+    W.Form11->show();
+    W.Form11->raise();
 }
 
 QStringList TForm1::HelpFileCandidates() {

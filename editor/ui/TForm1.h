@@ -10,15 +10,43 @@ class QFileDialog;
 class QMenu;
 class QTextBrowser;
 
+namespace brenmar {
+struct EditorState;
+}  // namespace brenmar
+
+namespace brenmar::lingvar {
+class TForm5;
+}  // namespace brenmar::lingvar
+
 namespace brenmar::ui {
 
-struct Forms;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm6;
+class TForm9;
+class TForm11;
 class TTextArea;
+class TVerifyWindow;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(Forms& forms, QWidget* parent = nullptr);
+    explicit TForm1(EditorState& state, QWidget* parent = nullptr);
+
+    // The windows its commands open, made after it (it is their parent) and handed to it once
+    // they all exist.
+    struct Windows {
+        TForm2* Form2 = nullptr;
+        TForm3* Form3 = nullptr;
+        TForm4* Form4 = nullptr;
+        lingvar::TForm5* Form5 = nullptr;
+        TForm6* Form6 = nullptr;
+        TForm9* Form9 = nullptr;
+        TForm11* Form11 = nullptr;
+        TVerifyWindow* VerifyWindow = nullptr;
+    };
+    void SetWindows(const Windows& windows) { W = windows; }
 
     // Opens a knowledge base by name (the program's argument); a missing file gives a warning.
     void OpenFile(const QString& path);
@@ -74,7 +102,8 @@ private:
     void FillRecentMenu();
     void Opened(const QString& path);
 
-    Forms& F;
+    EditorState& St;
+    Windows W;
     TTextArea* RichEdit1;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;

@@ -9,14 +9,14 @@
 
 #include "common/cp1251.h"
 #include "editor/widgets/Boxes.h"
-#include "editor/ui/Forms.h"
+#include "editor/model/Model.h"
 #include "editor/widgets/Keys.h"
 
 namespace brenmar::ui {
 
 using namespace common::literals;
 
-TForm2::TForm2(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
+TForm2::TForm2(EditorState& state, QWidget* parent) : QDialog(parent), St(state) {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Выбор фрейма"));
     Label1 = new QLabel(QStringLiteral("&Выбор существующего фрейма"), this);
@@ -79,7 +79,7 @@ void TForm2::showEvent(QShowEvent* e) {
 void TForm2::FormActivate() {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
-    for (const auto& f : F.St->Frames) ComboBox1->addItem(Q(f->Name));
+    for (const auto& f : St.Frames) ComboBox1->addItem(Q(f->Name));
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
     ComboBox1->show();
@@ -100,7 +100,7 @@ void TForm2::Button3Click() {
 }
 
 void TForm2::Button1Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (Edit1->isVisible()) {
         const std::string name = Cp(Edit1->text());
         const std::string upper = common::AnsiUpperCase(name);

@@ -10,14 +10,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace brenmar::ui {
+namespace brenmar {
+struct EditorState;
+}  // namespace brenmar
 
-struct Forms;
+namespace brenmar::ui {
 
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(Forms& forms, QWidget* parent = nullptr);
+    explicit TForm2(EditorState& state, QWidget* parent = nullptr);
     bool FrameChosen = false;
     // Shows the chooser modally; true when a frame was chosen or made.
     bool Choose();
@@ -31,7 +33,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    Forms& F;
+    EditorState& St;
     QLabel* Label1;
     QComboBox* ComboBox1;
     QPushButton* Button3;

@@ -15,7 +15,7 @@
 
 #include "common/cp1251.h"
 #include "editor/widgets/Boxes.h"
-#include "editor/ui/Forms.h"
+#include "editor/model/Model.h"
 #include "editor/widgets/Keys.h"
 
 namespace brenmar::ui {
@@ -46,7 +46,7 @@ QLabel* Buddy(QLabel* label, QWidget* field) {
 
 }  // namespace
 
-TForm3::TForm3(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
+TForm3::TForm3(EditorState& state, QWidget* parent) : QDialog(parent), St(state) {
     setObjectName("Form3");
     setWindowTitle(QStringLiteral("Фрейм: "));
     Button10 = MakeButton(this, "Button10", QStringLiteral("Удалить &фрейм"));
@@ -201,7 +201,7 @@ void TForm3::ShowLingvarTerms(bool on) {
 }
 
 void TForm3::FormActivate() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     TFrame& frame = *st.CurrentFrame;
     FrameDirty = false;
     ShowLingvarTerms(false);
@@ -232,7 +232,7 @@ void TForm3::FormActivate() {
 }
 
 void TForm3::TextListBox1Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     const int line = SlotLine();
     if (line < 0) return;
     TextListBox2->clear();
@@ -285,7 +285,7 @@ void TForm3::TextListBox1DblClick() {
 }
 
 void TForm3::Edit1Change() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     const int line = SlotLine();
     if (line == 0) {
         st.CurrentFrame->Parent = Cp(Edit1->text());
@@ -295,12 +295,12 @@ void TForm3::Edit1Change() {
 }
 
 void TForm3::Edit3Change() {
-    if (F.St->CurrentSlot) F.St->CurrentSlot->Question = Cp(Edit3->text());
+    if (St.CurrentSlot) St.CurrentSlot->Question = Cp(Edit3->text());
 }
 
 void TForm3::FilenameEdit1Change() {
     FrameDirty = true;
-    if (F.St->CurrentSlot) F.St->CurrentSlot->CommentFile = Cp(FilenameEdit1->text());
+    if (St.CurrentSlot) St.CurrentSlot->CommentFile = Cp(FilenameEdit1->text());
 }
 
 void TForm3::BrowseCommentFile() {
@@ -316,8 +316,8 @@ void TForm3::BrowseCommentFile() {
 }
 
 void TForm3::ComboBox1Change(int index) {
-    if (SlotLine() < 1 || !F.St->CurrentSlot) return;
-    TSlot& s = *F.St->CurrentSlot;
+    if (SlotLine() < 1 || !St.CurrentSlot) return;
+    TSlot& s = *St.CurrentSlot;
     if (index == 0) {
         s.SlotType = stSymbolic;
         ShowLingvarTerms(false);
@@ -338,13 +338,13 @@ void TForm3::ComboBox2Change(int index) {
 
 void TForm3::ComboBox3Change(int index) {
     FrameDirty = true;
-    TFrame& frame = *F.St->CurrentFrame;
+    TFrame& frame = *St.CurrentFrame;
     // A name is shared only by an instance and the class (or template) frame it is named
     // after: a change of kind that would give the name two instances or two such frames is refused.
     const bool toInstance = index == 1;
     const std::string upper = common::AnsiUpperCase(frame.Name);
     const bool clash = toInstance != (frame.Kind == fkInstance) &&
-                       std::any_of(F.St->Frames.begin(), F.St->Frames.end(), [&](const Ref<TFrame>& other) {
+                       std::any_of(St.Frames.begin(), St.Frames.end(), [&](const Ref<TFrame>& other) {
                            return other.get() != &frame && (other->Kind == fkInstance) == toInstance &&
                                   common::AnsiUpperCase(other->Name) == upper;
                        });
@@ -379,7 +379,7 @@ void TForm3::TextListBox2DblClick() {
 }
 
 void TForm3::Button4Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     FrameDirty = true;
     const std::string name = Cp(Edit2->text());
     if (name.empty()) return;
@@ -420,7 +420,7 @@ void TForm3::Button4Click() {
 }
 
 void TForm3::Button3Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     FrameDirty = true;
     const int line = SlotLine();
     auto& frameSlots = st.CurrentFrame->Slots;
@@ -439,7 +439,7 @@ void TForm3::Button3Click() {
 }
 
 void TForm3::Button6Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     FrameDirty = true;
     if (SlotLine() < 1 || !st.CurrentSlot) return;
     TSlot& s = *st.CurrentSlot;
@@ -458,8 +458,8 @@ void TForm3::Button6Click() {
 void TForm3::Button5Click() {
     FrameDirty = true;
     const int line = MenuLine();
-    if (line < 0 || !F.St->CurrentSlot) return;
-    DeleteValue(*F.St->CurrentSlot, line + 1);
+    if (line < 0 || !St.CurrentSlot) return;
+    DeleteValue(*St.CurrentSlot, line + 1);
     delete TextListBox2->takeItem(line);
     TextListBox2->clearSelection();
     TextListBox2->setCurrentRow(-1, QItemSelectionModel::Clear);
@@ -467,7 +467,7 @@ void TForm3::Button5Click() {
 }
 
 void TForm3::Button7Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     FrameDirty = true;
     const int menuLine = MenuLine();
     if (menuLine >= 0 && st.CurrentSlot && menuLine < st.CurrentSlot->ValueCount) {
@@ -496,7 +496,7 @@ void TForm3::PutBackAfterPrompt() {
 }
 
 void TForm3::Button8Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (st.CurrentFrameIndex <= 0) return;
     PutBackAfterPrompt();
     --st.CurrentFrameIndex;
@@ -505,7 +505,7 @@ void TForm3::Button8Click() {
 }
 
 void TForm3::Button9Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (st.CurrentFrameIndex + 1 >= static_cast<int>(st.Frames.size())) return;
     PutBackAfterPrompt();
     ++st.CurrentFrameIndex;
@@ -514,7 +514,7 @@ void TForm3::Button9Click() {
 }
 
 void TForm3::Button10Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (!Boxes::YesNo(this, "Вы уверены, что хотите удалить фрейм?"_cp)) return;
     if (st.CurrentFrameIndex >= 0 && st.CurrentFrameIndex < static_cast<int>(st.Frames.size()))
         st.Frames.erase(st.Frames.begin() + st.CurrentFrameIndex);

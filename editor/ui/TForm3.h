@@ -10,14 +10,16 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace brenmar::ui {
+namespace brenmar {
+struct EditorState;
+}  // namespace brenmar
 
-struct Forms;
+namespace brenmar::ui {
 
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(Forms& forms, QWidget* parent = nullptr);
+    explicit TForm3(EditorState& state, QWidget* parent = nullptr);
     bool FrameDirty = false;
 
     void FormActivate();
@@ -53,7 +55,7 @@ private:
     void PutBackAfterPrompt();
     void BrowseCommentFile();
 
-    Forms& F;
+    EditorState& St;
     QPushButton* Button10;
     QPushButton* Button8;
     QPushButton* Button9;

@@ -8,13 +8,13 @@
 
 #include "common/cp1251.h"
 #include "editor/widgets/Boxes.h"
-#include "editor/ui/Forms.h"
+#include "editor/model/Model.h"
 
 namespace brenmar::ui {
 
 using namespace common::literals;
 
-TForm4::TForm4(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
+TForm4::TForm4(EditorState& state, QWidget* parent) : QDialog(parent), St(state) {
     setObjectName("Form4");
     setWindowTitle(QStringLiteral("Реквизиты базы знаний"));
     QFont labelFont(QStringLiteral("Times New Roman"));
@@ -45,8 +45,8 @@ TForm4::TForm4(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
 }
 
 void TForm4::FillFields() {
-    Edit1->setText(Q(F.St->KBTitle));
-    Edit2->setText(Q(F.St->KBCompany));
+    Edit1->setText(Q(St.KBTitle));
+    Edit2->setText(Q(St.KBCompany));
 }
 
 void TForm4::showEvent(QShowEvent* e) {
@@ -57,13 +57,13 @@ void TForm4::showEvent(QShowEvent* e) {
 }
 
 void TForm4::Button1Click() {
-    F.St->KBTitle = Cp(Edit1->text());
-    F.St->KBCompany = Cp(Edit2->text());
+    St.KBTitle = Cp(Edit1->text());
+    St.KBCompany = Cp(Edit2->text());
     if (ForNewBase) {
         auto goal = std::make_shared<TFrame>();
         goal->Name = "Цель"_cp;
         goal->Kind = fkClass;
-        F.St->Frames = {goal};
+        St.Frames = {goal};
     }
     accept();
 }

@@ -7,14 +7,16 @@
 class QLineEdit;
 class QPushButton;
 
-namespace brenmar::ui {
+namespace brenmar {
+struct EditorState;
+}  // namespace brenmar
 
-struct Forms;
+namespace brenmar::ui {
 
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(Forms& forms, QWidget* parent = nullptr);
+    explicit TForm4(EditorState& state, QWidget* parent = nullptr);
     // True while the dialog serves "Новая".
     bool ForNewBase = false;
     void FillFields();
@@ -24,7 +26,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    Forms& F;
+    EditorState& St;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QPushButton* Button1;

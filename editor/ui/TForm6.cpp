@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "editor/widgets/Boxes.h"
-#include "editor/ui/Forms.h"
+#include "editor/model/Model.h"
 #include "editor/widgets/Keys.h"
 #include "editor/ui/TForm7.h"
 
@@ -24,7 +24,7 @@ std::string ItemLine(const TIf& item) {
 
 }  // namespace
 
-TForm6::TForm6(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
+TForm6::TForm6(EditorState& state, QWidget* parent) : QDialog(parent), St(state) {
     setObjectName("Form6");
     setWindowTitle(QStringLiteral("Правила-продукции"));
     auto button = [this](const char* name, const QString& text) {
@@ -122,12 +122,12 @@ void TForm6::showEvent(QShowEvent* e) {
 }
 
 void TForm6::FormActivate() {
-    ShowRule(F.St->CurrentRuleNumber);
+    ShowRule(St.CurrentRuleNumber);
     Button8->setFocus();
 }
 
 void TForm6::ShowRule(int number) {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     TextListBox1->clear();
     TextListBox2->clear();
     if (number <= 0 || number > static_cast<int>(st.Rules.size())) {
@@ -145,7 +145,7 @@ void TForm6::ShowRule(int number) {
 }
 
 void TForm6::Button2Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (st.CurrentRuleNumber >= static_cast<int>(st.Rules.size())) return;
     ++st.CurrentRuleNumber;
     Button1->setEnabled(true);
@@ -153,7 +153,7 @@ void TForm6::Button2Click() {
 }
 
 void TForm6::Button1Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (st.CurrentRuleNumber <= 1) return;
     --st.CurrentRuleNumber;
     Button2->setEnabled(true);
@@ -161,7 +161,7 @@ void TForm6::Button1Click() {
 }
 
 void TForm6::Button8Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     auto rule = std::make_shared<TRule>();
     st.Rules.push_back(rule);
     st.CurrentRule = rule;
@@ -171,7 +171,7 @@ void TForm6::Button8Click() {
 }
 
 void TForm6::Button9Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
     st.Rules.erase(st.Rules.begin() + (st.CurrentRuleNumber - 1));
     if (st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) {
@@ -182,7 +182,7 @@ void TForm6::Button9Click() {
 }
 
 void TForm6::Select(QListWidget* list, bool conditions) {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     const int row = list->currentRow();
     if (row < 0 || st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
     st.CurrentRule = st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)];
@@ -194,21 +194,21 @@ void TForm6::TextListBox1Click() { Select(TextListBox1, true); }
 void TForm6::TextListBox2Click() { Select(TextListBox2, false); }
 
 void TForm6::RunBuilder() {
-    F.Form7->BuilderAccepted = false;
-    F.Form7->exec();
-    if (F.Form7->BuilderAccepted) ShowRule(F.St->CurrentRuleNumber);
+    Builder->BuilderAccepted = false;
+    Builder->exec();
+    if (Builder->BuilderAccepted) ShowRule(St.CurrentRuleNumber);
 }
 
 void TForm6::Button5Click() {
-    F.Form7->BuilderForCondition = true;
-    F.Form7->BuilderNewItem = true;
-    F.Form7->SetFields("", "EQ", "", "100");
+    Builder->BuilderForCondition = true;
+    Builder->BuilderNewItem = true;
+    Builder->SetFields("", "EQ", "", "100");
     RunBuilder();
 }
 
 void TForm6::Button7Click() {
-    F.Form7->BuilderForCondition = false;
-    F.Form7->BuilderNewItem = true;
+    Builder->BuilderForCondition = false;
+    Builder->BuilderNewItem = true;
     RunBuilder();
 }
 
@@ -216,10 +216,10 @@ void TForm6::EditSelected(bool conditions) {
     QListWidget* list = conditions ? TextListBox1 : TextListBox2;
     if (list->currentRow() < 0) return;
     Select(list, conditions);
-    const TIf& c = *F.St->CurrentCondition;
-    F.Form7->BuilderForCondition = conditions;
-    F.Form7->BuilderNewItem = false;
-    F.Form7->SetFields(c.Subject, c.Relation(), c.Value, std::to_string(static_cast<unsigned>(c.Certainty)));
+    const TIf& c = *St.CurrentCondition;
+    Builder->BuilderForCondition = conditions;
+    Builder->BuilderNewItem = false;
+    Builder->SetFields(c.Subject, c.Relation(), c.Value, std::to_string(static_cast<unsigned>(c.Certainty)));
     RunBuilder();
 }
 
@@ -230,7 +230,7 @@ void TForm6::DeleteSelected(QListWidget* list, bool conditions) {
     const auto sel = list->selectedItems();
     if (sel.isEmpty()) return;
     const int row = list->row(sel.front());
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
     auto& items = conditions ? st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)]->Conditions
                              : st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)]->Conclusions;

@@ -8,14 +8,22 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace brenmar {
+struct EditorState;
+}  // namespace brenmar
+
 namespace brenmar::ui {
 
-struct Forms;
+class TForm7;
 
 class TForm6 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm6(Forms& forms, QWidget* parent = nullptr);
+    explicit TForm6(EditorState& state, QWidget* parent = nullptr);
+
+    // The condition and conclusion builder it opens; set by the code that creates both, before
+    // the browser is first shown.
+    TForm7* Builder = nullptr;
 
     void ShowRule(int number);
     void FormActivate();
@@ -41,7 +49,7 @@ private:
     void EditSelected(bool conditions);
     void DeleteSelected(QListWidget* list, bool conditions);
 
-    Forms& F;
+    EditorState& St;
     QLineEdit* Edit1;
     QPushButton* Button1;
     QPushButton* Button2;

@@ -11,7 +11,6 @@
 #include "common/cp1251.h"
 #include "common/numbers.h"
 #include "editor/widgets/Boxes.h"
-#include "editor/ui/Forms.h"
 #include "editor/widgets/Keys.h"
 #include "editor/ui/TForm2.h"
 #include "editor/ui/TForm3.h"
@@ -20,7 +19,8 @@ namespace brenmar::ui {
 
 using namespace common::literals;
 
-TForm7::TForm7(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
+TForm7::TForm7(EditorState& state, TForm2& form2, TForm3& form3, QWidget* parent)
+    : QDialog(parent), St(state), Form2(form2), Form3(form3) {
     setObjectName("Form7");
     setWindowTitle(QStringLiteral("Формирование условия (заключения)"));
     auto label = [this](const char* name, const QString& text) {
@@ -114,11 +114,11 @@ void TForm7::showEvent(QShowEvent* e) {
 
 void TForm7::FormActivate() {
     TextListBox3->clear();
-    for (const auto& f : F.St->Frames) TextListBox3->addItem(Q(f->Name));
+    for (const auto& f : St.Frames) TextListBox3->addItem(Q(f->Name));
     TextListBox1->clear();
     TextListBox2->clear();
     ComboBox2->clear();
-    for (const auto& f : F.St->Frames) ComboBox2->addItem(Q(f->Name));
+    for (const auto& f : St.Frames) ComboBox2->addItem(Q(f->Name));
     ComboBox2->setCurrentIndex(-1);
     const QString relation = ComboBox1->currentText();
     {
@@ -136,8 +136,8 @@ void TForm7::FormActivate() {
 
 void TForm7::TextListBox3Click() {
     const int row = TextListBox3->currentRow();
-    if (row < 0 || row >= static_cast<int>(F.St->Frames.size())) return;
-    BuilderFrame = F.St->Frames[static_cast<std::size_t>(row)];
+    if (row < 0 || row >= static_cast<int>(St.Frames.size())) return;
+    BuilderFrame = St.Frames[static_cast<std::size_t>(row)];
     TextListBox1->clear();
     TextListBox2->clear();
     for (const auto& s : BuilderFrame->Slots) TextListBox1->addItem(Q(s->Name));
@@ -163,13 +163,13 @@ void TForm7::ComboBox1Change() {
     const QString t = ComboBox1->currentText();
     ComboBox2->clear();
     if (t == "=" || t == "EQ" || t == "Fr") {
-        for (const auto& f : F.St->Frames) ComboBox2->addItem(Q(f->Name));
+        for (const auto& f : St.Frames) ComboBox2->addItem(Q(f->Name));
         ComboBox2->setCurrentIndex(-1);
     }
 }
 
 void TForm7::Button1Click() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
     TRule& rule = *st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)];
     Ref<TIf> item = BuilderNewItem ? std::make_shared<TIf>() : st.CurrentCondition;
@@ -192,8 +192,8 @@ void TForm7::Button2Click() {
 }
 
 void TForm7::Button3Click() {
-    if (!F.Form2->Choose()) return;
-    F.Form3->exec();
+    if (!Form2.Choose()) return;
+    Form3.exec();
     reject();
 }
 

@@ -14,12 +14,14 @@ class QPushButton;
 
 namespace brenmar::ui {
 
-struct Forms;
+class TForm2;
+class TForm3;
 
 class TForm7 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm7(Forms& forms, QWidget* parent = nullptr);
+    // form2 and form3 choose and edit a frame from the builder ("Фрейм").
+    TForm7(EditorState& state, TForm2& form2, TForm3& form3, QWidget* parent = nullptr);
 
     bool BuilderForCondition = true;
     bool BuilderNewItem = true;
@@ -45,7 +47,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    Forms& F;
+    EditorState& St;
+    TForm2& Form2;
+    TForm3& Form3;
     QLineEdit* Edit1;
     QComboBox* ComboBox1;
     QLineEdit* Edit2;

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editor/ui/Forms.h"
+#include "editor/model/Model.h"
 
 namespace brenmar::ui {
 
-TForm9::TForm9(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
+TForm9::TForm9(EditorState& state, QWidget* parent) : QDialog(parent), St(state) {
     setObjectName("Form9");
     setWindowTitle(QString());
     auto* text = new QLabel(QStringLiteral("Сохранить изменения в базе знаний ?"), this);
@@ -35,12 +35,12 @@ TForm9::TForm9(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
     lay->addLayout(buttons);
     connect(yes, &QPushButton::clicked, this, [this] {
         answer_ = Yes;
-        F.St->SaveAnswer = true;
+        St.SaveAnswer = true;
         accept();
     });
     connect(no, &QPushButton::clicked, this, [this] {
         answer_ = No;
-        F.St->SaveAnswer = false;
+        St.SaveAnswer = false;
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, [this] {

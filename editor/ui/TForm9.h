@@ -3,20 +3,22 @@
 // The save prompt: "Да" and "Нет" set SaveAnswer, "Отмена" means do not go on.
 #include <QDialog>
 
-namespace brenmar::ui {
+namespace brenmar {
+struct EditorState;
+}  // namespace brenmar
 
-struct Forms;
+namespace brenmar::ui {
 
 class TForm9 : public QDialog {
     Q_OBJECT
 public:
     enum Answer { Yes, No, Cancel };
-    explicit TForm9(Forms& forms, QWidget* parent = nullptr);
+    explicit TForm9(EditorState& state, QWidget* parent = nullptr);
     // Shows the prompt modally and returns the answer; closing it otherwise is "Отмена".
     Answer Ask();
 
 private:
-    Forms& F;
+    EditorState& St;
     Answer answer_ = Cancel;
 };
 

@@ -26,7 +26,7 @@
 #include "editor/model/LingvFile.h"
 #include "editor/model/Writer.h"
 #include "editor/widgets/Boxes.h"
-#include "editor/ui/Forms.h"
+#include "editor/model/Model.h"
 #include "editor/ui/TForm3.h"
 #include "editor/ui/TForm6.h"
 #include "shell/verify/Graph.h"
@@ -67,7 +67,8 @@ QIcon SeverityIcon(QStyle* style, verify::Severity s) {
 
 }  // namespace
 
-TVerifyWindow::TVerifyWindow(Forms& forms, QWidget* parent) : QDialog(parent), F(forms) {
+TVerifyWindow::TVerifyWindow(EditorState& state, TForm6& form6, TForm3& form3, QWidget* parent)
+    : QDialog(parent), St(state), Form6(form6), Form3(form3) {
     setObjectName("VerifyWindow");
     setWindowTitle(QStringLiteral("Проверка базы знаний"));
     setWindowFlag(Qt::Window);
@@ -147,7 +148,7 @@ TVerifyWindow::TVerifyWindow(Forms& forms, QWidget* parent) : QDialog(parent), F
 }
 
 void TVerifyWindow::Check() {
-    EditorState& st = *F.St;
+    EditorState& st = St;
     // The base as a save would write it; a base never saved is named as a new one.
     std::string name = st.KBFileName;
     if (common::AnsiLowerCase(name).find(".klb") == std::string::npos) name = "new.klb";
@@ -185,7 +186,7 @@ const verify::Finding* TVerifyWindow::Selected() const {
 void TVerifyWindow::OpenFinding(int row) {
     if (row < 0 || row >= static_cast<int>(result_.Findings.size())) return;
     const verify::Finding& f = result_.Findings[static_cast<std::size_t>(row)];
-    EditorState& st = *F.St;
+    EditorState& st = St;
     if (!f.Rule.empty()) {
         // The writer numbers the rules 1, 2, 3 ... in the model's order.
         long long number = 0;
@@ -195,10 +196,10 @@ void TVerifyWindow::OpenFinding(int row) {
         if (number < 1 || number > static_cast<long long>(st.Rules.size())) return;
         st.CurrentRuleNumber = static_cast<int>(number);
         st.CurrentRule = st.Rules[static_cast<std::size_t>(number - 1)];
-        F.Form6->show();
-        F.Form6->raise();
-        F.Form6->activateWindow();
-        F.Form6->FormActivate();
+        Form6.show();
+        Form6.raise();
+        Form6.activateWindow();
+        Form6.FormActivate();
         return;
     }
     if (f.Frame.empty()) return;
@@ -206,7 +207,7 @@ void TVerifyWindow::OpenFinding(int row) {
         if (!common::AnsiSameText(st.Frames[i]->Name, f.Frame)) continue;
         st.CurrentFrame = st.Frames[i];
         st.CurrentFrameIndex = static_cast<int>(i);
-        F.Form3->exec();
+        Form3.exec();
         st.Modified = true;
         return;
     }

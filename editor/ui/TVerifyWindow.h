@@ -17,14 +17,20 @@ class QPushButton;
 class QSplitter;
 class QTableWidget;
 
+namespace brenmar {
+struct EditorState;
+}  // namespace brenmar
+
 namespace brenmar::ui {
 
-struct Forms;
+class TForm3;
+class TForm6;
 
 class TVerifyWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TVerifyWindow(Forms& forms, QWidget* parent = nullptr);
+    // A finding opens its rule in form6 or its frame in form3.
+    TVerifyWindow(EditorState& state, TForm6& form6, TForm3& form3, QWidget* parent = nullptr);
 
     // Checks the model as it would be saved and fills the table.
     void Check();
@@ -48,7 +54,9 @@ protected:
 private:
     const vornik::verify::Finding* Selected() const;
 
-    Forms& F;
+    EditorState& St;
+    TForm6& Form6;
+    TForm3& Form3;
     QTableWidget* FindingsTable;
     QLabel* SummaryLabel;
     QPushButton* RecheckButton;

@@ -27,7 +27,7 @@
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "editor/widgets/Boxes.h"
-#include "editor/ui/Forms.h"
+#include "editor/ui/EditorWindows.h"
 #include "editor/ui/TForm1.h"
 
 namespace brenmar::uitest {

@@ -20,7 +20,7 @@
 
 #include "editor/lingvar/TForm5.h"
 #include "editor/lingvar/TFuzzy.h"
-#include "editor/ui/Forms.h"
+#include "editor/ui/EditorWindows.h"
 #include "editor/ui/Program.h"
 #include "editor/ui/TForm1.h"
 #include "editor/ui/TForm11.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/Forms.h"
+#include "editor/ui/EditorWindows.h"
 
 #include "editor/lingvar/TForm5.h"
 #include "editor/lingvar/TFuzzy.h"
@@ -26,20 +26,21 @@ void QtEditorUI::ShowError(const std::string& text) { Boxes::Error(Parent, text)
 
 EditorWindows::EditorWindows(common::Locale locale) : State(UI, std::move(locale)) {
     InitResources();
-    F.St = &State;
-    F.Form1 = new TForm1(F);
+    F.Form1 = new TForm1(State);
     UI.Parent = F.Form1;
-    F.Form2 = new TForm2(F, F.Form1);
-    F.Form3 = new TForm3(F, F.Form1);
-    F.Form4 = new TForm4(F, F.Form1);
+    F.Form2 = new TForm2(State, F.Form1);
+    F.Form3 = new TForm3(State, F.Form1);
+    F.Form4 = new TForm4(State, F.Form1);
     F.Fuzzy = new lingvar::TFuzzy(State, F.Form1);
     F.Form5 = new lingvar::TForm5(State, *F.Fuzzy, F.Form1);
     F.Form11 = new TForm11(F.Form1);
-    F.Form6 = new TForm6(F, F.Form1);
-    F.Form7 = new TForm7(F, F.Form1);
+    F.Form6 = new TForm6(State, F.Form1);
+    F.Form7 = new TForm7(State, *F.Form2, *F.Form3, F.Form1);
+    F.Form6->Builder = F.Form7;
     F.Fuzzy->AboutBox = F.Form11;
-    F.Form9 = new TForm9(F, F.Form1);
-    F.VerifyWindow = new TVerifyWindow(F, F.Form1);
+    F.Form9 = new TForm9(State, F.Form1);
+    F.VerifyWindow = new TVerifyWindow(State, *F.Form6, *F.Form3, F.Form1);
+    F.Form1->SetWindows({F.Form2, F.Form3, F.Form4, F.Form5, F.Form6, F.Form9, F.Form11, F.VerifyWindow});
     // The secondary windows come back where the user left them, within the screen; the save
     // prompt stays centred.
     for (QWidget* w : std::initializer_list<QWidget*>{F.Form2, F.Form3, F.Form4, F.Form5, F.Form11, F.Form6, F.Form7,

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's windows, created once at start in a fixed order and living until the end, and
-// the one model they all work on directly.
+// the one model they all work on. Only the code that creates the windows (the program and its
+// tests) sees them all here; each window is handed the few others it opens.
 #include <memory>
 
 #include "editor/model/EditorUI.h"
@@ -39,8 +40,8 @@ public:
     void ShowError(const std::string& text) override;
 };
 
+// Every window, for the code that made them.
 struct Forms {
-    EditorState* St = nullptr;
     TForm1* Form1 = nullptr;
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
