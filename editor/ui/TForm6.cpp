@@ -10,6 +10,7 @@
 
 #include "editor/widgets/Boxes.h"
 #include "editor/model/Model.h"
+#include "editor/model/RuleEditing.h"
 #include "editor/widgets/Keys.h"
 #include "editor/ui/TForm7.h"
 
@@ -160,34 +161,18 @@ void TForm6::Button1Click() {
     ShowRule(st.CurrentRuleNumber);
 }
 
-void TForm6::Button8Click() {
-    EditorState& st = St;
-    auto rule = std::make_shared<TRule>();
-    st.Rules.push_back(rule);
-    st.CurrentRule = rule;
-    st.CurrentRuleNumber = static_cast<int>(st.Rules.size());
-    rule->Number = static_cast<std::uint8_t>(st.CurrentRuleNumber);
-    ShowRule(st.CurrentRuleNumber);
-}
+void TForm6::Button8Click() { ShowRule(AddRule(St)); }
 
 void TForm6::Button9Click() {
-    EditorState& st = St;
-    if (st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
-    st.Rules.erase(st.Rules.begin() + (st.CurrentRuleNumber - 1));
-    if (st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) {
-        --st.CurrentRuleNumber;
-        Button2->setEnabled(false);
-    }
-    ShowRule(st.CurrentRuleNumber);
+    const int before = St.CurrentRuleNumber;
+    if (!RemoveCurrentRule(St)) return;
+    // The last rule went: there is none after the one now shown.
+    if (St.CurrentRuleNumber != before) Button2->setEnabled(false);
+    ShowRule(St.CurrentRuleNumber);
 }
 
 void TForm6::Select(QListWidget* list, bool conditions) {
-    EditorState& st = St;
-    const int row = list->currentRow();
-    if (row < 0 || st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
-    st.CurrentRule = st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)];
-    const auto& items = conditions ? st.CurrentRule->Conditions : st.CurrentRule->Conclusions;
-    if (row < static_cast<int>(items.size())) st.CurrentCondition = items[static_cast<std::size_t>(row)];
+    SelectItem(St, conditions ? RulePart::Conditions : RulePart::Conclusions, list->currentRow() + 1);
 }
 
 void TForm6::TextListBox1Click() { Select(TextListBox1, true); }
@@ -230,13 +215,11 @@ void TForm6::DeleteSelected(QListWidget* list, bool conditions) {
     const auto sel = list->selectedItems();
     if (sel.isEmpty()) return;
     const int row = list->row(sel.front());
-    EditorState& st = St;
-    if (st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
-    auto& items = conditions ? st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)]->Conditions
-                             : st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)]->Conclusions;
+    const Ref<TRule> rule = RuleAt(St, St.CurrentRuleNumber);
+    if (!rule) return;
     delete list->takeItem(row);
     list->clearSelection();
-    if (row < static_cast<int>(items.size())) items.erase(items.begin() + row);
+    RemoveItem(*rule, conditions ? RulePart::Conditions : RulePart::Conclusions, row + 1);
 }
 
 void TForm6::Button4Click() { DeleteSelected(TextListBox1, true); }

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "common/cp1251.h"
-#include "common/numbers.h"
+#include "editor/model/RuleEditing.h"
 #include "editor/widgets/Boxes.h"
 #include "editor/widgets/Keys.h"
 #include "editor/ui/TForm2.h"
@@ -169,19 +169,11 @@ void TForm7::ComboBox1Change() {
 }
 
 void TForm7::Button1Click() {
-    EditorState& st = St;
-    if (st.CurrentRuleNumber < 1 || st.CurrentRuleNumber > static_cast<int>(st.Rules.size())) return;
-    TRule& rule = *st.Rules[static_cast<std::size_t>(st.CurrentRuleNumber - 1)];
-    Ref<TIf> item = BuilderNewItem ? std::make_shared<TIf>() : st.CurrentCondition;
-    item->SetRelation(Cp(ComboBox1->currentText()));
-    item->Subject = Cp(Edit1->text());
-    item->Value = Cp(Edit2->text());
-    item->Certainty = 100;
-    const std::string certainty = Cp(Edit3->text());
-    // A text that is no whole number stops here with the conversion error; a new item is then
-    // not added and the builder stays open.
-    if (!certainty.empty()) item->Certainty = static_cast<std::uint8_t>(common::StrToInt(certainty));
-    if (BuilderNewItem) (BuilderForCondition ? rule.Conditions : rule.Conclusions).push_back(item);
+    const ItemTexts texts{Cp(Edit1->text()), Cp(ComboBox1->currentText()), Cp(Edit2->text()), Cp(Edit3->text())};
+    // A certainty that is no whole number stops here with the conversion error; a new item is
+    // then not added and the builder stays open.
+    if (!ApplyBuiltItem(St, BuilderForCondition ? RulePart::Conditions : RulePart::Conclusions, BuilderNewItem, texts))
+        return;
     BuilderAccepted = true;
     accept();
 }
