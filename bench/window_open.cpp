@@ -24,9 +24,9 @@
 
 #include "common/cp1251.h"
 #include "common/locale.h"
-#include "editor/widgets/Boxes.h"
 #include "editor/ui/EditorWindows.h"
-#include "editor/ui/TForm1.h"
+#include "editor/ui/MainWindow.h"
+#include "editor/widgets/Boxes.h"
 #include "shell/console/Opener.h"
 #include "shell/ui/Desktop.h"
 #include "shell/ui/MessageBox.h"

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ui/EditorWindows.h"
 
-#include "editor/lingvar/TForm5.h"
-#include "editor/lingvar/TFuzzy.h"
+#include "editor/lingvar/LingvarList.h"
+#include "editor/lingvar/MembershipEditor.h"
+#include "editor/ui/AboutBox.h"
+#include "editor/ui/BaseAttributes.h"
+#include "editor/ui/BaseCheck.h"
+#include "editor/ui/ConditionBuilder.h"
+#include "editor/ui/FrameChooser.h"
+#include "editor/ui/FrameEditor.h"
+#include "editor/ui/MainWindow.h"
+#include "editor/ui/RuleBrowser.h"
+#include "editor/ui/SavePrompt.h"
 #include "editor/widgets/Boxes.h"
 #include "editor/widgets/Settings.h"
-#include "editor/ui/TForm1.h"
-#include "editor/ui/TForm11.h"
-#include "editor/ui/TForm2.h"
-#include "editor/ui/TForm3.h"
-#include "editor/ui/TForm4.h"
-#include "editor/ui/TForm6.h"
-#include "editor/ui/TForm7.h"
-#include "editor/ui/TForm9.h"
-#include "editor/ui/TVerifyWindow.h"
 
 // The icon lives in a static library: its resources are registered by hand, outside any namespace.
 static void InitResources() { Q_INIT_RESOURCE(brenmar); }

@@ -19,10 +19,10 @@
 
 #include "common/error.h"
 #include "common/files.h"
-#include "editor/widgets/Boxes.h"
 #include "editor/ui/EditorWindows.h"
+#include "editor/ui/MainWindow.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/widgets/Printing.h"
-#include "editor/ui/TForm1.h"
 
 namespace brenmar::ui {
 

@@ -26,9 +26,9 @@
 
 #include "common/cp1251.h"
 #include "common/files.h"
-#include "editor/widgets/Boxes.h"
 #include "editor/ui/EditorWindows.h"
-#include "editor/ui/TForm1.h"
+#include "editor/ui/MainWindow.h"
+#include "editor/widgets/Boxes.h"
 
 namespace brenmar::uitest {
 

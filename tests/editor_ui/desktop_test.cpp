@@ -14,16 +14,16 @@
 #include <QTextBrowser>
 
 #include "UiTestSupport.h"
-#include "editor/lingvar/TForm5.h"
-#include "editor/lingvar/TFuzzy.h"
+#include "editor/lingvar/LingvarList.h"
+#include "editor/lingvar/MembershipEditor.h"
 #include "editor/model/Model.h"
+#include "editor/ui/AboutBox.h"
+#include "editor/ui/BaseAttributes.h"
+#include "editor/ui/ConditionBuilder.h"
+#include "editor/ui/FrameChooser.h"
+#include "editor/ui/FrameEditor.h"
 #include "editor/ui/Program.h"
-#include "editor/ui/TForm11.h"
-#include "editor/ui/TForm2.h"
-#include "editor/ui/TForm3.h"
-#include "editor/ui/TForm4.h"
-#include "editor/ui/TForm6.h"
-#include "editor/ui/TForm7.h"
+#include "editor/ui/RuleBrowser.h"
 
 using namespace brenmar;
 using namespace brenmar::uitest;

@@ -18,14 +18,14 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "editor/lingvar/TForm5.h"
-#include "editor/lingvar/TFuzzy.h"
+#include "editor/lingvar/LingvarList.h"
+#include "editor/lingvar/MembershipEditor.h"
+#include "editor/ui/AboutBox.h"
+#include "editor/ui/BaseAttributes.h"
 #include "editor/ui/EditorWindows.h"
+#include "editor/ui/MainWindow.h"
 #include "editor/ui/Program.h"
-#include "editor/ui/TForm1.h"
-#include "editor/ui/TForm11.h"
-#include "editor/ui/TForm4.h"
-#include "editor/ui/TForm6.h"
+#include "editor/ui/RuleBrowser.h"
 
 using namespace brenmar;
 

@@ -4,10 +4,10 @@
 
 #include "UiTestSupport.h"
 #include "editor/model/Model.h"
-#include "editor/ui/TForm2.h"
-#include "editor/ui/TForm3.h"
-#include "editor/ui/TForm6.h"
-#include "editor/ui/TForm7.h"
+#include "editor/ui/ConditionBuilder.h"
+#include "editor/ui/FrameChooser.h"
+#include "editor/ui/FrameEditor.h"
+#include "editor/ui/RuleBrowser.h"
 
 using namespace brenmar;
 using namespace brenmar::uitest;

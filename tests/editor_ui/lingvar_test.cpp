@@ -8,8 +8,8 @@
 
 #include "UiTestSupport.h"
 #include "common/numbers.h"
-#include "editor/lingvar/TForm5.h"
-#include "editor/lingvar/TFuzzy.h"
+#include "editor/lingvar/LingvarList.h"
+#include "editor/lingvar/MembershipEditor.h"
 #include "editor/model/LingvFile.h"
 #include "editor/model/Model.h"
 #include "editor/model/Writer.h"

@@ -9,8 +9,8 @@
 
 #include "UiTestSupport.h"
 #include "editor/model/Model.h"
-#include "editor/ui/TForm11.h"
-#include "editor/ui/TForm4.h"
+#include "editor/ui/AboutBox.h"
+#include "editor/ui/BaseAttributes.h"
 
 using namespace brenmar;
 using namespace brenmar::uitest;

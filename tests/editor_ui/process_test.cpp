@@ -11,8 +11,8 @@
 
 #include "UiTestSupport.h"
 #include "editor/model/Model.h"
+#include "editor/ui/FrameChooser.h"
 #include "editor/ui/Program.h"
-#include "editor/ui/TForm2.h"
 
 using namespace brenmar;
 using namespace brenmar::uitest;

@@ -8,9 +8,9 @@
 
 #include "UiTestSupport.h"
 #include "editor/model/Model.h"
-#include "editor/ui/TForm3.h"
-#include "editor/ui/TForm6.h"
-#include "editor/ui/TVerifyWindow.h"
+#include "editor/ui/BaseCheck.h"
+#include "editor/ui/FrameEditor.h"
+#include "editor/ui/RuleBrowser.h"
 
 using namespace brenmar;
 using namespace brenmar::uitest;

@@ -6,7 +6,7 @@
 
 #include "UiTestSupport.h"
 #include "editor/model/Model.h"
-#include "editor/ui/TForm6.h"
+#include "editor/ui/RuleBrowser.h"
 
 using namespace brenmar;
 using namespace brenmar::uitest;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/TForm6.h"
+#include "editor/ui/RuleBrowser.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,11 +8,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "editor/widgets/Boxes.h"
 #include "editor/model/Model.h"
 #include "editor/model/RuleEditing.h"
+#include "editor/ui/ConditionBuilder.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/widgets/Keys.h"
-#include "editor/ui/TForm7.h"
 
 namespace brenmar::ui {
 

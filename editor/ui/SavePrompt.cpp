@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/TForm9.h"
+#include "editor/ui/SavePrompt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/TForm3.h"
+#include "editor/ui/FrameEditor.h"
 
 #include <algorithm>
 
@@ -14,8 +14,8 @@
 #include <QStyle>
 
 #include "common/cp1251.h"
-#include "editor/widgets/Boxes.h"
 #include "editor/model/Model.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/widgets/Keys.h"
 
 namespace brenmar::ui {

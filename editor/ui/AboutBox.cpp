@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/TForm11.h"
+#include "editor/ui/AboutBox.h"
 
 #include <QIcon>
 #include <QLabel>

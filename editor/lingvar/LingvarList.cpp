@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/lingvar/TForm5.h"
+#include "editor/lingvar/LingvarList.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "common/numbers.h"
+#include "editor/lingvar/MembershipEditor.h"
 #include "editor/lingvar/Placed.h"
-#include "editor/lingvar/TFuzzy.h"
 #include "editor/widgets/Boxes.h"
 #include "editor/widgets/Keys.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/TForm4.h"
+#include "editor/ui/BaseAttributes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "common/cp1251.h"
-#include "editor/widgets/Boxes.h"
 #include "editor/model/Model.h"
+#include "editor/widgets/Boxes.h"
 
 namespace brenmar::ui {
 

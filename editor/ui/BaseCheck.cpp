@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/TVerifyWindow.h"
+#include "editor/ui/BaseCheck.h"
 
 #include <QFileDialog>
 #include <QGraphicsScene>
@@ -24,11 +24,11 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "editor/model/LingvFile.h"
-#include "editor/model/Writer.h"
-#include "editor/widgets/Boxes.h"
 #include "editor/model/Model.h"
-#include "editor/ui/TForm3.h"
-#include "editor/ui/TForm6.h"
+#include "editor/model/Writer.h"
+#include "editor/ui/FrameEditor.h"
+#include "editor/ui/RuleBrowser.h"
+#include "editor/widgets/Boxes.h"
 #include "shell/verify/Graph.h"
 
 namespace brenmar::ui {

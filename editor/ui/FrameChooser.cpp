@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/TForm2.h"
+#include "editor/ui/FrameChooser.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "common/cp1251.h"
-#include "editor/widgets/Boxes.h"
 #include "editor/model/Model.h"
+#include "editor/widgets/Boxes.h"
 #include "editor/widgets/Keys.h"
 
 namespace brenmar::ui {

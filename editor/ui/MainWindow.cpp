@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/TForm1.h"
+#include "editor/ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,22 +19,22 @@
 #include "common/cp1251.h"
 #include "common/error.h"
 #include "common/files.h"
-#include "editor/lingvar/TForm5.h"
+#include "editor/lingvar/LingvarList.h"
 #include "editor/model/LingvFile.h"
+#include "editor/model/Model.h"
 #include "editor/model/Reader.h"
 #include "editor/model/Writer.h"
+#include "editor/ui/AboutBox.h"
+#include "editor/ui/BaseAttributes.h"
+#include "editor/ui/BaseCheck.h"
+#include "editor/ui/FrameChooser.h"
+#include "editor/ui/FrameEditor.h"
+#include "editor/ui/RuleBrowser.h"
+#include "editor/ui/SavePrompt.h"
+#include "editor/ui/TextArea.h"
 #include "editor/widgets/Boxes.h"
-#include "editor/model/Model.h"
 #include "editor/widgets/Printing.h"
 #include "editor/widgets/Settings.h"
-#include "editor/ui/TForm11.h"
-#include "editor/ui/TForm2.h"
-#include "editor/ui/TForm3.h"
-#include "editor/ui/TForm4.h"
-#include "editor/ui/TForm6.h"
-#include "editor/ui/TForm9.h"
-#include "editor/ui/TextArea.h"
-#include "editor/ui/TVerifyWindow.h"
 
 namespace brenmar::ui {
 

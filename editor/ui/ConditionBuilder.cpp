@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/ui/TForm7.h"
+#include "editor/ui/ConditionBuilder.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,10 +10,10 @@
 
 #include "common/cp1251.h"
 #include "editor/model/RuleEditing.h"
+#include "editor/ui/FrameChooser.h"
+#include "editor/ui/FrameEditor.h"
 #include "editor/widgets/Boxes.h"
 #include "editor/widgets/Keys.h"
-#include "editor/ui/TForm2.h"
-#include "editor/ui/TForm3.h"
 
 namespace brenmar::ui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/lingvar/TFuzzy.h"
+#include "editor/lingvar/MembershipEditor.h"
 
 #include <algorithm>
 
