@@ -7,12 +7,11 @@
 #include <QVBoxLayout>
 
 #include "common/cp1251.h"
+#include "editor/model/FrameEditing.h"
 #include "editor/model/Model.h"
 #include "editor/widgets/Boxes.h"
 
 namespace brenmar::ui {
-
-using namespace common::literals;
 
 TForm4::TForm4(EditorState& state, QWidget* parent) : QDialog(parent), St(state) {
     setObjectName("Form4");
@@ -59,12 +58,7 @@ void TForm4::showEvent(QShowEvent* e) {
 void TForm4::Button1Click() {
     St.KBTitle = Cp(Edit1->text());
     St.KBCompany = Cp(Edit2->text());
-    if (ForNewBase) {
-        auto goal = std::make_shared<TFrame>();
-        goal->Name = "Цель"_cp;
-        goal->Kind = fkClass;
-        St.Frames = {goal};
-    }
+    if (ForNewBase) StartWithGoalFrame(St);
     accept();
 }
 

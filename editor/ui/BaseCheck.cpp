@@ -23,8 +23,10 @@
 #include "common/cp1251.h"
 #include "common/error.h"
 #include "common/files.h"
+#include "editor/model/FrameEditing.h"
 #include "editor/model/LingvFile.h"
 #include "editor/model/Model.h"
+#include "editor/model/RuleEditing.h"
 #include "editor/model/Writer.h"
 #include "editor/ui/FrameEditor.h"
 #include "editor/ui/RuleBrowser.h"
@@ -195,7 +197,7 @@ void TVerifyWindow::OpenFinding(int row) {
         if (failed != std::errc() || end != f.Rule.data() + f.Rule.size()) return;
         if (number < 1 || number > static_cast<long long>(st.Rules.size())) return;
         st.CurrentRuleNumber = static_cast<int>(number);
-        st.CurrentRule = st.Rules[static_cast<std::size_t>(number - 1)];
+        st.CurrentRule = RuleAt(st, st.CurrentRuleNumber);
         Form6.show();
         Form6.raise();
         Form6.activateWindow();
@@ -203,14 +205,9 @@ void TVerifyWindow::OpenFinding(int row) {
         return;
     }
     if (f.Frame.empty()) return;
-    for (std::size_t i = 0; i < st.Frames.size(); ++i) {
-        if (!common::AnsiSameText(st.Frames[i]->Name, f.Frame)) continue;
-        st.CurrentFrame = st.Frames[i];
-        st.CurrentFrameIndex = static_cast<int>(i);
-        Form3.exec();
-        st.Modified = true;
-        return;
-    }
+    if (!ChooseFrame(st, FindFrame(st, f.Frame))) return;
+    Form3.exec();
+    st.Modified = true;
 }
 
 void TVerifyWindow::DrawGraph() {

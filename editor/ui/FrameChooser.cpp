@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "common/cp1251.h"
+#include "editor/model/FrameEditing.h"
 #include "editor/model/Model.h"
 #include "editor/widgets/Boxes.h"
 #include "editor/widgets/Keys.h"
@@ -102,31 +103,22 @@ void TForm2::Button3Click() {
 void TForm2::Button1Click() {
     EditorState& st = St;
     if (Edit1->isVisible()) {
-        const std::string name = Cp(Edit1->text());
-        const std::string upper = common::AnsiUpperCase(name);
-        bool named = false, instanceNamed = false;
-        for (const auto& f : st.Frames) {
-            if (common::AnsiUpperCase(f->Name) != upper) continue;
-            named = true;
-            instanceNamed = instanceNamed || f->Kind == fkInstance;
-        }
+        std::string name = Cp(Edit1->text());
         // An instance takes the name of its class frame, where the shell finds its slots for
         // conditions; that is the one way a name is shared.
         FrameKind kind = fkClass;
-        if (named) {
-            if (instanceNamed) {
+        switch (NameUse(st, name)) {
+            case FrameNameUse::HasInstance:
                 Boxes::Message(this, "Фрейм с таким именем уже есть. Выберите другое имя"_cp);
                 return;
-            }
-            if (!Boxes::YesNo(this, "Фрейм с таким именем уже есть. Создать экземпляр этого фрейма?"_cp)) return;
-            kind = fkInstance;
+            case FrameNameUse::ClassOnly:
+                if (!Boxes::YesNo(this, "Фрейм с таким именем уже есть. Создать экземпляр этого фрейма?"_cp)) return;
+                kind = fkInstance;
+                break;
+            case FrameNameUse::Free:
+                break;
         }
-        auto frame = std::make_shared<TFrame>();
-        frame->Name = name;
-        frame->Kind = kind;
-        st.Frames.push_back(frame);
-        st.CurrentFrame = frame;
-        st.CurrentFrameIndex = static_cast<int>(st.Frames.size()) - 1;
+        AddFrame(st, std::move(name), kind);
         FrameChosen = true;
         accept();
         return;
@@ -135,9 +127,7 @@ void TForm2::Button1Click() {
     int index = ComboBox1->currentIndex();
     if (index < 0 || ComboBox1->itemText(index) != ComboBox1->currentText())
         index = ComboBox1->findText(ComboBox1->currentText(), Qt::MatchFixedString);
-    if (index < 0 || index >= static_cast<int>(st.Frames.size())) return;
-    st.CurrentFrame = st.Frames[static_cast<std::size_t>(index)];
-    st.CurrentFrameIndex = index;
+    if (!ChooseFrame(st, index)) return;
     FrameChosen = true;
     accept();
 }

@@ -14,6 +14,7 @@
 #include <QStyle>
 
 #include "common/cp1251.h"
+#include "editor/model/FrameEditing.h"
 #include "editor/model/Model.h"
 #include "editor/widgets/Boxes.h"
 #include "editor/widgets/Keys.h"
@@ -243,9 +244,9 @@ void TForm3::TextListBox1Click() {
         ComboBox1->setCurrentIndex(-1);
         ShowLingvarTerms(false);
     } else {
-        auto& frameSlots = st.CurrentFrame->Slots;
-        if (line - 1 >= static_cast<int>(frameSlots.size())) return;
-        st.CurrentSlot = frameSlots[static_cast<std::size_t>(line - 1)];
+        Ref<TSlot> slot = SlotAt(*st.CurrentFrame, line);
+        if (!slot) return;
+        st.CurrentSlot = std::move(slot);
         const TSlot& s = *st.CurrentSlot;
         Edit1->setText(Q(s.Value));
         Edit2->setText(Q(s.Name));
@@ -338,31 +339,18 @@ void TForm3::ComboBox2Change(int index) {
 
 void TForm3::ComboBox3Change(int index) {
     FrameDirty = true;
+    // The lines of the kind list: "Класс", "Экземпляр", "Шаблон".
+    static constexpr FrameKind kinds[] = {fkClass, fkInstance, fkTemplate};
+    if (index < 0 || index >= static_cast<int>(std::size(kinds))) return;
     TFrame& frame = *St.CurrentFrame;
-    // A name is shared only by an instance and the class (or template) frame it is named
-    // after: a change of kind that would give the name two instances or two such frames is refused.
-    const bool toInstance = index == 1;
-    const std::string upper = common::AnsiUpperCase(frame.Name);
-    const bool clash = toInstance != (frame.Kind == fkInstance) &&
-                       std::any_of(St.Frames.begin(), St.Frames.end(), [&](const Ref<TFrame>& other) {
-                           return other.get() != &frame && (other->Kind == fkInstance) == toInstance &&
-                                  common::AnsiUpperCase(other->Name) == upper;
-                       });
-    if (clash) {
+    if (!SetFrameKind(St, frame, kinds[index])) {
         Boxes::Message(this, "Фрейм с таким именем и типом уже есть"_cp);
         const QSignalBlocker b(ComboBox3);
         ComboBox3->setCurrentIndex(frame.Kind == fkInstance ? 1 : frame.Kind == fkTemplate ? 2 : 0);
         return;
     }
-    if (index == 0) {
-        frame.Kind = fkClass;
-        Button6->setEnabled(true);
-    } else if (index == 1) {
-        frame.Kind = fkInstance;
-        Button6->setEnabled(false);
-    } else if (index == 2) {
-        frame.Kind = fkTemplate;
-    }
+    if (frame.Kind == fkClass) Button6->setEnabled(true);
+    else if (frame.Kind == fkInstance) Button6->setEnabled(false);
 }
 
 void TForm3::TextListBox2Click() {
@@ -390,24 +378,20 @@ void TForm3::Button4Click() {
     }
     Button6->setEnabled(true);
     TextListBox2->clear();
-    auto slot = std::make_shared<TSlot>();
-    slot->Name = name;
-    slot->SlotType = stSymbolic;
-    st.CurrentSlot = slot;
+    // Before the selected slot's line, or after the last slot when none is selected.
+    const int position = line < 0 ? static_cast<int>(st.CurrentFrame->Slots.size()) + 1 : line;
+    st.CurrentSlot = InsertSlot(*st.CurrentFrame, position, name);
     {
         const QSignalBlocker b(ComboBox1);
         ComboBox1->setCurrentIndex(0);
     }
     ShowLingvarTerms(false);
-    auto& frameSlots = st.CurrentFrame->Slots;
     const QSignalBlocker b(TextListBox1);
     int at;
     if (line < 0) {
-        frameSlots.push_back(slot);
         TextListBox1->addItem(Q(name));
         at = TextListBox1->count() - 1;
     } else {
-        frameSlots.insert(frameSlots.begin() + (line - 1), slot);
         TextListBox1->insertItem(line, Q(name));
         at = line;
     }
@@ -423,10 +407,8 @@ void TForm3::Button3Click() {
     EditorState& st = St;
     FrameDirty = true;
     const int line = SlotLine();
-    auto& frameSlots = st.CurrentFrame->Slots;
-    if (line >= 1 && line - 1 < static_cast<int>(frameSlots.size()) &&
-        Boxes::YesNo(this, "Вы уверены, что хотите удалить слот?"_cp)) {
-        frameSlots.erase(frameSlots.begin() + (line - 1));
+    if (SlotAt(*st.CurrentFrame, line) && Boxes::YesNo(this, "Вы уверены, что хотите удалить слот?"_cp)) {
+        RemoveSlot(*st.CurrentFrame, line);
         const QSignalBlocker b(TextListBox1);
         delete TextListBox1->takeItem(line);
         TextListBox1->clearSelection();
@@ -435,7 +417,7 @@ void TForm3::Button3Click() {
         Button6->setEnabled(false);
         st.CurrentSlot.reset();
     }
-    if (frameSlots.empty()) ComboBox3->setEnabled(true);
+    if (st.CurrentFrame->Slots.empty()) ComboBox3->setEnabled(true);
 }
 
 void TForm3::Button6Click() {
@@ -476,12 +458,10 @@ void TForm3::Button7Click() {
         return;
     }
     const int line = SlotLine();
-    auto& frameSlots = st.CurrentFrame->Slots;
-    if (line >= 1 && line - 1 < static_cast<int>(frameSlots.size())) {
-        TSlot& s = *frameSlots[static_cast<std::size_t>(line - 1)];
-        s.Name = Cp(Edit2->text());
+    if (const Ref<TSlot> s = SlotAt(*st.CurrentFrame, line)) {
+        s->Name = Cp(Edit2->text());
         TextListBox1->item(line)->setText(Edit2->text());
-        st.CurrentSlot = frameSlots[static_cast<std::size_t>(line - 1)];
+        st.CurrentSlot = s;
     }
 }
 
@@ -499,8 +479,7 @@ void TForm3::Button8Click() {
     EditorState& st = St;
     if (st.CurrentFrameIndex <= 0) return;
     PutBackAfterPrompt();
-    --st.CurrentFrameIndex;
-    st.CurrentFrame = st.Frames.at(static_cast<std::size_t>(st.CurrentFrameIndex));
+    ChooseFrame(st, st.CurrentFrameIndex - 1);
     FormActivate();
 }
 
@@ -508,26 +487,17 @@ void TForm3::Button9Click() {
     EditorState& st = St;
     if (st.CurrentFrameIndex + 1 >= static_cast<int>(st.Frames.size())) return;
     PutBackAfterPrompt();
-    ++st.CurrentFrameIndex;
-    st.CurrentFrame = st.Frames.at(static_cast<std::size_t>(st.CurrentFrameIndex));
+    ChooseFrame(st, st.CurrentFrameIndex + 1);
     FormActivate();
 }
 
 void TForm3::Button10Click() {
     EditorState& st = St;
     if (!Boxes::YesNo(this, "Вы уверены, что хотите удалить фрейм?"_cp)) return;
-    if (st.CurrentFrameIndex >= 0 && st.CurrentFrameIndex < static_cast<int>(st.Frames.size()))
-        st.Frames.erase(st.Frames.begin() + st.CurrentFrameIndex);
-    if (st.CurrentFrameIndex >= static_cast<int>(st.Frames.size())) --st.CurrentFrameIndex;
-    st.CurrentSlot.reset();
-    if (st.Frames.empty()) {
-        st.CurrentFrameIndex = 0;
-        st.CurrentFrame = std::make_shared<TFrame>();
+    if (!RemoveCurrentFrame(st)) {
         accept();
         return;
     }
-    if (st.CurrentFrameIndex < 0) st.CurrentFrameIndex = 0;
-    st.CurrentFrame = st.Frames[static_cast<std::size_t>(st.CurrentFrameIndex)];
     FormActivate();
 }
 
