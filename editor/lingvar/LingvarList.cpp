@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "editor/lingvar/MembershipEditor.h"
 #include "editor/lingvar/Placed.h"
+#include "editor/model/LingvEditing.h"
 #include "editor/widgets/Boxes.h"
 #include "editor/widgets/Keys.h"
 
@@ -114,13 +115,7 @@ void TForm5::ListBox2Click() {
 }
 
 void TForm5::Button3Click() {
-    auto v = std::make_shared<TLingv>();
-    St.Lingvars.push_back(v);
-    St.CurrentLingv = v;
-    auto t = std::make_shared<tvalue>();
-    v->Terms.push_back(t);
-    St.CurrentTerm = t;
-    St.CurrentTermNumber = 1;
+    AddLingv(St);
     Fuzzy.ClearNames();
     Fuzzy.Open();
 }

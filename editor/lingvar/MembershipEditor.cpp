@@ -18,6 +18,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "editor/lingvar/Placed.h"
+#include "editor/model/LingvEditing.h"
 #include "editor/model/LingvFile.h"
 #include "editor/widgets/Boxes.h"
 
@@ -278,12 +279,7 @@ void TFuzzy::Button7Click() {
         Boxes::Error(this, "Не все параметры введены"_cp);
         return;
     }
-    if (!St.CurrentLingv) return;
-    auto t = std::make_shared<tvalue>();
-    t->Name = Cp(Edit1->text());
-    St.CurrentLingv->Terms.push_back(t);
-    St.CurrentTerm = t;
-    St.CurrentTermNumber = static_cast<int>(St.CurrentLingv->Terms.size());
+    if (!AddTerm(St, Cp(Edit1->text()))) return;
     Label9->setText(QString::number(St.CurrentTermNumber));
 }
 
@@ -294,14 +290,9 @@ void TFuzzy::Button3Click() {
 }
 
 void TFuzzy::Button4Click() {
-    if (!St.CurrentLingv) return;
-    St.CurrentLingv->Terms.clear();
+    if (!StartTermsOver(St)) return;
     ListBox1->clear();
-    auto t = std::make_shared<tvalue>();
-    St.CurrentLingv->Terms.push_back(t);
-    St.CurrentTerm = t;
     Edit1->clear();
-    St.CurrentTermNumber = 1;
     Label9->setText(QStringLiteral("1"));
 }
 
