@@ -206,7 +206,7 @@ void TEngine::ConfirmTemplate(const TFrame& t, const std::string& templateName, 
     if (shownFrame.empty() && GoalHasSlot(slotName)) shownFrame = "Цель"_cp;
     tcontext& c = Context();
     State.FactBase.AddFact(Top(c), slotName, stSymbolic, templateName, 100, true);
-    State.FactBase.SaveFacts();
+    State.FactBase.MarkChanged();
     const std::uint8_t slotCert = ToCertainty(entered);
     auto copy = State.NewFrame();
     copy->Kind = fkFact;
@@ -221,7 +221,7 @@ void TEngine::ConfirmTemplate(const TFrame& t, const std::string& templateName, 
         copy->Slots.Add(std::move(slot));
     }
     State.FactBase.Facts.Add(std::move(copy));
-    State.FactBase.SaveFacts();
+    State.FactBase.MarkChanged();
     explain_.TemplateConfirmed(Top(c), slotName, templateName, entered);
 }
 

@@ -331,10 +331,10 @@ std::string EngineDetail::Elsewhere(TEngine& e, std::string& f, const std::strin
                     cert = ToCertainty(entered);
                     value = valueFilter;
                     State.FactBase.AddFact(f, slotName, stSymbolic, value, cert, replace);
-                    State.FactBase.SaveFacts();
+                    State.FactBase.MarkChanged();
                     for (const auto& s : t->Slots) {
                         State.FactBase.AddFact(t->Name, s->Name, stSymbolic, FirstValue(*s), cert, s->Remembered);
-                        State.FactBase.SaveFacts();
+                        State.FactBase.MarkChanged();
                     }
                 }
             }
@@ -389,7 +389,7 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
         }
         cert = 100;
         facts.AddFact(frameName, k.Name, stNumeric, text, 100, replace);
-        facts.SaveFacts();
+        facts.MarkChanged();
         value = std::string(kNumberMarker) + text;
         return true;
     };
@@ -415,7 +415,7 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
         value = a.Typed;
         cert = 100;
         facts.AddFact(frameName, k.Name, stSymbolic, value, 100, replace);
-        facts.SaveFacts();
+        facts.MarkChanged();
         int fi = -1;
         if (State.KnowledgeBase.Frames.Find(k.Name, fi)) {
             TFrame* instanceClass = State.KnowledgeBase.Frames.Items(fi);
@@ -424,7 +424,7 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
                 State.KnowledgeBase.AddBinding(k.Name, value);
                 if (!facts.FindFrame(value)) {
                     facts.AddFactFrame(value, frameName);
-                    facts.SaveFacts();
+                    facts.MarkChanged();
                 }
             }
         }
@@ -451,7 +451,7 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
     cert = 100;
     if (k.SlotType == stSymbolic) {
         facts.AddFact(frameName, k.Name, stSymbolic, value, 100, replace);
-        facts.SaveFacts();
+        facts.MarkChanged();
         return value;
     }
     // A chosen term is stored as its typical value, the point of its (first) largest grade.
@@ -472,14 +472,14 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
     if (m == 0) {
         // No description of the term: the answer is kept as the term itself, not lost.
         facts.AddFact(frameName, k.Name, stLingvar, value, 100, replace);
-        facts.SaveFacts();
+        facts.MarkChanged();
         return value;
     }
     std::size_t j = 0;
     for (std::size_t i = 1; i < m; ++i)
         if (term->Grades[i] > term->Grades[j]) j = i;
     facts.AddFact(frameName, k.Name, stNumeric, common::FloatToStr(l->Points[j], State.Locale), 100, replace);
-    facts.SaveFacts();
+    facts.MarkChanged();
     return value;
 }
 
