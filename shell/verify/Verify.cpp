@@ -18,6 +18,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/relations.h"
 #include "common/text.h"
 #include "shell/engine/Engine.h"
 #include "shell/model/RecordingUI.h"
@@ -98,14 +99,7 @@ std::string Join(const std::vector<std::string>& items, std::string_view sep) {
 }
 
 // The relation as the engine compares it ("eq" is "=", ...); empty for one it does not know.
-std::string_view Relation(std::string_view r) {
-    if (r == "=" || r == "eq") return "=";
-    if (r == "<>" || r == "ne") return "<>";
-    if (r == ">" || r == "gt") return ">";
-    if (r == "<" || r == "lt") return "<";
-    if (r == "in") return "in";
-    return {};
-}
+std::string_view Relation(std::string_view r) { return common::RelationSign(common::RelationOf(r)); }
 
 // The operation of a conclusion as the engine carries it out; empty for one it does not know.
 std::string_view Operation(std::string_view op) {

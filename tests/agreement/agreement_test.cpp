@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "common/locale.h"
+#include "common/relations.h"
 #include "editor/model/LingvFile.h"
 #include "editor/model/Reader.h"
 #include "editor/model/Writer.h"
@@ -148,7 +150,9 @@ void ExpectSameFrame(const brenmar::TFrame& e, const vornik::TFrame& s, bool sou
 
 template <class ShellItem>
 void ExpectSameItem(const brenmar::TIf& e, const ShellItem& s, const std::string& shellCode, int certainty) {
-    EXPECT_EQ(shellCode, Lower(e.Relation()));
+    // The shell keeps a condition's relation as its sign, a conclusion's operation as written.
+    if constexpr (std::is_same_v<ShellItem, vornik::TIf>) EXPECT_EQ(shellCode, common::NormalRelation(Lower(e.Relation())));
+    else EXPECT_EQ(shellCode, Lower(e.Relation()));
     EXPECT_EQ(s.Subject, Lower(e.Subject));
     EXPECT_EQ(s.Value, Lower(e.Value));
     EXPECT_EQ(s.Certainty, certainty);

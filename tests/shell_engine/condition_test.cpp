@@ -78,15 +78,15 @@ TEST_F(ConditionTest, RelationsOnFoundValues) {
         std::string fact;
         bool holds;
         std::string line;       // the trace line written
-        std::string relAfter;   // the relation code afterwards
+        std::string relAfter;   // the relation code afterwards: as written, never rewritten
     };
     const std::vector<Case> cases = {
         {"=", "пациент.цвет", "красный", stSymbolic, "Красный", true, "      доказано условие пациент.цвет = красный", "="},
-        {"eq", "пациент.цвет", "синий", stSymbolic, "красный", false, "      не доказано условие пациент.цвет = синий", "="},
-        {"ne", "пациент.имя", "иван", stSymbolic, "пётр", true, "      доказано условие пациент.имя <> иван", "<>"},
+        {"eq", "пациент.цвет", "синий", stSymbolic, "красный", false, "      не доказано условие пациент.цвет = синий", "eq"},
+        {"ne", "пациент.имя", "иван", stSymbolic, "пётр", true, "      доказано условие пациент.имя <> иван", "ne"},
         {"<>", "пациент.имя", "иван", stSymbolic, "Иван", false, "      не доказано условие пациент.имя <> иван", "<>"},
-        {"lt", "пациент.температура", "10", stNumeric, "8", true, "      доказано условие пациент.температура < 10", "<"},
-        {"gt", "пациент.температура", "10", stNumeric, "8", false, "      не доказано условие пациент.температура > 10", ">"},
+        {"lt", "пациент.температура", "10", stNumeric, "8", true, "      доказано условие пациент.температура < 10", "lt"},
+        {"gt", "пациент.температура", "10", stNumeric, "8", false, "      не доказано условие пациент.температура > 10", "gt"},
         {">", "пациент.температура", "37,5", stNumeric, "38", true, "      доказано условие пациент.температура > 37,5", ">"},
         // Both order relations are strict: an equal value holds neither.
         {"<", "пациент.температура", "10", stNumeric, "10", false, "      не доказано условие пациент.температура < 10", "<"},
