@@ -47,7 +47,6 @@ public:
     // changed since. Raises the run-time error when it cannot; the change is then given up as
     // a save that failed, and the FlushFacts after the next MarkChanged writes everything again.
     void FlushFacts();
-    bool Unsaved() const { return unsaved_; }
     // Gives up a pending save (the facts it would write are being replaced by a load).
     void DiscardUnsaved();
     // The last frame of Facts named name (ignoring case), null when none.
