@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 
 #include "common/LineList.h"
@@ -20,6 +21,7 @@
 #include "common/locale.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "tests/support/TempFolder.h"
 
 using namespace common;
 using namespace common::literals;
@@ -199,21 +201,16 @@ TEST(Locale, DateAndTimePatterns) {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vornik_common_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        folder = std::make_unique<testsupport::TempFolder>("vornik_common");
+        dir = folder->Dir();
     }
-    void TearDown() override {
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { folder.reset(); }
     std::string Write(const std::string& name, const std::string& bytes) {
         auto p = dir / name;
         std::ofstream(p, std::ios::binary) << bytes;
         return p.string();
     }
+    std::unique_ptr<testsupport::TempFolder> folder;
     std::filesystem::path dir;
 };
 
