@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "shell/engine/EngineDetail.h"
+#include "shell/engine/TypedNumber.h"
 
 namespace vornik {
 
@@ -382,9 +383,8 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
     IShellUI& ui = State.UI;
 
     auto typedNumber = [&](const std::string& text, std::string& value) {
-        double ignored;
-        if (!common::TryStrToFloat(text, State.Locale, ignored)) {
-            ui.ShowMessage("Ошибка: неверный символ"_cp);
+        if (const std::string error = TypedNumberError(text, State.Locale); !error.empty()) {
+            ui.ShowMessage(error);
             return false;
         }
         cert = 100;
