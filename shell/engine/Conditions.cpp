@@ -30,8 +30,8 @@ void EngineDetail::ConditionEnd(TEngine& e, const TIf& condition, const Conditio
         e.explain_.Held(condition, st.cert);
     }
     if (!e.traceShown_) return;
-    const std::string line = t.shownFrame + "." + t.slotName + " " + std::string(common::NormalRelation(condition.Relation)) +
-                             " " + condition.Value;
+    const std::string line = t.shownFrame + "." + t.slotName + " " +
+                             std::string(common::NormalRelation(condition.Relation)) + " " + condition.Value;
     e.State.UI.AddTraceLine((st.holds ? "      доказано условие "_cp : "      не доказано условие "_cp) + line);
 }
 
@@ -142,7 +142,7 @@ bool EngineDetail::ConditionCompare(TEngine& e, const TIf& condition, ConditionT
         if (foundSlot) {
             if (type == stSymbolic) {
                 ui.ShowMessage(rel == Relation::Less ? "Ошибка: условие \"<\" не применимо к символьному слоту"_cp
-                                          : "Ошибка: условие \">\" не применимо к символьному слоту"_cp);
+                                                     : "Ошибка: условие \">\" не применимо к символьному слоту"_cp);
             } else {
                 const double a = common::StrToFloat(compare, State.Locale);
                 const double b = common::StrToFloat(found, State.Locale);

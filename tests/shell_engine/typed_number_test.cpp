@@ -28,7 +28,8 @@ TEST(TypedNumber, ANumberInTheLocaleOrTheMessage) {
         SCOPED_TRACE(c.text + " with " + c.separator);
         common::Locale locale;
         locale.DecimalSeparator = c.separator;
-        EXPECT_EQ(TypedNumberError(c.text, locale), c.number ? std::string() : "Ошибка: неверный символ"_cp);
+        const std::string expected = c.number ? std::string() : "Ошибка: неверный символ"_cp;
+        EXPECT_EQ(TypedNumberError(c.text, locale), expected);
     }
 }
 
