@@ -19,7 +19,7 @@
 #include "common/cp1251.h"
 #include "common/locale.h"
 #include "shell/engine/Engine.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
 
 using namespace vornik;

@@ -13,7 +13,7 @@
 
 #include "common/cp1251.h"
 #include "common/locale.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
 
 using namespace common::literals;
@@ -172,7 +172,7 @@ void BM_SaveFacts(benchmark::State& bench, std::filesystem::path folder) {
         state.FactBase.AddFact("пациент"_cp + std::to_string(i / 10), "слот"_cp + std::to_string(i % 10),
                                vornik::stSymbolic, "значение "_cp + std::to_string(i), 90, true);
     for (auto _ : bench) {
-        state.FactBase.SaveFacts();
+        state.FactBase.MarkChanged();
         state.FactBase.FlushFacts();
     }
     std::error_code ec;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/cp1251.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/verify/Verify.h"
 
 using namespace common::literals;

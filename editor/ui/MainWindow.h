@@ -97,7 +97,6 @@ private:
     // Asks whether to save changes; false when the user chose not to go on (or the save failed).
     bool MaySaveChanges();
     void SetText(const QString& text);
-    void ReadModelFromText();
     void CloseWindow();
     void FillRecentMenu();
     void Opened(const QString& path);

@@ -766,7 +766,7 @@ void TFrameLoader::Button3Click() {
     screen_.Button2Enabled = false;
     // The fact base file mirrors every change of the fact base.
     try {
-        state_.FactBase.SaveFacts();
+        state_.FactBase.MarkChanged();
         // The confirmed frame is on file while the window still shows it.
         state_.FactBase.FlushFacts();
     } catch (const common::RunTimeError& e) {

@@ -94,7 +94,7 @@ std::string TEngine::ExecuteConclusion(TDo& conclusion, int runningCertainty, st
     State.CurrentSlot = slot;
     TFactChange change;
     State.FactBase.AddFact(ff, s, slot->SlotType, v, cert, replace, &change);
-    State.FactBase.SaveFacts();
+    State.FactBase.MarkChanged();
     std::string line;
     const std::string number = std::to_string(cert);
     line.reserve(conclusion.Subject.size() + v.size() + number.size() + 32);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/numbers.h"
+#include "common/relations.h"
 #include "common/text.h"
 #include "shell/engine/EngineDetail.h"
 
@@ -29,7 +30,8 @@ void EngineDetail::ConditionEnd(TEngine& e, const TIf& condition, const Conditio
         e.explain_.Held(condition, st.cert);
     }
     if (!e.traceShown_) return;
-    const std::string line = t.shownFrame + "." + t.slotName + " " + condition.Relation + " " + condition.Value;
+    const std::string line = t.shownFrame + "." + t.slotName + " " +
+                             std::string(common::NormalRelation(condition.Relation)) + " " + condition.Value;
     e.State.UI.AddTraceLine((st.holds ? "      доказано условие "_cp : "      не доказано условие "_cp) + line);
 }
 
@@ -39,11 +41,11 @@ void EngineDetail::ConditionSlot(TEngine& e, const TIf& condition, ConditionText
     e.explain_.ResetFound();
 }
 
-bool TEngine::ProveCondition(TIf& condition, int& runningCertainty) {
+bool TEngine::ProveCondition(const TIf& condition, int& runningCertainty) {
     return EngineDetail::Condition(*this, condition, runningCertainty);
 }
 
-bool EngineDetail::Condition(TEngine& e, TIf& condition, int& runningCertainty) {
+bool EngineDetail::Condition(TEngine& e, const TIf& condition, int& runningCertainty) {
     static const std::string none;
     ConditionTexts t;
     ConditionState st;
@@ -56,7 +58,7 @@ bool EngineDetail::Condition(TEngine& e, TIf& condition, int& runningCertainty) 
     return ConditionAfter(e, condition, t, st, runningCertainty);
 }
 
-bool EngineDetail::ConditionAfter(TEngine& e, TIf& condition, ConditionTexts& t, ConditionState& st, int& running) {
+bool EngineDetail::ConditionAfter(TEngine& e, const TIf& condition, ConditionTexts& t, ConditionState& st, int& running) {
     if (t.found.empty()) FromOuterFrames(e, condition, t, st);
     if (!ConditionCompare(e, condition, t, st)) return false;
     ConditionEnd(e, condition, t, st, running);
@@ -68,7 +70,7 @@ void EngineDetail::FromOuterFrames(TEngine& e, const TIf& condition, ConditionTe
 }
 
 // Before the slot's derivation: "in", or the value to compare with; false for "in".
-bool EngineDetail::ConditionStart(TEngine& e, TIf& condition, ConditionTexts& texts, ConditionState& st) {
+bool EngineDetail::ConditionStart(TEngine& e, const TIf& condition, ConditionTexts& texts, ConditionState& st) {
     ShellState& State = e.State;
     IShellUI& ui = State.UI;
     tcontext& c = e.Context();
@@ -78,7 +80,7 @@ bool EngineDetail::ConditionStart(TEngine& e, TIf& condition, ConditionTexts& te
     TSlot*& foundSlot = st.foundSlot;
     Frame_Slot(condition.Subject, shownFrame, slotName);
     compare = condition.Value;
-    if (condition.Relation == "in") {
+    if (common::RelationOf(condition.Relation) == common::Relation::In) {
         holds = e.ProveMembership(shownFrame, slotName, condition);
         cert = 100;
         return false;
@@ -117,7 +119,7 @@ bool EngineDetail::ConditionStart(TEngine& e, TIf& condition, ConditionTexts& te
 }
 
 // After the derivation: the relation; false when the certainty found is below the condition's.
-bool EngineDetail::ConditionCompare(TEngine& e, TIf& condition, ConditionTexts& texts, ConditionState& st) {
+bool EngineDetail::ConditionCompare(TEngine& e, const TIf& condition, ConditionTexts& texts, ConditionState& st) {
     ShellState& State = e.State;
     IShellUI& ui = State.UI;
     auto& [shownFrame, slotName, compare, found, f] = texts;
@@ -125,33 +127,29 @@ bool EngineDetail::ConditionCompare(TEngine& e, TIf& condition, ConditionTexts& 
     std::uint8_t& cert = st.cert;
     TSlot*& foundSlot = st.foundSlot;
     const std::string& value = condition.Value;
-    bool isNumber = false;
-    auto& rel = condition.Relation;
-    if (rel == "eq") rel = "=";
-    else if (rel == "ne") rel = "<>";
-    else if (rel == "gt") rel = ">";
-    else if (rel == "lt") rel = "<";
-    isNumber = StripNumberMarker(found);
+    using common::Relation;
+    const Relation rel = common::RelationOf(condition.Relation);
+    const bool isNumber = StripNumberMarker(found);
     if (cert < condition.Certainty) return false;
     // A fact entry reported by an earlier derivation may have been replaced since.
     if (foundSlot && !e.SlotAlive(foundSlot)) foundSlot = nullptr;
 
     const SlotType type = foundSlot ? foundSlot->SlotType : stSymbolic;
-    if (rel == "=") {
+    if (rel == Relation::Equal) {
         if (foundSlot && type == stLingvar) e.GradeLinguistic(*foundSlot, condition, found, isNumber, cert, holds);
         if (Lower(found) == value) holds = true;
-    } else if (rel == "<" || rel == ">") {
+    } else if (rel == Relation::Less || rel == Relation::Greater) {
         if (foundSlot) {
             if (type == stSymbolic) {
-                ui.ShowMessage(rel == "<" ? "Ошибка: условие \"<\" не применимо к символьному слоту"_cp
-                                          : "Ошибка: условие \">\" не применимо к символьному слоту"_cp);
+                ui.ShowMessage(rel == Relation::Less ? "Ошибка: условие \"<\" не применимо к символьному слоту"_cp
+                                                     : "Ошибка: условие \">\" не применимо к символьному слоту"_cp);
             } else {
                 const double a = common::StrToFloat(compare, State.Locale);
                 const double b = common::StrToFloat(found, State.Locale);
-                if (rel == "<" ? b < a : b > a) holds = true;
+                if (rel == Relation::Less ? b < a : b > a) holds = true;
             }
         }
-    } else if (rel == "<>") {
+    } else if (rel == Relation::NotEqual) {
         if (foundSlot) {
             if (type == stSymbolic) {
                 if (value != Lower(found)) holds = true;
@@ -206,7 +204,7 @@ void TEngine::ConfirmTemplate(const TFrame& t, const std::string& templateName, 
     if (shownFrame.empty() && GoalHasSlot(slotName)) shownFrame = "Цель"_cp;
     tcontext& c = Context();
     State.FactBase.AddFact(Top(c), slotName, stSymbolic, templateName, 100, true);
-    State.FactBase.SaveFacts();
+    State.FactBase.MarkChanged();
     const std::uint8_t slotCert = ToCertainty(entered);
     auto copy = State.NewFrame();
     copy->Kind = fkFact;
@@ -221,7 +219,7 @@ void TEngine::ConfirmTemplate(const TFrame& t, const std::string& templateName, 
         copy->Slots.Add(std::move(slot));
     }
     State.FactBase.Facts.Add(std::move(copy));
-    State.FactBase.SaveFacts();
+    State.FactBase.MarkChanged();
     explain_.TemplateConfirmed(Top(c), slotName, templateName, entered);
 }
 

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "shell/engine/EngineDetail.h"
+#include "shell/engine/TypedNumber.h"
 
 namespace vornik {
 
@@ -331,10 +332,10 @@ std::string EngineDetail::Elsewhere(TEngine& e, std::string& f, const std::strin
                     cert = ToCertainty(entered);
                     value = valueFilter;
                     State.FactBase.AddFact(f, slotName, stSymbolic, value, cert, replace);
-                    State.FactBase.SaveFacts();
+                    State.FactBase.MarkChanged();
                     for (const auto& s : t->Slots) {
                         State.FactBase.AddFact(t->Name, s->Name, stSymbolic, FirstValue(*s), cert, s->Remembered);
-                        State.FactBase.SaveFacts();
+                        State.FactBase.MarkChanged();
                     }
                 }
             }
@@ -366,97 +367,58 @@ std::string EngineDetail::Elsewhere(TEngine& e, std::string& f, const std::strin
 
 // ---------------------------------------------------------------- questions
 
-std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool replace, std::uint8_t& cert) {
-    if (k.SlotType != stSymbolic && k.SlotType != stNumeric && k.SlotType != stLingvar) return std::string();
-    tcontext& c = Context();
-    ValueQuestion q;
-    q.FrameName = frameName;
-    q.SlotName = k.Name;
-    q.FrameLabel = (frameName.empty() ? (c.FrameStack.empty() ? std::string() : c.FrameStack.back()) : frameName) +
-                   ", " + k.Name;
-    q.SlotType = k.SlotType;
-    q.CommentFile = k.CommentFile;
-    q.TextComment = common::Contains(k.CommentFile, "txt");
-    if (k.SlotType != stNumeric) q.Menu = k.Values;
-    TBaseOfFacts& facts = State.FactBase;
-    IShellUI& ui = State.UI;
+namespace {
 
-    auto typedNumber = [&](const std::string& text, std::string& value) {
-        double ignored;
-        if (!common::TryStrToFloat(text, State.Locale, ignored)) {
-            ui.ShowMessage("Ошибка: неверный символ"_cp);
-            return false;
-        }
-        cert = 100;
-        facts.AddFact(frameName, k.Name, stNumeric, text, 100, replace);
-        facts.SaveFacts();
-        value = std::string(kNumberMarker) + text;
-        return true;
-    };
-    auto ask = [&]() {
-        ValueAnswer a = ui.AskValue(q);
-        if (a.Result == DialogResult::Break) State.ContinueInference = false;
-        CheckContinue();
-        return a;
-    };
+// An answer kept as a fact of full certainty; the fact base is marked changed at once, as after
+// every change.
+void KeepAnswer(TBaseOfFacts& facts, const std::string& frameName, const std::string& slotName, SlotType type,
+                const std::string& value, bool replace) {
+    facts.AddFact(frameName, slotName, type, value, 100, replace);
+    facts.MarkChanged();
+}
 
-    std::string value;
-    if (q.Menu.empty()) {
-        if (k.SlotType == stLingvar) return value;
-        q.Caption = "ВВОД ЗНАЧЕНИЯ"_cp;
-        q.Prompt = k.Question.empty() ? "ВВЕДИТЕ ЗНАЧЕНИЕ:"_cp : k.Question.str();
-        q.NumericInput = k.SlotType == stNumeric;
-        const ValueAnswer a = ask();
-        if (a.Result != DialogResult::Ok) return value;
-        if (k.SlotType == stNumeric) {
-            typedNumber(a.Typed, value);
-            return value;
-        }
-        value = a.Typed;
-        cert = 100;
-        facts.AddFact(frameName, k.Name, stSymbolic, value, 100, replace);
-        facts.SaveFacts();
-        int fi = -1;
-        if (State.KnowledgeBase.Frames.Find(k.Name, fi)) {
-            TFrame* instanceClass = State.KnowledgeBase.Frames.Items(fi);
-            State.CurrentFrame = instanceClass;
-            if (common::AnsiSameText(instanceClass->Parent, frameName)) {
-                State.KnowledgeBase.AddBinding(k.Name, value);
-                if (!facts.FindFrame(value)) {
-                    facts.AddFactFrame(value, frameName);
-                    facts.SaveFacts();
-                }
+// A typed number (of a numeric slot, or given for a linguistic one): kept as a number and
+// returned marked as one. A text that is no number is refused with the message: nothing.
+std::string KeepTypedNumber(ShellState& state, const TSlot& k, const std::string& frameName, const std::string& text,
+                            bool replace, std::uint8_t& cert) {
+    if (const std::string error = TypedNumberError(text, state.Locale); !error.empty()) {
+        state.UI.ShowMessage(error);
+        return std::string();
+    }
+    cert = 100;
+    KeepAnswer(state.FactBase, frameName, k.Name, stNumeric, text, replace);
+    return std::string(kNumberMarker) + text;
+}
+
+// A typed text of a symbolic slot. A slot named as a class frame becomes the current frame; when
+// that class's parent is the frame asked, the answer is bound as an instance of the class and
+// gets a fact frame of its own.
+std::string KeepTypedText(ShellState& state, const TSlot& k, const std::string& frameName, const std::string& text,
+                          bool replace, std::uint8_t& cert) {
+    TBaseOfFacts& facts = state.FactBase;
+    cert = 100;
+    KeepAnswer(facts, frameName, k.Name, stSymbolic, text, replace);
+    int fi = -1;
+    if (state.KnowledgeBase.Frames.Find(k.Name, fi)) {
+        TFrame* instanceClass = state.KnowledgeBase.Frames.Items(fi);
+        state.CurrentFrame = instanceClass;
+        if (common::AnsiSameText(instanceClass->Parent, frameName)) {
+            state.KnowledgeBase.AddBinding(k.Name, text);
+            if (!facts.FindFrame(text)) {
+                facts.AddFactFrame(text, frameName);
+                facts.MarkChanged();
             }
         }
-        return value;
     }
+    return text;
+}
 
-    q.Caption = "ВЫБОР ЗНАЧЕНИЯ"_cp;
-    q.Prompt = k.Question.empty() ? "ВЫБЕРИТЕ ЗНАЧЕНИЕ:"_cp : k.Question.str();
-    q.NumberAllowed = k.SlotType == stLingvar;
-    int chosen = 0;
-    std::string typed;
-    if (q.Menu.size() > 1) {
-        const ValueAnswer a = ask();
-        if (a.Result != DialogResult::Ok) return value;
-        chosen = a.Chosen;
-        if (k.SlotType == stLingvar) typed = a.Typed;
-        if (typed.empty() && (chosen < 0 || chosen >= static_cast<int>(q.Menu.size()))) return value;
-    }
-    if (!typed.empty()) {
-        typedNumber(typed, value);
-        return value;
-    }
-    value = q.Menu[static_cast<std::size_t>(chosen)];
-    cert = 100;
-    if (k.SlotType == stSymbolic) {
-        facts.AddFact(frameName, k.Name, stSymbolic, value, 100, replace);
-        facts.SaveFacts();
-        return value;
-    }
-    // A chosen term is stored as its typical value, the point of its (first) largest grade.
+// A chosen term of a linguistic slot, stored as its typical value, the point of its (first)
+// largest grade.
+void KeepChosenTerm(ShellState& state, const TSlot& k, const std::string& frameName, const std::string& value,
+                    bool replace) {
     const TLingvar* l = nullptr;
-    for (const auto& lv : State.KnowledgeBase.Lingvars)
+    for (const auto& lv : state.KnowledgeBase.Lingvars)
         if (common::AnsiSameText(lv->Name, k.Name)) {
             l = lv.get();
             break;
@@ -471,15 +433,68 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
     const std::size_t m = term ? std::min(l->Points.size(), term->Grades.size()) : 0;
     if (m == 0) {
         // No description of the term: the answer is kept as the term itself, not lost.
-        facts.AddFact(frameName, k.Name, stLingvar, value, 100, replace);
-        facts.SaveFacts();
-        return value;
+        KeepAnswer(state.FactBase, frameName, k.Name, stLingvar, value, replace);
+        return;
     }
     std::size_t j = 0;
     for (std::size_t i = 1; i < m; ++i)
         if (term->Grades[i] > term->Grades[j]) j = i;
-    facts.AddFact(frameName, k.Name, stNumeric, common::FloatToStr(l->Points[j], State.Locale), 100, replace);
-    facts.SaveFacts();
+    KeepAnswer(state.FactBase, frameName, k.Name, stNumeric, common::FloatToStr(l->Points[j], state.Locale), replace);
+}
+
+}  // namespace
+
+std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool replace, std::uint8_t& cert) {
+    if (k.SlotType != stSymbolic && k.SlotType != stNumeric && k.SlotType != stLingvar) return std::string();
+    tcontext& c = Context();
+    ValueQuestion q;
+    q.FrameName = frameName;
+    q.SlotName = k.Name;
+    q.FrameLabel = (frameName.empty() ? (c.FrameStack.empty() ? std::string() : c.FrameStack.back()) : frameName) +
+                   ", " + k.Name;
+    q.SlotType = k.SlotType;
+    q.CommentFile = k.CommentFile;
+    q.TextComment = common::Contains(k.CommentFile, "txt");
+    if (k.SlotType != stNumeric) q.Menu = k.Values;
+    auto ask = [&]() {
+        ValueAnswer a = State.UI.AskValue(q);
+        if (a.Result == DialogResult::Break) State.ContinueInference = false;
+        CheckContinue();
+        return a;
+    };
+
+    if (q.Menu.empty()) {
+        // Typed: a number for a numeric slot, a text for a symbolic one; a linguistic slot
+        // without terms is not asked.
+        if (k.SlotType == stLingvar) return std::string();
+        q.Caption = "ВВОД ЗНАЧЕНИЯ"_cp;
+        q.Prompt = k.Question.empty() ? "ВВЕДИТЕ ЗНАЧЕНИЕ:"_cp : k.Question.str();
+        q.NumericInput = k.SlotType == stNumeric;
+        const ValueAnswer a = ask();
+        if (a.Result != DialogResult::Ok) return std::string();
+        if (k.SlotType == stNumeric) return KeepTypedNumber(State, k, frameName, a.Typed, replace, cert);
+        return KeepTypedText(State, k, frameName, a.Typed, replace, cert);
+    }
+
+    // Chosen from the menu, a menu of one entry without asking; a linguistic slot may be given
+    // a number instead of a term.
+    q.Caption = "ВЫБОР ЗНАЧЕНИЯ"_cp;
+    q.Prompt = k.Question.empty() ? "ВЫБЕРИТЕ ЗНАЧЕНИЕ:"_cp : k.Question.str();
+    q.NumberAllowed = k.SlotType == stLingvar;
+    int chosen = 0;
+    std::string typed;
+    if (q.Menu.size() > 1) {
+        const ValueAnswer a = ask();
+        if (a.Result != DialogResult::Ok) return std::string();
+        chosen = a.Chosen;
+        if (k.SlotType == stLingvar) typed = a.Typed;
+        if (typed.empty() && (chosen < 0 || chosen >= static_cast<int>(q.Menu.size()))) return std::string();
+    }
+    if (!typed.empty()) return KeepTypedNumber(State, k, frameName, typed, replace, cert);
+    std::string value = q.Menu[static_cast<std::size_t>(chosen)];
+    cert = 100;
+    if (k.SlotType == stSymbolic) KeepAnswer(State.FactBase, frameName, k.Name, stSymbolic, value, replace);
+    else KeepChosenTerm(State, k, frameName, value, replace);
     return value;
 }
 

@@ -131,7 +131,7 @@ public:
                          std::string_view valueFilter, int& cursor);
     bool ProveRule(TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
                    std::uint8_t& cert, std::string& value);
-    bool ProveCondition(TIf& condition, int& runningCertainty);
+    bool ProveCondition(const TIf& condition, int& runningCertainty);
     bool FindSlotInFrame(const std::string& frameName, const std::string& slotName, bool inherit,
                          std::string& resolvedName, TSlot*& slotObj);
     // The value of frame.slot ("(number)" in front for numeric values); empty when none.

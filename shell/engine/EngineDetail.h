@@ -520,8 +520,9 @@ struct TEngine::Proofs {
 
 // Helpers that need the engine's private members.
 struct EngineDetail {
-    [[gnu::noinline]] static bool ConditionStart(TEngine& e, TIf& condition, ConditionTexts& texts, ConditionState& st);
-    [[gnu::noinline]] static bool ConditionCompare(TEngine& e, TIf& condition, ConditionTexts& texts,
+    [[gnu::noinline]] static bool ConditionStart(TEngine& e, const TIf& condition, ConditionTexts& texts,
+                                                 ConditionState& st);
+    [[gnu::noinline]] static bool ConditionCompare(TEngine& e, const TIf& condition, ConditionTexts& texts,
                                                    ConditionState& st);
     // Counts the step; then, for a slot name that NamesNoSlot, visits the frames a derivation
     // would look at (the current frame ends where it would) and says nothing can be found.
@@ -547,13 +548,13 @@ struct EngineDetail {
     static std::string Elsewhere(TEngine& e, std::string& f, const std::string& slotName,
                                  const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj);
     // A condition on its own (TEngine::ProveCondition): the rules it needs are proved by Prove.
-    static bool Condition(TEngine& e, TIf& condition, int& runningCertainty);
+    static bool Condition(TEngine& e, const TIf& condition, int& runningCertainty);
     // A derivation (TEngine::DeriveSlotValue) into the caller's value.
     static void Derivation(TEngine& e, const std::string& frameName, const std::string& slotName,
                            const std::string& valueFilter, std::uint8_t& cert, TSlot*& slotObj, std::string& value);
     // After the condition's slot was derived: the outer frames when it gave nothing, the
     // relation, the trace line; whether the condition held.
-    static bool ConditionAfter(TEngine& e, TIf& condition, ConditionTexts& t, ConditionState& st, int& running);
+    static bool ConditionAfter(TEngine& e, const TIf& condition, ConditionTexts& t, ConditionState& st, int& running);
 
     // ---- The proof of a rule (TEngine::ProveRule), and of the rules its conditions need, as
     // levels of TEngine::Proofs.

@@ -8,6 +8,7 @@
 
 #include "common/cp1251.h"
 #include "common/numbers.h"
+#include "common/relations.h"
 #include "shell/model/FactBase.h"
 
 using namespace common::literals;
@@ -21,11 +22,9 @@ const std::string kNoDetail;
 
 std::string Percent(int c) { return std::to_string(c) + " %"; }
 
-// As the trace shows it once evaluated: the English relation codes as their signs.
+// As the trace shows it: a relation by its sign.
 std::string ConditionText(const TIf& c) {
-    const std::string& r = c.Relation;
-    const std::string shown = r == "eq" ? "=" : r == "ne" ? "<>" : r == "gt" ? ">" : r == "lt" ? "<" : r;
-    return c.Subject + " " + shown + " " + c.Value;
+    return c.Subject + " " + std::string(common::NormalRelation(c.Relation)) + " " + c.Value;
 }
 
 std::string ConclusionText(const TDo& d) {
@@ -353,7 +352,7 @@ void TExplain::Held(const TIf& condition, std::uint8_t cert) {
     Condition& c = held_[heldSize_++];
     ++a.HeldCount;
     c.Cert = cert;
-    if (condition.Relation == "in") {
+    if (common::RelationOf(condition.Relation) == common::Relation::In) {
         c.Found = Derived{};
         c.Found.Kind = Source::Membership;
         c.Found.Frame = condition.Subject;

@@ -58,7 +58,6 @@ public:
     // Off: nothing is recorded from the next search on (a front end that never shows an
     // explanation); what was recorded is cleared. Set between commands only.
     void SetRecording(bool on);
-    bool Recording() const { return recording_; }
 
     // One proof of a rule, from its first condition to its last conclusion.
     class RuleScope {

@@ -433,7 +433,7 @@ std::vector<std::string> TBaseOfFacts::ViewerLines() const {
     return lines;
 }
 
-void TBaseOfFacts::SaveFacts() {
+void TBaseOfFacts::MarkChanged() {
     // Without a knowledge base file there is no companion to mirror the facts into.
     if (state_.KBFileName.empty()) return;
     Pending& p = *pending_;
@@ -461,7 +461,7 @@ void TBaseOfFacts::ClearFacts() {
     state_.ForgetCurrent();
     Facts.Clear();
     state_.UI.ClearSolutions();
-    SaveFacts();
+    MarkChanged();
     FlushFacts();
 }
 

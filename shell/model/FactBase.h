@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fact base: established slot values with certainties, in fact frames ordered by last
-// change. Every change is followed by SaveFacts, which marks the fact base changed; the ".dtb"
+// change. Every change is followed by MarkChanged, which marks the fact base changed; the ".dtb"
 // file is written by FlushFacts, at each point where a person or a program can look at it.
 #include <cstdint>
 #include <memory>
@@ -42,12 +42,11 @@ public:
                   SlotType& slotType, std::string& value) const;
     // Marks the fact base changed: the next FlushFacts writes the ".dtb" file of KBFileName as
     // it stands now (a frame without a name under the context's last frame of now).
-    void SaveFacts();
-    // Writes the file marked by SaveFacts, safely and flushed to the disk; nothing when nothing
+    void MarkChanged();
+    // Writes the file marked by MarkChanged, safely and flushed to the disk; nothing when nothing
     // changed since. Raises the run-time error when it cannot; the change is then given up as
-    // a save that failed, and the next SaveFacts writes everything again.
+    // a save that failed, and the FlushFacts after the next MarkChanged writes everything again.
     void FlushFacts();
-    bool Unsaved() const { return unsaved_; }
     // Gives up a pending save (the facts it would write are being replaced by a load).
     void DiscardUnsaved();
     // The last frame of Facts named name (ignoring case), null when none.
@@ -57,7 +56,7 @@ public:
     TSlot* FindEntry(const TFrame& frame, std::string_view slotName, std::uint8_t minCertainty) const;
     // True when slot is an entry of a frame of Facts.
     bool HoldsEntry(const TSlot* slot) const;
-    // The file's text as SaveFacts writes it (cp1251, CR LF).
+    // The file's text as FlushFacts writes it (cp1251, CR LF).
     std::string FactsText() const;
     // The fact viewer's lines: the frames of kind fkFact, laid out as in the file.
     std::vector<std::string> ViewerLines() const;

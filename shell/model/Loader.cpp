@@ -14,6 +14,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/relations.h"
 #include "common/text.h"
 #include "shell/model/ShellState.h"
 
@@ -464,7 +465,8 @@ private:
         if (lines_) (condition ? blockLines_.Items : conclusionLines_).push_back(lines_->Current);
         if (condition) {
             TIf& c = conditions_.emplace_back();
-            c.Relation = relation;
+            // Kept in its one form: the engine and the explanations never see the word.
+            c.Relation = common::NormalRelation(relation);
             c.Subject = std::move(subject);
             c.Value = std::move(value);
             c.Certainty = certainty;

@@ -15,7 +15,7 @@
 namespace vornik {
 
 // The front end as the core sees it: before every box, dialog or window it opens, the facts
-// marked by SaveFacts are written, so the file is current wherever a person can look at it
+// marked by MarkChanged are written, so the file is current wherever a person can look at it
 // (a message a front end only prints is no such place, see PrintsMessages, nor a question
 // answered from a prepared list, see AnswersWithoutWaiting).
 class FactSavingUI final : public IShellUI {

@@ -411,7 +411,7 @@ void TForm1::OpenFactsClick() {
     // knowledge base's own fact file.
     Run([this, name] {
         LoadKnowledgeFile(state_, name);
-        state_.FactBase.SaveFacts();
+        state_.FactBase.MarkChanged();
     });
 }
 void TForm1::ExitOnClick() { close(); }

@@ -107,7 +107,6 @@ public:
     // Around every dialog a search opens: the busy signs go while the user answers.
     void PauseBusy();
     void ResumeBusy();
-    bool Busy() const { return busy_; }
     bool Running() const { return running_; }
 
 protected:

@@ -9,6 +9,7 @@
 
 #include "common/cp1251.h"
 #include "common/numbers.h"
+#include "shell/engine/TypedNumber.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/MessageBox.h"
 #include "shell/ui/QtText.h"
@@ -183,14 +184,10 @@ void TForm4::ListBox1Click() { Button1->setEnabled(true); }
 void TForm4::ListBox1DblClick() { CloseWith(QDialog::Accepted); }
 
 void TForm4::CheckNumber(QLineEdit* edit) {
-    std::string text;
-    double ignored = 0;
-    if (FromQt(edit->text(), text) && common::TryStrToFloat(text, locale_, ignored)) {
-        Button1->setEnabled(true);
-        return;
-    }
-    Button1->setEnabled(false);
-    TMessageBox::Show(this, TMessageBox::Kind::Message, QStringLiteral("Ошибка: неверный символ"));
+    // A character cp1251 cannot hold comes as "?", which no number holds either.
+    const std::string error = TypedNumberError(FromQtLossy(edit->text()), locale_);
+    Button1->setEnabled(error.empty());
+    if (!error.empty()) TMessageBox::Show(this, TMessageBox::Kind::Message, ToQt(error));
 }
 
 void TForm4::Edit1Change() {

@@ -188,7 +188,7 @@ void TForm5::Button1Click() {
             for (int k = 0; k < items && i < TextListBox1->count(); ++k) delete TextListBox1->takeItem(i);
             state_.ForgetCurrent();
             facts.Delete(fi);
-            state_.FactBase.SaveFacts();
+            state_.FactBase.MarkChanged();
             return;
         }
         if (!common::Contains(l, ':')) return;
@@ -227,7 +227,7 @@ void TForm5::Button1Click() {
         } else {
             delete TextListBox1->takeItem(i);
         }
-        state_.FactBase.SaveFacts();
+        state_.FactBase.MarkChanged();
     });
 }
 

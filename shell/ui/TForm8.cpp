@@ -20,7 +20,6 @@
 
 #include "common/cp1251.h"
 #include "common/error.h"
-#include "shell/db/QtDatabase.h"
 
 using namespace common::literals;
 
@@ -272,12 +271,6 @@ void TForm8::Refresh() {
     Button2->setEnabled(s.Button2Enabled);
     Button3->setEnabled(s.Button3Enabled);
     Button4->setEnabled(s.Button4Enabled);
-}
-
-DatabaseResult RunDatabaseLoader(ShellState& state, const DatabaseRequest& request, QWidget* parent) {
-    db::QtConnector connector;
-    TForm8 form(state, connector, parent);
-    return form.Run(request);
 }
 
 }  // namespace vornik::ui

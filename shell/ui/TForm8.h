@@ -73,8 +73,4 @@ private:
     QPushButton* Button5;  // "Прервать", while a statement runs
 };
 
-// One run of the loader window with the databases of the user's settings and the knowledge
-// base's folder.
-DatabaseResult RunDatabaseLoader(ShellState& state, const DatabaseRequest& request, QWidget* parent);
-
 }  // namespace vornik::ui

@@ -11,6 +11,7 @@
 #include <bit>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,9 +19,10 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/relations.h"
 #include "common/text.h"
 #include "shell/engine/Engine.h"
-#include "shell/model/RecordingUI.h"
+#include "shell/model/ShellUI.h"
 
 using namespace common::literals;
 
@@ -98,14 +100,7 @@ std::string Join(const std::vector<std::string>& items, std::string_view sep) {
 }
 
 // The relation as the engine compares it ("eq" is "=", ...); empty for one it does not know.
-std::string_view Relation(std::string_view r) {
-    if (r == "=" || r == "eq") return "=";
-    if (r == "<>" || r == "ne") return "<>";
-    if (r == ">" || r == "gt") return ">";
-    if (r == "<" || r == "lt") return "<";
-    if (r == "in") return "in";
-    return {};
-}
+std::string_view Relation(std::string_view r) { return common::RelationSign(common::RelationOf(r)); }
 
 // The operation of a conclusion as the engine carries it out; empty for one it does not know.
 std::string_view Operation(std::string_view op) {
@@ -1247,14 +1242,36 @@ Result Checker::Run() {
     return res;
 }
 
-// The loader's messages as findings at the line it was reading.
-class FindingUI : public RecordingUI {
+// The loader's messages as findings at the line it was reading; nothing else it shows is kept,
+// and every question is answered "Отмена".
+class FindingUI : public IShellUI {
 public:
     explicit FindingUI(const KnowledgeLines& lines) : lines_(lines) {}
     std::vector<Finding> Found;
+    void SetCaption(const std::string&) override {}
+    void SetGoalLabel(const std::string&) override {}
+    void ClearGoalItems() override {}
+    void AddGoalItem(const std::string&) override {}
+    void SetGoalText(const std::string&) override {}
+    void SetGoalListEnabled(bool) override {}
+    void SetSelectGoalEnabled(bool) override {}
+    void ClearSolutions() override {}
+    void AddSolutionLine(const std::string&) override {}
+    void AddTraceLine(const std::string&) override {}
     void ShowMessage(const std::string& t) override { Note(t, Severity::Error); }
     void ShowWarning(const std::string& t) override { Note(t, Severity::Error); }
     void ShowError(const std::string& t) override { Note(t, Severity::Error); }
+    ValueAnswer AskValue(const ValueQuestion&) override { return {}; }
+    AllValuesAnswer AskAllValues(const AllValuesQuestion&) override { return {}; }
+    std::optional<int> SelectTask(const std::vector<std::string>&) override { return std::nullopt; }
+    void ShowFrameListing(const std::vector<std::string>&) override {}
+    void ShowTextComment(const std::string&) override {}
+    void ShowCommentFile(const std::string&, std::uint8_t) override {}
+    bool OpenDocument(const std::string&) override { return true; }
+    DatabaseResult LoadFrameFromDatabase(const DatabaseRequest& r) override {
+        ShowMessage("Нет доступа к базе данных: фрейм "_cp + r.FrameName + " не загружен"_cp);
+        return {};
+    }
     void Note(const std::string& t, Severity s) {
         Finding& f = Found.emplace_back();
         f.Class = Kind::Syntax;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,11 +18,13 @@
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "common/locale.h"
+#include "common/relations.h"
 #include "editor/model/LingvFile.h"
 #include "editor/model/Reader.h"
 #include "editor/model/Writer.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -148,7 +151,9 @@ void ExpectSameFrame(const brenmar::TFrame& e, const vornik::TFrame& s, bool sou
 
 template <class ShellItem>
 void ExpectSameItem(const brenmar::TIf& e, const ShellItem& s, const std::string& shellCode, int certainty) {
-    EXPECT_EQ(shellCode, Lower(e.Relation()));
+    // The shell keeps a condition's relation as its sign, a conclusion's operation as written.
+    if constexpr (std::is_same_v<ShellItem, vornik::TIf>) EXPECT_EQ(shellCode, common::NormalRelation(Lower(e.Relation())));
+    else EXPECT_EQ(shellCode, Lower(e.Relation()));
     EXPECT_EQ(s.Subject, Lower(e.Subject));
     EXPECT_EQ(s.Value, Lower(e.Value));
     EXPECT_EQ(s.Certainty, certainty);
@@ -156,9 +161,8 @@ void ExpectSameItem(const brenmar::TIf& e, const ShellItem& s, const std::string
 
 class AgreementTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("agreement_" + std::to_string(::getpid()) +
-                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testsupport::TempFolder folder{"agreement"};
+    std::filesystem::path dir = folder.Dir();
     std::string klb = (dir / "base.klb").string();
     std::string lvd = (dir / "base.lvd").string();
 
@@ -170,8 +174,6 @@ protected:
     vornik::ShellState shell{shellUI, clock};
 
     void SetUp() override {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         brenmar::LoadBase(editor, KnowledgeBaseSource());
         brenmar::LoadLingvLines(editor, LingvarSource());
         // A rule as the builder makes it: operation codes in mixed case, certainties at both ends.
@@ -187,7 +189,6 @@ protected:
         vornik::LoadKnowledgeFile(shell, klb);
         if (shell.HasLingvarSlots) vornik::LoadLingvar(shell);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     static std::string Bytes(const std::string& path) {
         std::string b;
@@ -292,9 +293,8 @@ namespace {
 // The project's own example read and saved by the editor: the shell reads the same rules from
 // the saved file as from the original, condition certainties and bracketed values included.
 TEST(ExampleAgreementTest, SavedExampleGivesTheShellTheSameRules) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("agreement_example_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder folder{"agreement_example"};
+    const std::filesystem::path& dir = folder.Dir();
     const std::string original = std::string(VORNIK_SOURCE_DIR) + "/examples/diagnosis.klb";
     const std::string saved = (dir / "diagnosis.klb").string();
 
@@ -335,16 +335,14 @@ TEST(ExampleAgreementTest, SavedExampleGivesTheShellTheSameRules) {
         }
     }
     EXPECT_TRUE(someCertainty) << "the example has conditions with a certainty of their own";
-    std::filesystem::remove_all(dir);
 }
 
 // A kind group after the "=" makes a class frame for both readers: the shell takes the group for
 // a date and time and names the frame "б"; the editor keeps "Б(экземпляр)" as the name and
 // writes the header back as it was, so the saved file means to the shell what the original did.
 TEST(ExampleAgreementTest, KindGroupAfterTheEqualsSignLeavesAClassFrame) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("agreement_kind_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder folder{"agreement_kind"};
+    const std::filesystem::path& dir = folder.Dir();
     const std::vector<std::string> source = {"Frame=Цель"_cp, "  Parent: ", "  Итог: (да)"_cp, "EndF",
                                              "Frame=Б(экземпляр)"_cp, "  Parent: ", "  x: (1)", "EndF"};
     const std::string original = (dir / "original.klb").string(), saved = (dir / "saved.klb").string();
@@ -373,7 +371,6 @@ TEST(ExampleAgreementTest, KindGroupAfterTheEqualsSignLeavesAClassFrame) {
         EXPECT_EQ(shell.KnowledgeBase.Frames[1]->Name, "б"_cp);
         EXPECT_EQ(shell.FactBase.Facts.Count(), 0);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 using namespace common::literals;
 using testing::EditorTest;
 using testing::ReadBytes;
-using testing::TempDir;
+using testsupport::TempFolder;
 using testing::WriteBytes;
 
 const std::vector<std::string>& ExampleLvd() {
@@ -167,7 +167,7 @@ TEST(LingvFileNameTest, LastThreeCharactersBecomeLvd) {
 
 class LingvFileTest : public LingvTest {
 protected:
-    TempDir dir;
+    TempFolder dir;
 };
 
 TEST_F(LingvFileTest, MissingFileShowsTheWarningAndReadsNothing) {

@@ -19,7 +19,7 @@ namespace {
 using namespace common::literals;
 using testing::EditorTest;
 using testing::ReadBytes;
-using testing::TempDir;
+using testsupport::TempFolder;
 using testing::WriteBytes;
 
 const std::vector<std::string>& ExampleLines() {
@@ -241,7 +241,7 @@ TEST_F(EditorTest, NextCommentTakesOnlyTheEntryAtTheCursor) {
 
 class SaveTest : public EditorTest {
 protected:
-    TempDir dir;
+    TempFolder dir;
     std::string klb = dir.File("base.klb");
     std::string lvd = dir.File("base.lvd");
 

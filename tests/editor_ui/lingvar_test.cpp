@@ -15,7 +15,7 @@
 #include "editor/model/Writer.h"
 #ifdef HAVE_SHELL_MODEL
 #include "common/locale.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
 #endif
 #ifdef HAVE_SHELL_ENGINE

@@ -13,12 +13,12 @@
 #include <new>
 #include <sstream>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "common/cp1251.h"
 
 using namespace common::literals;
 using namespace vornik::console;
-using vornik::console::testing::TempFolder;
+using testsupport::TempFolder;
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <sstream>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "shell/console/Console.h"
 
 using namespace vornik::console;
-using vornik::console::testing::TempFolder;
+using testsupport::TempFolder;
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "common/locale.h"
 #include "shell/console/Console.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -24,14 +25,10 @@ public:
 };
 
 std::filesystem::path Folder() {
-    static const std::filesystem::path dir = [] {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        auto d = base / ("vornik_fuzz_console_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static const testsupport::TempFolder folder{
+        "vornik_fuzz_console",
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()};
+    return folder.Dir();
 }
 
 void Write(const std::filesystem::path& p, std::string_view bytes) {

@@ -5,10 +5,10 @@
 
 #include <sys/stat.h>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace vornik::console;
-using vornik::console::testing::TempFolder;
+using testsupport::TempFolder;
 
 namespace {
 

@@ -25,8 +25,9 @@
 #include "common/cp1251.h"
 #include "shell/db/LoadFr.h"
 #include "shell/db/QtDatabase.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
+#include "tests/support/TempFolder.h"
 
 namespace vornik::testing {
 
@@ -126,9 +127,8 @@ protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
         const int n = counter++;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vornik_db_" + std::to_string(::getpid()) + "_" + std::to_string(n));
-        std::filesystem::create_directories(dir_);
+        folder_ = std::make_unique<testsupport::TempFolder>("vornik_db");
+        dir_ = folder_->Dir();
         table_ = "cars_" + std::to_string(::getpid()) + "_" + std::to_string(n);
         settings_ = (dir_ / "databases.ini").string();
         admin_ = QStringLiteral("admin-%1").arg(n);
@@ -187,8 +187,7 @@ protected:
             }
             QSqlDatabase::removeDatabase(admin_);
         }
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        folder_.reset();
     }
 
     void Exec(const std::string& sql, const std::vector<QVariant>& params = {}) {
@@ -256,6 +255,7 @@ protected:
     std::string Where() const { return U(loader->DBInfo.WhereClause); }
     std::string Sql() const { return U(Screen().Edit4); }
 
+    std::unique_ptr<testsupport::TempFolder> folder_;
     std::filesystem::path dir_;
     std::string table_, settings_;
     QString admin_;

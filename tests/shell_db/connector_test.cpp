@@ -18,17 +18,13 @@ protected:
         }
     }
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("vornik_connector_" + std::to_string(::getpid()) + "_" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        folder_ = std::make_unique<testsupport::TempFolder>("vornik_connector");
+        dir_ = folder_->Dir();
         kb_ = (dir_ / "kb.klb").string();
         settings_ = (dir_ / "databases.ini").string();
         std::ofstream(settings_) << "";
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void TearDown() override { folder_.reset(); }
     // An SQLite file with table t holding the given texts in column x.
     void MakeFile(const std::string& file, const Strings& values) {
         const QString name = QStringLiteral("make-file");
@@ -59,6 +55,7 @@ protected:
         return values;
     }
 
+    std::unique_ptr<testsupport::TempFolder> folder_;
     std::filesystem::path dir_;
     std::string kb_, settings_;
 };

@@ -20,7 +20,7 @@
 #include "common/cp1251.h"
 #include "shell/db/QtDatabase.h"
 #include "shell/engine/Engine.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
 #include "shell/ui/TForm8.h"
 

@@ -16,8 +16,9 @@
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "shell/engine/Engine.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
+#include "tests/support/TempFolder.h"
 
 namespace vornik::testing {
 
@@ -33,16 +34,13 @@ inline std::vector<std::string> U(const std::vector<std::string>& lines) {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vornik_engine_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(dir_);
+        folder_ = std::make_unique<testsupport::TempFolder>("vornik_engine");
+        dir_ = folder_->Dir();
     }
     void TearDown() override {
         engine.reset();
         state.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        folder_.reset();
     }
 
     // Loads a knowledge base (UTF-8 text, one line per line) and, when given, its ".lvd".
@@ -87,6 +85,7 @@ protected:
         return t.size() >= 3 ? std::vector<std::string>(t.begin() + 3, t.end()) : t;
     }
 
+    std::unique_ptr<testsupport::TempFolder> folder_;
     std::filesystem::path dir_;
     common::FixedClock clock{common::DateTime{2024, 3, 5, 14, 7, 9}};
     RecordingUI ui;

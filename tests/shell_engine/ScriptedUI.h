@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 
 namespace vornik::testing {
 

@@ -142,7 +142,7 @@ TEST_F(SavingTest, RemovedFactStaysInTheFileUntilTheNextChange) {
     EXPECT_EQ(seen[0].facts.find("а:(ой)"), std::string::npos);
     EXPECT_EQ(FileNow(), seen[0].file);
     state->FactBase.AddFact(Cp("п"), Cp("б"), stSymbolic, "1", 100, true);
-    state->FactBase.SaveFacts();
+    state->FactBase.MarkChanged();
     state->FactBase.FlushFacts();
     EXPECT_EQ(FileNow(), FactsNow());
 }

@@ -38,7 +38,7 @@ TEST_F(EngineTest, TopLevelProofWritesTheDescribedTraceAndSolutionLines) {
     EXPECT_EQ(Solutions(), (std::vector<std::string>{"", "ЦЕЛЬ >> диагноз", "РЕШЕНИЕ:",
                                                      "цель.диагноз = грипп с уверенностью 100 %", "(Правило 3)", ""}));
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
-    // The synonyms were rewritten in place; the answers became facts in the file.
+    // The synonyms were kept as their signs at load; the answers became facts in the file.
     EXPECT_EQ(state->KnowledgeBase.Rules.Items(0)->Conditions.Items(0)->Relation, ">");
     EXPECT_NE(FactFile().find("температура"), std::string::npos);
     EXPECT_NE(FactFile().find("грипп"), std::string::npos);

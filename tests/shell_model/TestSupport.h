@@ -14,8 +14,9 @@
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "common/locale.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
+#include "tests/support/TempFolder.h"
 
 namespace vornik::testing {
 
@@ -35,15 +36,7 @@ inline std::vector<std::string> Lines(const std::vector<std::string_view>& utf8)
 
 class ModelTest : public ::testing::Test {
 protected:
-    ModelTest() {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("vornik_model_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~ModelTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    ModelTest() : dir_(folder_.Dir()) {}
 
     // Writes the lines (UTF-8 in the test, cp1251 CR LF on disk) and returns the file's path.
     std::string Write(const std::string& name, const std::vector<std::string_view>& utf8) {
@@ -63,6 +56,7 @@ protected:
     ShellState state{ui, clock};
 
 private:
+    testsupport::TempFolder folder_{"vornik_model"};
     std::filesystem::path dir_;
 };
 

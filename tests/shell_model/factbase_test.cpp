@@ -233,7 +233,7 @@ TEST_F(FactBaseTest, SaveFactsWritesTheFactFileLayout) {
     facts().Facts[1]->Slots[0]->Values.clear();  // an entry without a value
     facts().AddFact("x", "d", stDate, "1.1.2000", 100, true);
     facts().AddFact("x", "t", stTime, "10:00", 100, true);
-    facts().SaveFacts();
+    facts().MarkChanged();
     facts().FlushFacts();
     const std::string expected = common::JoinCrLf(Lines({
         "Frame=пациент (12.03.2001,10:15:02)",
@@ -260,7 +260,7 @@ TEST_F(FactBaseTest, AFrameWithoutNameIsWrittenUnderTheContextsLastFrame) {
 
 TEST_F(FactBaseTest, ClearFactsLeavesAnEmptyFileAndAnEmptySolutionPane) {
     facts().AddFact("p", "s", stSymbolic, "a", 30, false);
-    facts().SaveFacts();
+    facts().MarkChanged();
     ui.Solutions = {"old"};
     facts().ClearFacts();
     EXPECT_EQ(facts().Facts.Count(), 0);
@@ -274,7 +274,7 @@ TEST_F(FactBaseTest, ClearFactsLeavesAnEmptyFileAndAnEmptySolutionPane) {
 TEST_F(FactBaseTest, AFailedSaveRaisesTheRunTimeErrorAndKeepsTheChange) {
     state.KBFileName = Path("no/such/folder/kb.klb");
     facts().AddFact("p", "s", stSymbolic, "a", 30, false);
-    facts().SaveFacts();
+    facts().MarkChanged();
     EXPECT_THROW(facts().FlushFacts(), common::RunTimeError);
     EXPECT_EQ(facts().Facts.Count(), 1);
 }
@@ -302,7 +302,7 @@ TEST_F(FactBaseTest, SavedFactsReadBackAsTheSameFacts) {
     facts().AddFact("t", "l", stLingvar, C("высокий"), 255, true);
     facts().AddFact("t", "when", stDate, "12.03.2001", 0, true);
     facts().AddFact("t", "at", stTime, " 10:00 ", 1, true);
-    facts().SaveFacts();
+    facts().MarkChanged();
     facts().FlushFacts();
     const std::string saved = facts().FactsText();
 

@@ -16,8 +16,9 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/locale.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -66,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     common::FixedClock clock{common::DateTime{2001, 3, 12, 10, 15, 2}};
     vornik::ShellState state(ui, clock);
     // From a file in memory where there is a memory file system, so that a run spares the disk.
-    static const std::string folder =
-        std::filesystem::is_directory("/dev/shm") ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string();
-    const std::string file = folder + "/vornik_fuzz_" + std::to_string(::getpid()) + name.substr(4);
+    static const testsupport::TempFolder folder{
+        "vornik_fuzz", std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()};
+    const std::string file = folder.File(name);
     const bool fromFile = data[0] & 0x80;
     if (fromFile) std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     std::string error;

@@ -10,7 +10,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/locale.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -83,7 +83,7 @@ TEST_F(LoaderTest, ReadsTheExampleFileWithOneGoal) {
     const TRule& r = *state.KnowledgeBase.Rules[0];
     EXPECT_EQ(r.Name, "1");
     ASSERT_EQ(r.Conditions.Count(), 2);
-    EXPECT_EQ(r.Conditions[0]->Relation, "gt");
+    EXPECT_EQ(r.Conditions[0]->Relation, ">");  // a word is kept as its sign
     EXPECT_EQ(r.Conditions[0]->Subject, C("больной.температура"));
     EXPECT_EQ(r.Conditions[0]->Value, "38");
     EXPECT_EQ(r.Conditions[0]->Certainty, 100);
@@ -300,18 +300,26 @@ struct RuleCase {
 
 TEST_F(LoaderTest, ConditionAndConclusionLines) {
     const RuleCase cases[] = {
-        {"GT(Больной.Температура; 38) 70", true, "gt", "больной.температура", "38", 70, {}},
-        {"gt(x; ((a+b)*2)) 5", true, "gt", "x", "((a+b)*2)", 5, {}},  // up to the last ")"
+        {"GT(Больной.Температура; 38) 70", true, ">", "больной.температура", "38", 70, {}},
+        {"gt(x; ((a+b)*2)) 5", true, ">", "x", "((a+b)*2)", 5, {}},  // up to the last ")"
         {"VeryLongRelation(x; 1)", true, "verylon", "x", "1", 100, {}},
+        // A condition's relation is kept in its one form, its sign; a conclusion's operation as written.
+        {" Ne (x; 1)", true, "<>", "x", "1", 100, {}},
+        {"LT(x; 1)", true, "<", "x", "1", 100, {}},
+        {"In(x; y)", true, "in", "x", "y", 100, {}},
+        {"=(x; 1)", true, "=", "x", "1", 100, {}},
+        {"EQ(x; 1)", false, "eq", "x", "1", 100, {}},
+        {"GT(x; 1)", false, "gt", "x", "1", 100, {}},
+        {"EQUALS(x; 1)", true, "equals", "x", "1", 100, {}},
         {"=(Диагноз; Грипп) 90", false, "=", "диагноз", "грипп", 90, {}},
         {"=(x; y) A", false, "=", "x", "y", 100, {}},  // a conclusion certainty that is no number
         {"=(x; y)", false, "=", "x", "y", 100, {}},
         {"eq(x y)", true, "", "", "", 0, {"Ошибка в условии правила 7 в строке: eq(x y)"}, false},
         {"eq(x y)", false, "", "", "", 0, {"Ошибка в заключении правила 7 в строке: eq(x y)"}, false},
-        {"eq(; y)", true, "eq", "", "y", 100, {"Ошибка в условии правила 7 в строке: eq(; y)"}},
-        {"eq(x; )", true, "eq", "x", "", 100, {"Ошибка в условии правила 7"}},
+        {"eq(; y)", true, "=", "", "y", 100, {"Ошибка в условии правила 7 в строке: eq(; y)"}},
+        {"eq(x; )", true, "=", "x", "", 100, {"Ошибка в условии правила 7"}},
         {"eq(x; )", false, "eq", "x", "", 100, {"Ошибка в заключении правила 7 в строке: eq(x; )"}},
-        {"eq(x; 5", true, "eq", "x", "", 5,
+        {"eq(x; 5", true, "=", "x", "", 5,
          {"Ошибка в условии правила 7 в строке: eq(x; 5", "Ошибка в условии правила 7"}},
         {"eq;x(y)", true, "eq;x", "", "x(y", 100, {"Ошибка в условии правила 7 в строке: eq;x(y)"}},
     };

@@ -114,7 +114,7 @@ void ViewersTest::factViewerDeletesLinesFramesAndAll() {
     for (const char* slot : {"x", "y", "z"}) facts.AddFact(Cp(QStringLiteral("три")), slot, stNumeric, "1", 90, false);
     facts.AddFact(Cp(QStringLiteral("два")), Cp(QStringLiteral("цвет")), stSymbolic, Cp(QStringLiteral("красный")), 80, false);
     facts.AddFact(Cp(QStringLiteral("два")), Cp(QStringLiteral("цвет")), stSymbolic, Cp(QStringLiteral("синий")), 70, false);
-    facts.SaveFacts();
+    facts.MarkChanged();
     TForm5* v = s.shell->UI.Form5;
     s.shell->UI.Form1->ViewFact->trigger();
     QVERIFY(v->isVisible() && !v->isModal());
@@ -184,7 +184,7 @@ void ViewersTest::factViewerSavesRtfAndPrints() {
 
     st.FactBase.AddFact(Cp(QStringLiteral("пациент")), Cp(QStringLiteral("кашель")), stSymbolic,
                         Cp(QStringLiteral("да {сухой} \\ ёлка")), 100, false);
-    st.FactBase.SaveFacts();
+    st.FactBase.MarkChanged();
     const QString rtf = s.Path(QStringLiteral("facts.rtf"));
     ModalScript script;
     script.Then([&](QWidget* w) { AcceptFile(qobject_cast<QFileDialog*>(w), rtf); });

@@ -19,7 +19,7 @@
 
 #include "common/cp1251.h"
 #include "shell/engine/Engine.h"
-#include "shell/model/RecordingUI.h"
+#include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
 #include "shell/ui_explain/HowWindow.h"
 #include "shell/ui_explain/WhyWindow.h"

@@ -14,14 +14,14 @@
 
 #include "common/cp1251.h"
 #include "shell/console/Console.h"
-#include "tests/shell_console/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/shell_verify/VerifyTestSupport.h"
 
 namespace vornik::console {
 namespace {
 
 using verify::testing::Lines;
-using vornik::console::testing::TempFolder;
+using testsupport::TempFolder;
 
 class NoOpener : public IOpener {
 public:

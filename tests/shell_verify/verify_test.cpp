@@ -10,6 +10,7 @@
 
 #include "common/files.h"
 #include "tests/shell_verify/VerifyTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace vornik::verify {
 namespace {
@@ -191,8 +192,8 @@ TEST(LoadError, StopsTheChecksAtTheLoadersError) {
 
 // The line of a finding is the file's line whatever ends its lines, empty lines counted.
 TEST(FileLines, CountedForEveryLineEnd) {
-    const auto dir = std::filesystem::temp_directory_path() / ("vornik_verify_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder folder{"vornik_verify"};
+    const std::filesystem::path& dir = folder.Dir();
     std::vector<std::string> lines = Lines(Cat(Cat(kHead, {"EndF", ""}), {"Rule 1", "", "  EQ(П.Я; x)", "Do", "  =(Диагноз; да) 100", "EndR"}));
     for (const std::string& end : {std::string("\r\n"), std::string("\n"), std::string("\r")}) {
         std::string text;
@@ -203,7 +204,6 @@ TEST(FileLines, CountedForEveryLineEnd) {
         ASSERT_EQ(r.Findings.size(), 1u) << Shown(r);
         EXPECT_EQ(r.Findings[0].Line, 13u) << "line end " << static_cast<int>(end.back());
     }
-    std::filesystem::remove_all(dir);
 }
 
 // A circle through thousands of rules, with rules that join it midway, is one finding.

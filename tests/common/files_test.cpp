@@ -12,62 +12,15 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <memory>
 
-#include "common/LineList.h"
 #include "common/cp1251.h"
 #include "common/error.h"
 #include "common/files.h"
-#include "common/locale.h"
-#include "common/numbers.h"
-#include "common/text.h"
+#include "tests/support/TempFolder.h"
 
 using namespace common;
 using namespace common::literals;
-
-TEST(Cp1251, RoundTripsEveryAssignedByte) {
-    for (int b = 1; b < 256; ++b) {
-        if (b == 0x98) continue;
-        std::string one(1, static_cast<char>(b));
-        std::string back;
-        ASSERT_TRUE(Utf8ToCp1251(Cp1251ToUtf8(one), back)) << b;
-        EXPECT_EQ(back, one) << b;
-    }
-}
-
-TEST(Cp1251, CompileTimeLiteralMatchesRuntimeConversion) {
-    std::string runtime;
-    ASSERT_TRUE(Utf8ToCp1251("Не там: Ёж ё №", runtime));
-    EXPECT_EQ("Не там: Ёж ё №"_cp, runtime);
-    EXPECT_EQ(static_cast<unsigned char>("Ё"_cp[0]), 0xA8);
-    EXPECT_EQ("цель"_cpv.size(), 4u);
-}
-
-TEST(Cp1251, RejectsWhatTheCodePageCannotHold) {
-    std::string out;
-    std::size_t bad = 99;
-    EXPECT_FALSE(Utf8ToCp1251("ab\xe4\xb8\xad", out, &bad));  // a CJK character
-    EXPECT_EQ(bad, 2u);
-    EXPECT_FALSE(Utf8ToCp1251("\xc3", out, &bad));  // truncated sequence
-    EXPECT_EQ(Utf8ToCp1251Lossy("a\xe4\xb8\xad" "b"), "a?b");
-}
-
-TEST(Cp1251, CaseMapping) {
-    struct Case { const char* lower; const char* upper; };
-    const Case cases[] = {{"abcxyz", "ABCXYZ"}, {"абвгдеёжзийклмнопрстуфхцчшщъыьэюя", "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
-                          {"ґєії", "ҐЄІЇ"}, {"ђѓљњќћџўјѕ", "ЂЃЉЊЌЋЏЎЈЅ"}, {"1;(x)", "1;(X)"}};
-    for (const auto& c : cases) {
-        std::string lo, up;
-        ASSERT_TRUE(Utf8ToCp1251(c.lower, lo));
-        ASSERT_TRUE(Utf8ToCp1251(c.upper, up));
-        EXPECT_EQ(AnsiLowerCase(up), lo) << c.upper;
-        EXPECT_EQ(AnsiUpperCase(lo), up) << c.lower;
-    }
-    EXPECT_EQ(AsciiUpperCase("eq"_cp + "ф"_cp), "EQ"_cp + "ф"_cp);
-    EXPECT_TRUE(AnsiSameText("Цель"_cp, "ЦЕЛЬ"_cp));
-    EXPECT_EQ(AnsiCompareText("a", "B"), -1);
-    EXPECT_EQ(AnsiPosText("FRAME", "  frame=x"), 3u);
-    EXPECT_EQ(AnsiPosText("", "x"), 0u);
-}
 
 // A file name goes from the file system into the programs' text and back unchanged, whatever
 // its bytes; shown, it is the UTF-8 it was, with U+FFFD for each byte that is no UTF-8.
@@ -91,129 +44,19 @@ TEST(FileNames, KeptAsTheFileSystemsBytesAndShownReadably) {
     EXPECT_EQ(NativePath("a\x98z"), "a\xef\xbf\xbdz");
 }
 
-TEST(Text, TrimRemovesBlanksAndControlCharacters) {
-    EXPECT_EQ(Trim(" \t\x01x y\r\n "), "x y");
-    EXPECT_EQ(Trim(""), "");
-    EXPECT_EQ(TrimLeft("  a "), "a ");
-    EXPECT_EQ(TrimRight("  a \x7f"), "  a \x7f");  // DEL is not a control character here
-    EXPECT_EQ(Trim("\xa0x"), "\xa0x");            // nor the no-break space of cp1251
-    EXPECT_EQ(Copy("abcdef", 2, 3), "bcd");
-    EXPECT_EQ(Copy("abc", 3, 10), "c");
-    EXPECT_EQ(Copy("abc", 4, 1), "");
-    EXPECT_EQ(Copy("abc", 0, 2), "ab");
-}
-
-TEST(Numbers, FloatParsing) {
-    Locale comma;  // ','
-    Locale dot;
-    dot.DecimalSeparator = '.';
-    struct Case { const char* text; const Locale* loc; bool ok; double value; };
-    const Case cases[] = {
-        {"38", &comma, true, 38},      {" 36,6 ", &comma, true, 36.6}, {"36.6", &comma, false, 0},
-        {"36.6", &dot, true, 36.6},    {"-1,5e3", &comma, true, -1500}, {"+2", &comma, true, 2},
-        {",5", &comma, true, 0.5},     {"5,", &comma, true, 5},         {"", &comma, false, 0},
-        {"  ", &comma, false, 0},      {"1e", &comma, false, 0},        {"1e999", &comma, false, 0},
-        {"abc", &comma, false, 0},     {"1 2", &comma, false, 0},       {"-", &comma, false, 0},
-    };
-    for (const auto& c : cases) {
-        double v = -7;
-        EXPECT_EQ(TryStrToFloat(c.text, *c.loc, v), c.ok) << c.text;
-        if (c.ok) { EXPECT_DOUBLE_EQ(v, c.value) << c.text; }
-    }
-    EXPECT_THROW(StrToFloat("x", comma), RunTimeError);
-}
-
-TEST(Numbers, IntegerParsingWithRange) {
-    struct Case { const char* text; bool ok; long long value; };
-    const Case cases[] = {{"70", true, 70},   {" 70 ", true, 70}, {"-5", true, -5},
-                          {"7a", false, 0},   {"", false, 0},     {"0,5", false, 0},
-                          {"9223372036854775807", true, 9223372036854775807LL},
-                          {"9223372036854775808", false, 0},     {"+", false, 0}};
-    for (const auto& c : cases) {
-        long long v = -7;
-        EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
-        if (c.ok) { EXPECT_EQ(v, c.value) << c.text; }
-    }
-    EXPECT_EQ(StrToIntRange("255", 0, 255), 255);
-    EXPECT_THROW(StrToIntRange("256", 0, 255), RunTimeError);
-    EXPECT_THROW(StrToIntRange("-1", 0, 255), RunTimeError);
-    EXPECT_THROW(StrToIntRange("x", 0, 255), RunTimeError);
-}
-
-TEST(Numbers, Formatting) {
-    Locale comma;
-    EXPECT_EQ(FormatFixed(3.14159, 10, 4, comma), "    3,1416");
-    EXPECT_EQ(FormatFixed(-0.5, 10, 4, comma), "   -0,5000");
-    struct Case { double v; const char* text; };
-    const Case cases[] = {{38, "38"}, {36.6, "36,6"}, {0.1, "0,1"}, {1e20, "1E20"}, {1.5e-7, "1,5E-7"},
-                          {-2.25, "-2,25"}, {1.0 / 3, "0,333333333333333"}, {0, "0"}, {100, "100"}};
-    for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.v, comma), c.text) << c.v;
-}
-
-TEST(Numbers, RoundHalfEven) {
-    const std::pair<double, long long> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-2.5, -2},
-                                                  {2.4999, 2}, {2.5001, 3}, {79.5, 80}, {-0.6, -1}};
-    for (auto [v, r] : cases) EXPECT_EQ(RoundHalfEven(v), r) << v;
-}
-
-// Files and answers come from machines of either separator and hold no thousands groups.
-TEST(Numbers, EitherSeparatorInFiles) {
-    struct Case { const char* text; bool ok; double value; };
-    const Case cases[] = {{"72.5", true, 72.5}, {"72,5", true, 72.5}, {" -1,5E3 ", true, -1500}, {"38", true, 38},
-                          {"1.000,5", false, 0}, {"1,000.5", false, 0}, {"7;5", false, 0}, {"", false, 0}};
-    for (const Case& c : cases) {
-        double v = 0;
-        EXPECT_EQ(TryStrToFloatEither(c.text, v), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(v, c.value) << c.text;
-        }
-    }
-    Locale comma, point;
-    point.DecimalSeparator = '.';
-    EXPECT_EQ(WithLocaleSeparator("72.5", comma), "72,5");
-    EXPECT_EQ(WithLocaleSeparator("72,5", point), "72.5");
-    EXPECT_EQ(WithLocaleSeparator("1.000,5", point), "1.000,5");
-    EXPECT_EQ(WithLocaleSeparator("a.b", comma), "a.b");
-}
-
-TEST(Locale, OneRuleFromTheDecimalPointQtGives) {
-    const std::pair<const char*, char> cases[] = {{",", ','}, {".", '.'}, {"\xD9\xAB", '.'}, {"", '.'}, {" ", '.'}};
-    for (const auto& [point, sep] : cases) {
-        const Locale l = UserLocale(point);
-        EXPECT_EQ(l.DecimalSeparator, sep) << point;
-        EXPECT_EQ(l.ShortDateFormat, "dd.mm.yyyy");
-        EXPECT_EQ(l.LongTimeFormat, "hh:nn:ss");
-    }
-}
-
-TEST(Locale, DateAndTimePatterns) {
-    DateTime t{2001, 3, 12, 9, 5, 2};
-    Locale l;
-    EXPECT_EQ(FormatDate(t, l), "12.03.2001");
-    EXPECT_EQ(FormatTime(t, l), "09:05:02");
-    EXPECT_EQ(FormatDateTime("d/m/yy h:nn", t), "12/3/01 9:05");
-    FixedClock clock(t);
-    EXPECT_EQ(clock.Now().Year, 2001);
-}
-
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vornik_common_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        folder = std::make_unique<testsupport::TempFolder>("vornik_common");
+        dir = folder->Dir();
     }
-    void TearDown() override {
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { folder.reset(); }
     std::string Write(const std::string& name, const std::string& bytes) {
         auto p = dir / name;
         std::ofstream(p, std::ios::binary) << bytes;
         return p.string();
     }
+    std::unique_ptr<testsupport::TempFolder> folder;
     std::filesystem::path dir;
 };
 
@@ -517,24 +360,4 @@ TEST(Files, CompanionNames) {
     EXPECT_EQ(ChangeFileExt("b.KLB", ".dtb"), "b.dtb");
     EXPECT_EQ(ChangeFileExt("b.x.klb", ".lvd"), "b.x.lvd");
     EXPECT_EQ(JoinCrLf({"a", ""}), "a\r\n\r\n");
-}
-
-// Lines of every size come back as they went in, across the ends of the chunks they are kept
-// in, and joined with CR LF as the trace file is written.
-TEST(LineList, KeepsEveryLineAcrossChunkEnds) {
-    const std::size_t chunk = std::size_t{1} << 20;
-    std::vector<std::string> lines;
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, chunk - 3, std::size_t{5}, chunk, std::size_t{0}, chunk + 7,
-                             std::size_t{2}})
-        lines.push_back(std::string(size, static_cast<char>('a' + lines.size())));
-    for (int i = 0; i < 100000; ++i) lines.push_back("     доказывается заключение П.С" + std::to_string(i) + " = да");
-    common::LineList list;
-    for (const auto& l : lines) list.push_back(l);
-    ASSERT_EQ(list.size(), lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(list[i], lines[i]) << "line " << i;
-    EXPECT_EQ(common::JoinCrLf(list), common::JoinCrLf(lines));
-    list.clear();
-    EXPECT_TRUE(list.empty());
-    list.push_back("x");
-    EXPECT_EQ(list[0], "x");
 }
