@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "common/cp1251.h"
+#include "common/relations.h"
 #include "editor/model/RuleEditing.h"
 #include "editor/ui/FrameChooser.h"
 #include "editor/ui/FrameEditor.h"
@@ -124,9 +125,11 @@ void TForm7::FormActivate() {
     {
         const QSignalBlocker b(ComboBox1);
         ComboBox1->clear();
-        if (BuilderForCondition)
-            ComboBox1->addItems({"=", ">", "<", "<>", "in"});
-        else
+        if (BuilderForCondition) {
+            // The relations a condition compares with, in the shell's one table.
+            for (const common::RelationEntry& r : common::kRelations)
+                ComboBox1->addItem(QString::fromLatin1(r.Sign.data(), static_cast<int>(r.Sign.size())));
+        } else
             ComboBox1->addItems({"=", "in", "EX", "MS", "FR", "GR", "Go", "Dl"});
         ComboBox1->setCurrentIndex(-1);
         ComboBox1->setEditText(relation);
