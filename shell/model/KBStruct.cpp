@@ -130,13 +130,14 @@ void TSlot::operator delete(void* p, std::size_t size) {
         pool.free = p;
         return;
     }
+#else
+    (void)size;
 #endif
-    ::operator delete(p, size);
+    ::operator delete(p);
 }
 
 std::unique_ptr<TRule> TRule::Make(std::string name, std::vector<TIf>& conditions, std::vector<TDo>& conclusions) {
     static_assert(sizeof(TRule) % alignof(TIf) == 0 && sizeof(TIf) % alignof(TDo) == 0);
-    static_assert(sizeof(void*) != 8 || sizeof(TIfList) == 24, "the flags share the capacity's word");
     static_assert(alignof(TRule) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(TIf) <= alignof(TRule));
     const std::size_t nc = conditions.size(), nd = conclusions.size();
     void* block = TRule::operator new(sizeof(TRule) + nc * sizeof(TIf) + nd * sizeof(TDo));

@@ -172,7 +172,7 @@ protected:
 };
 
 // The owning list of entries kept by value: the same operations, without a key (so without
-// virtual ones) and in 24 bytes, for at most 2^30 - 1 entries. Pointers to entries stay valid until the list changes (its
+// virtual ones) and in 32 bytes. Pointers to entries stay valid until the list changes (its
 // Stamp moves). The entries may live in their holder's own block (Borrow): the list then
 // destroys them in place and, on its first change, moves them into a block of its own.
 template <class T>
@@ -183,6 +183,8 @@ public:
     TObjectList(const TObjectList&) = delete;
     TObjectList& operator=(const TObjectList&) = delete;
     ~TObjectList() { Release(); }
+
+    bool OwnsObjects = true;
 
     int Count() const { return static_cast<int>(size_); }
     T* Items(int i) const { return data_ + i; }
@@ -227,7 +229,7 @@ public:
     }
     // Room for n entries in all, so that adding up to n allocates once and exactly.
     void Reserve(int n) {
-        if (n > 0 && static_cast<std::uint32_t>(n) > Capacity()) Grow(static_cast<std::uint32_t>(n));
+        if (n > 0 && static_cast<std::uint32_t>(n) > capacity_) Grow(static_cast<std::uint32_t>(n));
     }
     // Deletes all entries from the last to the first.
     void Clear() {
@@ -256,7 +258,6 @@ public:
     // Takes n entries constructed at data by the list's holder, which keeps the memory alive
     // for as long as the list lives; the list destroys them.
     void Borrow(T* data, std::uint32_t n) {
-        if (n > kMaxCapacity) throw std::bad_alloc();
         Release();
         Changed();
         data_ = data;
@@ -290,14 +291,11 @@ public:
 
 private:
     void Changed() { stamp_ = gListChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
-    static constexpr std::uint32_t kMaxCapacity = (std::uint32_t{1} << 30) - 1;
-    std::uint32_t Capacity() const { return capacity_; }
     // A block of its own with room for n entries (growing by doubling).
     void Room(std::uint32_t n) {
-        if (borrowed_ || n > Capacity()) Grow(std::max(n, borrowed_ ? n : std::min(Capacity() * 2, kMaxCapacity)));
+        if (borrowed_ || n > capacity_) Grow(std::max(n, borrowed_ ? n : capacity_ * 2));
     }
     void Grow(std::uint32_t n) {
-        if (n > kMaxCapacity) throw std::bad_alloc();
         T* block = static_cast<T*>(::operator new(sizeof(T) * n));
         for (std::uint32_t i = 0; i < size_; ++i) {
             ::new (static_cast<void*>(block + i)) T(std::move(data_[i]));
@@ -316,13 +314,12 @@ private:
         borrowed_ = false;
     }
 
+    bool sorted_ = false;
+    bool borrowed_ = false;
+    std::uint32_t size_ = 0;
     T* data_ = nullptr;
     std::uint64_t stamp_ = 0;
-    std::uint32_t size_ = 0;
-    // The flags share the capacity's word: a rule holds two of these lists.
-    std::uint32_t capacity_ : 30 = 0;
-    std::uint32_t sorted_ : 1 = 0;
-    std::uint32_t borrowed_ : 1 = 0;
+    std::uint32_t capacity_ = 0;
 };
 
 template <class T>
