@@ -701,7 +701,7 @@ void TFrameLoader::Edit1Click() {
         return;
     }
     if (!frame_ || ParamCount() == 0 || screen_.Edit1 == AllSeenText()) return;
-    SetList(SS(ParamIndex).Values);
+    SetList(std::vector<std::string>(SS(ParamIndex).Values));
     columnsShown_ = true;
 }
 

@@ -407,12 +407,14 @@ struct ConditionState {
 };
 
 // The frame.slot derivations in progress, innermost last. They begin and end nested, so their
-// keys are kept as a stack, and a table of hashes finds a key without a walk over them.
+// keys are kept as a stack, and a table of hashes finds a key without a walk over them. The
+// memory a deep chain of derivations took goes back as the chain ends, for the facts it
+// establishes on the way back.
 struct TEngine::Derivations {
     struct Key {
         std::uint64_t hash;
-        std::uint32_t at, size;
-        int sameHash;  // the next key further out with the same hash, -1 when none
+        std::uint32_t at;  // the key's text runs from here to the next key's, or to the end
+        int sameHash;      // the next key further out with the same hash, -1 when none
     };
     std::string text;  // the keys back to back
     std::vector<Key> keys;
@@ -423,11 +425,13 @@ struct TEngine::Derivations {
         keys.clear();
         innermost.Clear();
     }
+    std::string_view View(std::size_t k) const {
+        const std::size_t end = k + 1 < keys.size() ? keys[k + 1].at : text.size();
+        return std::string_view(text.data() + keys[k].at, end - keys[k].at);
+    }
     bool Contains(std::string_view key) const {
-        for (int k = innermost.Get(NameHash(key)); k >= 0; k = keys[static_cast<std::size_t>(k)].sameHash) {
-            const Key& at = keys[static_cast<std::size_t>(k)];
-            if (std::string_view(text.data() + at.at, at.size) == key) return true;
-        }
+        for (int k = innermost.Get(NameHash(key)); k >= 0; k = keys[static_cast<std::size_t>(k)].sameHash)
+            if (View(static_cast<std::size_t>(k)) == key) return true;
         return false;
     }
     int Push(std::string_view key) {
@@ -436,19 +440,12 @@ struct TEngine::Derivations {
         const std::uint64_t hash = NameHash(key);
         // Room first, so that nothing below can fail half way.
         if (keys.size() == keys.capacity()) keys.reserve(keys.empty() ? 64 : keys.size() * 2);
-        if (innermost.Full()) {
-            // Rebuilt larger from the keys in progress; ended ones are left out.
-            innermost.Reserve(keys.size() + keys.size() / 2 + 64);
-            for (std::size_t k = 0; k < keys.size(); ++k) {
-                int& head = innermost.At(keys[k].hash);
-                keys[k].sameHash = head;
-                head = static_cast<int>(k);
-            }
-        }
+        if (text.size() + key.size() > text.capacity()) text.reserve(std::max(text.capacity() * 2, text.size() + key.size()));
+        if (innermost.Full()) Rehash();
         const std::size_t at = text.size();
         text.append(key);
         int& head = innermost.At(hash);
-        keys.push_back({hash, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(key.size()), head});
+        keys.push_back({hash, static_cast<std::uint32_t>(at), head});
         head = static_cast<int>(keys.size() - 1);
         return head;
     }
@@ -460,6 +457,32 @@ struct TEngine::Derivations {
         innermost.At(top.hash) = top.sameHash;
         text.resize(top.at);
         keys.pop_back();
+        // A quarter used: half of the room goes back (halving only then keeps the copies linear).
+        if (keys.capacity() > 64 && keys.size() * 4 <= keys.capacity()) {
+            std::vector<Key> smaller;
+            smaller.reserve(std::max<std::size_t>(64, keys.size() * 2));
+            smaller.assign(keys.begin(), keys.end());
+            keys.swap(smaller);
+        }
+        if (innermost.Places() > 1024 && keys.size() * 8 <= innermost.Places()) Rehash();
+        if (text.capacity() > 1024 && text.size() * 4 <= text.capacity()) {
+            std::string shorter;
+            shorter.reserve(text.size() * 2);
+            shorter.assign(text);
+            text.swap(shorter);
+        }
+    }
+
+private:
+    // The table made anew for the keys in progress, with room for half as many again; ended
+    // ones are left out.
+    void Rehash() {
+        innermost.Reserve(keys.size() + keys.size() / 2 + 64);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            int& head = innermost.At(keys[k].hash);
+            keys[k].sameHash = head;
+            head = static_cast<int>(k);
+        }
     }
 };
 
@@ -475,14 +498,16 @@ struct TEngine::ProofLevel {
     ProofLevel(const ProofLevel&) = delete;
     ProofLevel& operator=(const ProofLevel&) = delete;
 
+    // The flags lie in the padding at the end of explained (never copied, so nothing writes
+    // over them): a deep chain holds one level per rule.
     TRule& rule;
-    TExplain::RuleScope explained;
+    [[no_unique_address]] TExplain::RuleScope explained;
+    bool walked = false;   // FrameStack's entry was added to OuterFrames
+    bool proved = false;
     int running = 100;
     int condition = 0;     // the condition being proved
     int cursor = 0;        // the rule tried for its slot
     int marker = -1;       // the condition's derivation in TEngine::deriving_, -1 when none
-    bool walked = false;   // FrameStack's entry was added to OuterFrames
-    bool proved = false;
     // The condition's texts; its slot is derived in t.f, which the derivation may change.
     ConditionTexts t;
     ConditionState st;

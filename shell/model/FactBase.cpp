@@ -421,16 +421,91 @@ std::string TBaseOfFacts::Text(const std::string* unnamedAs) const {
 }
 
 std::vector<std::string> TBaseOfFacts::ViewerLines() const {
-    std::string text;
-    for (const auto& f : Facts)
-        if (f->Kind == fkFact) AppendFrame(text, *f, nullptr);
     std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
+    for (TFactRow& row : ViewerRows()) lines.push_back(std::move(row.Text));
     return lines;
+}
+
+std::vector<TFactRow> TBaseOfFacts::ViewerRows() const {
+    std::vector<TFactRow> rows;
+    // Each line as AppendFrame writes it; a text that holds a line break of its own (a typed
+    // value may) makes several lines of the same row.
+    auto add = [&rows](const TFactRow& row, std::string_view text) {
+        for (std::size_t start = 0;;) {
+            const std::size_t end = text.find("\r\n", start);
+            rows.push_back(row);
+            rows.back().Text.assign(text.substr(start, end == std::string_view::npos ? end : end - start));
+            if (end == std::string_view::npos || end + 2 == text.size()) return;
+            start = end + 2;
+        }
+    };
+    for (const auto& f : Facts) {
+        if (f->Kind != fkFact) continue;
+        // AppendFrame's text of the frame alone, cut at the ends of its header and entry lines.
+        std::string text;
+        AppendFrame(text, *f, nullptr);
+        TFactRow row;
+        row.Frame = f.get();
+        row.FrameName = f->Name;
+        std::size_t at = 0;
+        auto line = [&](std::size_t lines) {
+            // The next `lines` lines of the text, up to the CR LF that ends the last.
+            std::size_t end = at;
+            for (std::size_t k = 0; k < lines; ++k) end = text.find("\r\n", end) + 2;
+            const std::string_view part(text.data() + at, end - at);
+            at = end;
+            return part;
+        };
+        auto breaks = [](std::string_view s) {
+            std::size_t n = 0;
+            for (std::size_t p = s.find("\r\n"); p != std::string_view::npos; p = s.find("\r\n", p + 2)) ++n;
+            return n;
+        };
+        std::string name;
+        if (!f->Name.empty()) name = f->Name;
+        else if (Context && !Context->FrameStack.empty()) name = Context->FrameStack.back();
+        add(row, line(1 + breaks(name)));
+        for (const auto& s : f->Slots) {
+            TFactRow entry = row;
+            entry.What = TFactRow::Entry;
+            entry.Slot = s.get();
+            entry.SlotName = s->Name;
+            entry.Value = FirstValue(*s);
+            entry.Certainty = s->Certainty;
+            add(entry, line(1 + breaks(s->Name) + breaks(entry.Value)));
+        }
+        row.What = TFactRow::End;
+        add(row, line(1));
+    }
+    return rows;
+}
+
+TBaseOfFacts::Deleted TBaseOfFacts::DeleteRow(const TFactRow& row) {
+    if (row.What == TFactRow::End || (row.What == TFactRow::Entry && !row.Slot)) return Deleted::Nothing;
+    // Found by address, so a frame or an entry gone since the rows were made is never touched.
+    int fi = -1;
+    for (int i = 0; i < Facts.Count() && fi < 0; ++i)
+        if (Facts.Items(i) == row.Frame && Facts.Items(i)->Kind == fkFact) fi = i;
+    if (fi < 0) return Deleted::Nothing;
+    TSlotList& slots = Facts.Items(fi)->Slots;
+    const TSlot* const entry = row.What == TFactRow::Entry ? row.Slot : nullptr;
+    if (!entry) {
+        state_.ForgetCurrent();
+        Facts.Delete(fi);
+        MarkChanged();
+        return Deleted::Frame;
+    }
+    const int si = slots.IndexOf(entry);
+    if (si < 0) return Deleted::Nothing;
+    state_.ForgetCurrent();
+    slots.Delete(si);
+    Deleted done = Deleted::Entry;
+    if (slots.Count() == 0) {
+        Facts.Delete(fi);
+        done = Deleted::Frame;
+    }
+    MarkChanged();
+    return done;
 }
 
 void TBaseOfFacts::MarkChanged() {

@@ -25,6 +25,19 @@ struct TFactChange {
     std::string EarlierValue;    // Replaced: the value the new one replaced
 };
 
+// One line of the fact viewer, which shows the frames of kind fkFact laid out as in the file:
+// a frame's header, one of its entries, or its end, with the frame and entry it stands for.
+struct TFactRow {
+    enum Kind : std::uint8_t { Header, Entry, End };
+    Kind What = Header;
+    const TFrame* Frame = nullptr;
+    const TSlot* Slot = nullptr;  // Entry: the entry shown; null on the other lines
+    // Entry: what the entry says (the frame's name on every line).
+    std::string FrameName, SlotName, Value;
+    std::uint8_t Certainty = 0;
+    std::string Text;  // the line as the file holds it
+};
+
 class TBaseOfFacts {
 public:
     explicit TBaseOfFacts(ShellState& state);
@@ -60,6 +73,15 @@ public:
     std::string FactsText() const;
     // The fact viewer's lines: the frames of kind fkFact, laid out as in the file.
     std::vector<std::string> ViewerLines() const;
+    // The same lines with what each stands for.
+    std::vector<TFactRow> ViewerRows() const;
+    // What DeleteRow took out of the fact base.
+    enum class Deleted : std::uint8_t { Nothing, Entry, Frame };
+    // Deletes the fact frame of a header line, or the entry of an entry line and with it its
+    // frame when that was the frame's last entry; nothing for an end line or for a row whose
+    // frame or entry is no longer in the fact base (only What, Frame and Slot are read). Marks
+    // the fact base changed (MarkChanged).
+    Deleted DeleteRow(const TFactRow& row);
     // Empties the fact base and writes the empty file.
     void ClearFacts();
 

@@ -52,6 +52,8 @@ public:
     }
     // True when the next new hash has no room.
     bool Full() const { return (used_ + 1) * 4 > slots_.size() * 3; }
+    // The number of places the table has.
+    std::size_t Places() const { return slots_.size(); }
     // The value of hash, -1 when it was never added or its value went back to -1.
     int Get(std::uint64_t hash) const {
         if (slots_.empty()) return -1;

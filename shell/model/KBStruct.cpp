@@ -3,8 +3,18 @@
 // wins, and touches the caller's index only when something matched.
 #include "shell/model/KBStruct.h"
 
+#include <mutex>
+
 #include "common/cp1251.h"
 #include "common/text.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORNIK_SLOTS_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORNIK_SLOTS_FROM_HEAP 1
+#endif
+#endif
 
 namespace vornik {
 
@@ -71,6 +81,60 @@ bool TRuleList::Find(std::string_view name, int& index) const {
 int TRuleList::CompareKey(std::string_view key, const TRule& item) const { return ByteOrder(key, item.Name); }
 
 int TRuleList::CompareItems(int i, int j) const { return ByteOrder(Items(i)->Name, Items(j)->Name); }
+
+namespace {
+// The slots' blocks. A freed slot's room goes to the next slot made; the blocks stay for the
+// program's life (a reloaded knowledge base takes the room of the one before). Under the
+// address sanitizer every slot is a heap allocation of its own, so that it checks their use.
+struct SlotPool {
+    static constexpr std::size_t kPerBlock = 8192;
+    std::mutex lock;
+    void* free = nullptr;  // the freed rooms, chained through their first word
+    char* next = nullptr;
+    char* end = nullptr;
+};
+SlotPool& Slots() {
+    static auto* pool = new SlotPool();  // outlives every slot
+    return *pool;
+}
+}  // namespace
+
+void* TSlot::operator new(std::size_t size) {
+#ifndef VORNIK_SLOTS_FROM_HEAP
+    static_assert(sizeof(TSlot) >= sizeof(void*) && alignof(TSlot) <= alignof(std::max_align_t));
+    if (size == sizeof(TSlot)) {
+        SlotPool& pool = Slots();
+        const std::lock_guard<std::mutex> hold(pool.lock);
+        if (void* p = pool.free) {
+            pool.free = *static_cast<void**>(p);
+            return p;
+        }
+        if (pool.next == pool.end) {
+            pool.next = static_cast<char*>(::operator new(SlotPool::kPerBlock * sizeof(TSlot)));
+            pool.end = pool.next + SlotPool::kPerBlock * sizeof(TSlot);
+        }
+        void* p = pool.next;
+        pool.next += sizeof(TSlot);
+        return p;
+    }
+#endif
+    return ::operator new(size);
+}
+
+void TSlot::operator delete(void* p, std::size_t size) {
+#ifndef VORNIK_SLOTS_FROM_HEAP
+    if (p && size == sizeof(TSlot)) {
+        SlotPool& pool = Slots();
+        const std::lock_guard<std::mutex> hold(pool.lock);
+        *static_cast<void**>(p) = pool.free;
+        pool.free = p;
+        return;
+    }
+#else
+    (void)size;
+#endif
+    ::operator delete(p);
+}
 
 std::unique_ptr<TRule> TRule::Make(std::string name, std::vector<TIf>& conditions, std::vector<TDo>& conclusions) {
     static_assert(sizeof(TRule) % alignof(TIf) == 0 && sizeof(TIf) % alignof(TDo) == 0);

@@ -19,6 +19,7 @@
 
 #include "common/cp1251.h"
 #include "shell/model/PackedText.h"
+#include "shell/model/SlotValues.h"
 
 namespace vornik {
 
@@ -388,14 +389,19 @@ public:
     TSlot(TSharedText date, TSharedText time) : Time(std::move(time)), Date(std::move(date)) {}
 
     TOwnText Question;
-    bool Remembered = true;
     std::string Name;
     TOwnText CommentFile;
-    std::vector<std::string> Values;
-    ::vornik::SlotType SlotType = stSymbolic;
-    std::uint8_t Certainty = 100;
+    TValues Values;
     TSharedText Time;
     TSharedText Date;
+    bool Remembered = true;
+    ::vornik::SlotType SlotType = stSymbolic;
+    std::uint8_t Certainty = 100;
+
+    // Slots are many (every slot of a knowledge base, every fact entry) and of one size: they
+    // are carved side by side from large blocks, without a heap header each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 };
 
 class TSlotList : public TObjectList<TSlot> {

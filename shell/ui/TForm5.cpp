@@ -24,12 +24,15 @@ using namespace common::literals;
 namespace vornik::ui {
 
 namespace {
-bool StartsWithFrame(const std::string& l) { return l.rfind("Frame=", 0) == 0; }
+// What a line of the list stands for, kept in its item: the row's kind, frame and entry.
+constexpr int kRowKind = Qt::UserRole, kRowFrame = Qt::UserRole + 1, kRowEntry = Qt::UserRole + 2;
 
-// The frame name of a header line "Frame=NAME (date,time)".
-std::string HeaderName(const std::string& l) {
-    const std::size_t b = 6, e = l.find(" (", b);
-    return l.substr(b, e == std::string::npos ? std::string::npos : e - b);
+TFactRow RowOf(const QListWidgetItem& item) {
+    TFactRow row;
+    row.What = static_cast<TFactRow::Kind>(item.data(kRowKind).toInt());
+    row.Frame = reinterpret_cast<const TFrame*>(item.data(kRowFrame).value<quintptr>());
+    row.Slot = reinterpret_cast<const TSlot*>(item.data(kRowEntry).value<quintptr>());
+    return row;
 }
 }  // namespace
 
@@ -122,10 +125,15 @@ void TForm5::Fill() {
     const std::string shownEmpty =
         state_.FactBase.Context && !state_.FactBase.Context->FrameStack.empty() ? state_.FactBase.Context->FrameStack.back()
                                                                                  : std::string();
-    for (std::string line : state_.FactBase.ViewerLines()) {
+    for (TFactRow& row : state_.FactBase.ViewerRows()) {
+        std::string& line = row.Text;
         // A frame without a name shows the frame being derived in its place.
         if (line.rfind("Frame= (", 0) == 0) line = "Frame=" + shownEmpty + line.substr(6);
-        TextListBox1->addItem(ToQt(line));
+        auto* item = new QListWidgetItem(ToQt(line));
+        item->setData(kRowKind, static_cast<int>(row.What));
+        item->setData(kRowFrame, QVariant::fromValue(reinterpret_cast<quintptr>(row.Frame)));
+        item->setData(kRowEntry, QVariant::fromValue(reinterpret_cast<quintptr>(row.Slot)));
+        TextListBox1->addItem(item);
     }
     FormActivate();
 }
@@ -147,13 +155,6 @@ void TForm5::showEvent(QShowEvent* event) {
 
 void TForm5::FormActivate() { Button1->setEnabled(false); }
 void TForm5::TextListBox1Click() { Button1->setEnabled(true); }
-
-int TForm5::FindFactFrame(const std::string& name) const {
-    const TFrameList& facts = state_.FactBase.Facts;
-    for (int i = 0; i < facts.Count(); ++i)
-        if (facts.Items(i)->Kind == fkFact && common::AnsiSameText(facts.Items(i)->Name, name)) return i;
-    return -1;
-}
 
 // One command of the viewer: what it changed in the facts is written when it ends; a
 // run-time error or memory exhaustion is shown and the viewer goes on.
@@ -178,56 +179,16 @@ void TForm5::RunGuarded(const std::function<void()>& f) {
 void TForm5::Button1Click() {
     const int i = TextListBox1->currentRow();
     if (i < 0) return;
-    const std::string l = FromQtLossy(TextListBox1->item(i)->text());
-    TFrameList& facts = state_.FactBase.Facts;
+    const TFactRow row = RowOf(*TextListBox1->item(i));
     RunGuarded([&] {
-        if (StartsWithFrame(l)) {
-            const int fi = FindFactFrame(HeaderName(l));
-            if (fi < 0) return;
-            const int items = facts.Items(fi)->Slots.Count() + 2;
-            for (int k = 0; k < items && i < TextListBox1->count(); ++k) delete TextListBox1->takeItem(i);
-            state_.ForgetCurrent();
-            facts.Delete(fi);
-            state_.FactBase.MarkChanged();
-            return;
+        const TBaseOfFacts::Deleted done = state_.FactBase.DeleteRow(row);
+        if (done == TBaseOfFacts::Deleted::Nothing) return;
+        // The lines of what went: the entry's, or all of its frame's.
+        for (int k = TextListBox1->count() - 1; k >= 0; --k) {
+            const TFactRow shown = RowOf(*TextListBox1->item(k));
+            if (done == TBaseOfFacts::Deleted::Frame ? shown.Frame == row.Frame : shown.Slot == row.Slot)
+                delete TextListBox1->takeItem(k);
         }
-        if (!common::Contains(l, ':')) return;
-        int header = i - 1;
-        while (header >= 0 && !StartsWithFrame(FromQtLossy(TextListBox1->item(header)->text()))) --header;
-        if (header < 0) return;
-        const int fi = FindFactFrame(HeaderName(FromQtLossy(TextListBox1->item(header)->text())));
-        if (fi < 0) return;
-        TFrame* frame = facts.Items(fi);
-        std::string slotName = common::Trim(l.substr(0, l.find(':')));
-        if (common::Contains(slotName, '(')) slotName = common::Trim(slotName.substr(0, slotName.find('(')));
-        // The entry on the selected line: its place under the header, checked by name and value,
-        // so that of several entries of one slot the one shown is removed.
-        const std::size_t open = l.find(":(");
-        const std::size_t close = open == std::string::npos ? open : l.find(") ", open);
-        const std::string value = close == std::string::npos ? std::string() : l.substr(open + 2, close - open - 2);
-        auto fits = [&](const TSlot* s, bool byValue) {
-            if (!common::AnsiSameText(s->Name, slotName)) return false;
-            return !byValue || (s->Values.empty() ? value.empty() : s->Values.front() == value);
-        };
-        int si = -1;
-        const int atLine = i - header - 1;
-        if (atLine < frame->Slots.Count() && fits(frame->Slots.Items(atLine), true)) si = atLine;
-        for (int k = 0; si < 0 && k < frame->Slots.Count(); ++k)
-            if (fits(frame->Slots.Items(k), true)) si = k;
-        for (int k = 0; si < 0 && k < frame->Slots.Count(); ++k)
-            if (fits(frame->Slots.Items(k), false)) si = k;
-        if (si < 0) return;
-        state_.ForgetCurrent();
-        frame->Slots.Delete(si);
-        if (frame->Slots.Count() == 0) {
-            facts.Delete(fi);
-            delete TextListBox1->takeItem(i);
-            delete TextListBox1->takeItem(i);
-            delete TextListBox1->takeItem(i - 1);
-        } else {
-            delete TextListBox1->takeItem(i);
-        }
-        state_.FactBase.MarkChanged();
     });
 }
 
@@ -241,10 +202,7 @@ void TForm5::DelOnClick() {
 
 void TForm5::Button3OnClick() { hide(); }
 
-std::string TForm5::FactFile() const {
-    const std::string& kb = state_.KBFileName;
-    return (kb.size() >= 3 ? kb.substr(0, kb.size() - 3) : std::string()) + "dtb";
-}
+std::string TForm5::FactFile() const { return FactFileName(state_.KBFileName); }
 
 bool TForm5::LoadFactFile(std::vector<std::string>& lines) {
     const std::string name = FactFile();

@@ -42,8 +42,7 @@ public:
     void Button4Click();
     void Button5Click();
 
-    // The fact file the print and RTF commands read: KBFileName without its last three
-    // characters, then "dtb".
+    // The fact file the print and RTF commands read: the one the facts are saved to.
     std::string FactFile() const;
 
 protected:
@@ -54,7 +53,6 @@ private:
     bool placed_ = false;
     // Reads FactFile into RichEdit1; false (with the reason shown) when it cannot be read.
     bool LoadFactFile(std::vector<std::string>& lines);
-    int FindFactFrame(const std::string& name) const;
     void RunGuarded(const std::function<void()>& f);
 
     ShellState& state_;

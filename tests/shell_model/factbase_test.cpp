@@ -225,6 +225,99 @@ TEST_F(FactBaseTest, FindFactOnAnEmptyBaseChangesNothing) {
     EXPECT_EQ(value, "v");
 }
 
+// The viewer's facts: an instance frame (never listed), a frame of three entries whose middle
+// value holds the characters the file puts around a value, and a frame of one entry.
+class FactRowsTest : public FactBaseTest {
+protected:
+    FactRowsTest() { Fill(); }
+    void Fill() {
+        state.ForgetCurrent();
+        facts().Facts.Clear();
+        LoadKnowledgeLines(state, "kb.klb",
+                           Lines({"Frame=Цель", "g", "EndF", "Frame(экземпляр)=Пациент", "Возраст: (40)", "EndF"}));
+        facts().AddFact(C("пациент"), "a", stSymbolic, "1", 100, false);
+        facts().AddFact(C("пациент"), "b", stNumeric, "x:(y) 7 (z", 60, false);
+        facts().AddFact(C("пациент"), "c", stSymbolic, "3", 90, false);
+        facts().AddFact(C("другой"), "d", stSymbolic, "4", 100, false);
+    }
+    // The entries of every frame, "kind frame: entries" with ';' between frames.
+    std::string Shape() const {
+        std::string out;
+        for (const auto& f : state.FactBase.Facts)
+            out += std::string(out.empty() ? "" : "; ") + (f->Kind == fkFact ? "" : "instance ") + f->Name + ": " +
+                   Entries(*f);
+        return out;
+    }
+};
+
+TEST_F(FactRowsTest, RowsTellTheFrameAndEntryOfEachViewerLine) {
+    const std::vector<TFactRow> rows = facts().ViewerRows();
+    std::vector<std::string> texts;
+    for (const TFactRow& r : rows) texts.push_back(r.Text);
+    EXPECT_EQ(texts, facts().ViewerLines());
+    EXPECT_EQ(texts, Lines({"Frame=пациент (12.03.2001,10:15:02)", "  a:(1) 100 (12.03.2001,10:15:02)",
+                            "  b(численный):(x:(y) 7 (z) 60 (12.03.2001,10:15:02)",
+                            "  c:(3) 90 (12.03.2001,10:15:02)", "EndF", "Frame=другой (12.03.2001,10:15:02)",
+                            "  d:(4) 100 (12.03.2001,10:15:02)", "EndF"}));
+    const TFrame* patient = facts().Facts[1];
+    const TFrame* other = facts().Facts[2];
+    struct Expected { TFactRow::Kind what; const TFrame* frame; const TSlot* slot; const char* name; const char* value; int certainty; };
+    const Expected expected[] = {
+        {TFactRow::Header, patient, nullptr, "", "", 0},
+        {TFactRow::Entry, patient, patient->Slots[0], "a", "1", 100},
+        {TFactRow::Entry, patient, patient->Slots[1], "b", "x:(y) 7 (z", 60},
+        {TFactRow::Entry, patient, patient->Slots[2], "c", "3", 90},
+        {TFactRow::End, patient, nullptr, "", "", 0},
+        {TFactRow::Header, other, nullptr, "", "", 0},
+        {TFactRow::Entry, other, other->Slots[0], "d", "4", 100},
+        {TFactRow::End, other, nullptr, "", "", 0},
+    };
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Expected& e = expected[i];
+        EXPECT_EQ(rows[i].What, e.what) << i;
+        EXPECT_EQ(rows[i].Frame, e.frame) << i;
+        EXPECT_EQ(rows[i].FrameName, e.frame->Name) << i;
+        EXPECT_EQ(rows[i].Slot, e.slot) << i;
+        EXPECT_EQ(rows[i].SlotName, e.name) << i;
+        EXPECT_EQ(rows[i].Value, e.value) << i;
+        EXPECT_EQ(rows[i].Certainty, e.certainty) << i;
+    }
+}
+
+TEST_F(FactRowsTest, DeletingARowTakesOutTheEntryOrFrameItStandsFor) {
+    struct Case {
+        const char* what;
+        int row;  // of ViewerRows as they are before the deletion
+        TBaseOfFacts::Deleted done;
+        const char* shape;
+    };
+    const std::string instance = C("instance пациент: возраст=40/100; ");
+    const Case cases[] = {
+        {"first entry", 1, TBaseOfFacts::Deleted::Entry, "пациент: b=x:(y) 7 (z/60 c=3/90; другой: d=4/100"},
+        {"middle entry, separators in its value", 2, TBaseOfFacts::Deleted::Entry, "пациент: a=1/100 c=3/90; другой: d=4/100"},
+        {"last entry", 3, TBaseOfFacts::Deleted::Entry, "пациент: a=1/100 b=x:(y) 7 (z/60; другой: d=4/100"},
+        {"header", 0, TBaseOfFacts::Deleted::Frame, "другой: d=4/100"},
+        {"end line", 4, TBaseOfFacts::Deleted::Nothing, "пациент: a=1/100 b=x:(y) 7 (z/60 c=3/90; другой: d=4/100"},
+        {"a frame's only entry", 6, TBaseOfFacts::Deleted::Frame, "пациент: a=1/100 b=x:(y) 7 (z/60 c=3/90"},
+    };
+    for (const Case& c : cases) {
+        Fill();
+        TBaseOfFacts& f = facts();
+        const std::vector<TFactRow> rows = f.ViewerRows();
+        EXPECT_EQ(f.DeleteRow(rows[static_cast<std::size_t>(c.row)]), c.done) << c.what;
+        EXPECT_EQ(Shape(), instance + C(c.shape)) << c.what;
+        // What was deleted was written, and a row of it no longer deletes anything.
+        f.FlushFacts();
+        if (c.done != TBaseOfFacts::Deleted::Nothing) {
+            EXPECT_EQ(ReadAll(Path("kb.dtb")), f.FactsText()) << c.what;
+            EXPECT_EQ(f.DeleteRow(rows[static_cast<std::size_t>(c.row)]), TBaseOfFacts::Deleted::Nothing) << c.what;
+            EXPECT_EQ(Shape(), instance + C(c.shape)) << c.what;
+        }
+        EXPECT_EQ(state.CurrentSlot, c.done == TBaseOfFacts::Deleted::Nothing ? f.Facts[2]->Slots[0] : nullptr) << c.what;
+    }
+}
+
 TEST_F(FactBaseTest, SaveFactsWritesTheFactFileLayout) {
     facts().AddFact(C("пациент"), C("диагноз"), stSymbolic, C("грипп"), 80, true);
     clock.Set({2001, 3, 12, 10, 15, 40});

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestSupport.h"
 #include "shell/model/KBStruct.h"
 
@@ -199,6 +201,68 @@ TEST(TIf, RelationHoldsAtMostSevenCharacters) {
         EXPECT_EQ(std::string_view(condition.Relation).size(), c.kept.size()) << c.given;
         EXPECT_EQ("<" + condition.Relation + ">", "<" + c.kept + ">") << c.given;
     }
+}
+
+// A slot's values behave as the vector they stand for, whatever the steps that made them.
+TEST(SlotValues, EveryChangeLeavesWhatAVectorWouldHold) {
+    const std::string longText(40, 'x');  // beyond a string's own room: its text is moved, not copied
+    struct Case {
+        const char* what;
+        std::function<void(TValues&, std::vector<std::string>&)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](TValues&, std::vector<std::string>&) {}},
+        {"one value", [&](TValues& v, std::vector<std::string>& w) { v.push_back(longText), w.push_back(longText); }},
+        {"growing past the room, own value added again",
+         [&](TValues& v, std::vector<std::string>& w) {
+             for (int i = 0; i < 9; ++i) {
+                 v.push_back(longText + std::to_string(i));
+                 w.push_back(longText + std::to_string(i));
+             }
+             v.push_back(v.front());
+             w.push_back(w.front());
+         }},
+        {"reserved, then assigned",
+         [&](TValues& v, std::vector<std::string>& w) {
+             v.reserve(5);
+             v.push_back("a");
+             v.assign(3, longText);
+             w.assign(3, longText);
+         }},
+        {"from a list, one changed in place",
+         [](TValues& v, std::vector<std::string>& w) {
+             v = {"a", "b", "c"};
+             w = {"a", "b", "c"};
+             v[1] = "z";
+             w[1] = "z";
+             v.at(2) += "!";
+             w.at(2) += "!";
+         }},
+        {"emptied", [&](TValues& v, std::vector<std::string>& w) { v = {"a"}, v.clear(), w.clear(); }},
+        {"copied and moved",
+         [&](TValues& v, std::vector<std::string>& w) {
+             TValues other{"p", longText};
+             v = other;
+             TValues moved(std::move(other));
+             v.push_back(moved.back());
+             w = {"p", longText, longText};
+         }},
+    };
+    for (const Case& c : cases) {
+        TValues v;
+        std::vector<std::string> w;
+        c.change(v, w);
+        EXPECT_EQ(v, w) << c.what;
+        EXPECT_EQ(v.size(), w.size()) << c.what;
+        EXPECT_EQ(v.empty(), w.empty()) << c.what;
+        EXPECT_EQ(std::vector<std::string>(v), w) << c.what;
+        EXPECT_EQ(std::vector<std::string>(v.begin(), v.end()), w) << c.what;
+        const TValues copy = v;
+        EXPECT_EQ(copy, v) << c.what;
+        EXPECT_THROW(v.at(w.size()), std::out_of_range) << c.what;
+    }
+    EXPECT_FALSE((TValues{"a"} == TValues{"a", "b"}));
+    EXPECT_FALSE((TValues{"a"} == std::vector<std::string>{"b"}));
 }
 
 TEST(KBase, NewestBindingOfANameWins) {
