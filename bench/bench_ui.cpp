@@ -18,7 +18,7 @@
 #include "common/locale.h"
 #include "shell/console/Opener.h"
 #include "shell/ui/Desktop.h"
-#include "shell/ui/LineView.h"
+#include "shell/widgets/LineView.h"
 #include "shell/ui/TForm1.h"
 #include "shell/ui/TForm2.h"
 #include <QPushButton>

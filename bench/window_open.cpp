@@ -29,7 +29,7 @@
 #include "editor/ui/TForm1.h"
 #include "shell/console/Opener.h"
 #include "shell/ui/Desktop.h"
-#include "shell/ui/MessageBox.h"
+#include "shell/widgets/MessageBox.h"
 #include "shell/ui/TForm1.h"
 
 namespace {

@@ -29,12 +29,12 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "shell/ui/DesktopSupport.h"
+#include "shell/widgets/DesktopSupport.h"
 #include "shell/ui/HelpWindow.h"
-#include "shell/ui/Icons.h"
-#include "shell/ui/LineView.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/ui/QtText.h"
+#include "shell/widgets/Icons.h"
+#include "shell/widgets/LineView.h"
+#include "shell/widgets/MessageBox.h"
+#include "shell/widgets/QtText.h"
 #include "shell/ui/SearchSettings.h"
 #include "shell/ui/ShellWindows.h"
 #include "shell/ui_explain/HowWindow.h"
@@ -43,7 +43,7 @@
 #include "shell/ui/TForm2.h"
 #include "shell/ui/TForm4.h"
 #include "shell/ui/TForm5.h"
-#include "shell/ui/Widgets.h"
+#include "shell/widgets/Widgets.h"
 
 using namespace common::literals;
 

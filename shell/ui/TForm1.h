@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell/engine/Engine.h"
-#include "shell/ui/TextPane.h"
+#include "shell/widgets/TextPane.h"
 
 class QAction;
 class QComboBox;

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "shell/ui/Icons.h"
-#include "shell/ui/Widgets.h"
+#include "shell/widgets/Icons.h"
+#include "shell/widgets/Widgets.h"
 
 namespace vornik::ui {
 

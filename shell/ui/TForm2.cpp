@@ -5,11 +5,11 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
-#include "shell/ui/DesktopSupport.h"
-#include "shell/ui/Icons.h"
-#include "shell/ui/LineView.h"
-#include "shell/ui/Printing.h"
-#include "shell/ui/Widgets.h"
+#include "shell/widgets/DesktopSupport.h"
+#include "shell/widgets/Icons.h"
+#include "shell/widgets/LineView.h"
+#include "shell/widgets/Printing.h"
+#include "shell/widgets/Widgets.h"
 
 namespace vornik::ui {
 

@@ -7,11 +7,11 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
-#include "shell/ui/DesktopSupport.h"
-#include "shell/ui/Icons.h"
-#include "shell/ui/Printing.h"
-#include "shell/ui/QtText.h"
-#include "shell/ui/Widgets.h"
+#include "shell/widgets/DesktopSupport.h"
+#include "shell/widgets/Icons.h"
+#include "shell/widgets/Printing.h"
+#include "shell/widgets/QtText.h"
+#include "shell/widgets/Widgets.h"
 
 namespace vornik::ui {
 

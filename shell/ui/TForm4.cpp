@@ -9,10 +9,10 @@
 
 #include "common/cp1251.h"
 #include "common/numbers.h"
-#include "shell/ui/Icons.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/ui/QtText.h"
-#include "shell/ui/Widgets.h"
+#include "shell/widgets/Icons.h"
+#include "shell/widgets/MessageBox.h"
+#include "shell/widgets/QtText.h"
+#include "shell/widgets/Widgets.h"
 
 namespace vornik::ui {
 

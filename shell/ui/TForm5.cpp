@@ -12,12 +12,12 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "shell/ui/DesktopSupport.h"
-#include "shell/ui/Icons.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/ui/Printing.h"
-#include "shell/ui/QtText.h"
-#include "shell/ui/Widgets.h"
+#include "shell/widgets/DesktopSupport.h"
+#include "shell/widgets/Icons.h"
+#include "shell/widgets/MessageBox.h"
+#include "shell/widgets/Printing.h"
+#include "shell/widgets/QtText.h"
+#include "shell/widgets/Widgets.h"
 
 using namespace common::literals;
 

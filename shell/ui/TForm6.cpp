@@ -21,11 +21,11 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "shell/model/ShellUI.h"
-#include "shell/ui/DesktopSupport.h"
-#include "shell/ui/Icons.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/ui/QtText.h"
-#include "shell/ui/Widgets.h"
+#include "shell/widgets/DesktopSupport.h"
+#include "shell/widgets/Icons.h"
+#include "shell/widgets/MessageBox.h"
+#include "shell/widgets/QtText.h"
+#include "shell/widgets/Widgets.h"
 
 using namespace common::literals;
 

@@ -14,8 +14,8 @@
 
 #include "common/cp1251.h"
 #include "shell/engine/Engine.h"
-#include "shell/ui/DesktopSupport.h"
-#include "shell/ui/Printing.h"
+#include "shell/widgets/DesktopSupport.h"
+#include "shell/widgets/Printing.h"
 
 namespace vornik {
 

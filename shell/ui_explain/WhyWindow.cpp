@@ -9,7 +9,7 @@
 
 #include "common/cp1251.h"
 #include "shell/engine/Engine.h"
-#include "shell/ui/DesktopSupport.h"
+#include "shell/widgets/DesktopSupport.h"
 
 namespace vornik {
 

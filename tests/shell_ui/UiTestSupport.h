@@ -22,9 +22,9 @@
 #include "common/locale.h"
 #include "shell/console/Opener.h"
 #include "shell/ui/Desktop.h"
-#include "shell/ui/DesktopSupport.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/ui/QtText.h"
+#include "shell/widgets/DesktopSupport.h"
+#include "shell/widgets/MessageBox.h"
+#include "shell/widgets/QtText.h"
 
 namespace vornik::ui::testing {
 

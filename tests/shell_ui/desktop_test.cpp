@@ -29,8 +29,8 @@
 
 #include "UiTestSupport.h"
 #include "shell/ui/HelpWindow.h"
-#include "shell/ui/LineView.h"
-#include "shell/ui/Printing.h"
+#include "shell/widgets/LineView.h"
+#include "shell/widgets/Printing.h"
 #include "shell/ui/SignalEnding.h"
 #include "shell/ui/TForm1.h"
 #include "shell/ui/TForm11.h"

@@ -13,7 +13,7 @@
 #include <QtTest>
 
 #include "UiTestSupport.h"
-#include "shell/ui/LineView.h"
+#include "shell/widgets/LineView.h"
 #include "shell/ui/TForm1.h"
 #include "shell/ui/TForm4.h"
 #include "shell/ui_explain/HowWindow.h"

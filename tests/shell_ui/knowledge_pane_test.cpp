@@ -9,7 +9,7 @@
 
 #include "UiTestSupport.h"
 #include "shell/ui/TForm1.h"
-#include "shell/ui/TextPane.h"
+#include "shell/widgets/TextPane.h"
 
 using namespace vornik;
 using namespace vornik::ui;

@@ -23,7 +23,7 @@
 #include "UiTestSupport.h"
 #include "common/files.h"
 #include "shell/ui/HelpWindow.h"
-#include "shell/ui/LineView.h"
+#include "shell/widgets/LineView.h"
 #include "shell/ui/TForm1.h"
 #include "shell/ui/TForm11.h"
 #include "shell/ui/TForm2.h"

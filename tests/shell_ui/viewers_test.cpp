@@ -21,7 +21,7 @@
 #include "common/files.h"
 #include "shell/ui/TForm1.h"
 #include "shell/ui/TForm3.h"
-#include "shell/ui/LineView.h"
+#include "shell/widgets/LineView.h"
 #include "shell/ui/TForm4.h"
 #include "shell/ui/TForm5.h"
 #include "shell/ui/TForm6.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/DesktopSupport.h"
+#include "shell/widgets/DesktopSupport.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

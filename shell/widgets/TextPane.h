@@ -5,7 +5,7 @@
 // shown at the cost of its bytes. The user scrolls it, selects with the mouse and copies.
 #include <string_view>
 
-#include "shell/ui/LineView.h"
+#include "shell/widgets/LineView.h"
 
 namespace vornik::ui {
 

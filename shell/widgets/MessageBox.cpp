@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/MessageBox.h"
+#include "shell/widgets/MessageBox.h"
 
 #include <QMessageBox>
 

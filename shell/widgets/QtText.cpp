@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/QtText.h"
+#include "shell/widgets/QtText.h"
 
 #include "common/cp1251.h"
 #include "common/files.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/Icons.h"
+#include "shell/widgets/Icons.h"
 
 #include <QApplication>
 #include <QPainter>

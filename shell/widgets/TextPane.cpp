@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/TextPane.h"
+#include "shell/widgets/TextPane.h"
 
 #include "common/LineList.h"
 #include "common/files.h"

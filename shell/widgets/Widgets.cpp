@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/Widgets.h"
+#include "shell/widgets/Widgets.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pages are painted line by line, so printing a trace of any length needs no document copy;
 // the events are handled after every page, so a job of many thousand pages can be cancelled.
-#include "shell/ui/Printing.h"
+#include "shell/widgets/Printing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +17,8 @@
 #include <QProgressDialog>
 #include <climits>
 
-#include "shell/ui/DesktopSupport.h"
-#include "shell/ui/MessageBox.h"
+#include "shell/widgets/DesktopSupport.h"
+#include "shell/widgets/MessageBox.h"
 
 namespace vornik::ui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/LineView.h"
+#include "shell/widgets/LineView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <limits>
 
-#include "shell/ui/QtText.h"
+#include "shell/widgets/QtText.h"
 
 namespace vornik::ui {
 
