@@ -26,8 +26,8 @@
 #include "shell/ui/TForm7.h"
 #include "shell/ui/TForm8.h"
 #include "shell/widgets/Widgets.h"
-#include "shell/ui_explain/HowWindow.h"
-#include "shell/ui_explain/WhyWindow.h"
+#include "shell/ui/HowWindow.h"
+#include "shell/ui/WhyWindow.h"
 
 using namespace common::literals;
 

@@ -37,7 +37,7 @@
 #include "shell/widgets/QtText.h"
 #include "shell/ui/SearchSettings.h"
 #include "shell/ui/ShellWindows.h"
-#include "shell/ui_explain/HowWindow.h"
+#include "shell/ui/HowWindow.h"
 #include "shell/ui/TForm8.h"
 #include "shell/ui/TForm11.h"
 #include "shell/ui/TForm2.h"

@@ -40,8 +40,8 @@
 #include "shell/ui/TForm5.h"
 #include "shell/ui/TForm6.h"
 #include "shell/ui/TForm7.h"
-#include "shell/ui_explain/HowWindow.h"
-#include "shell/ui_explain/WhyWindow.h"
+#include "shell/ui/HowWindow.h"
+#include "shell/ui/WhyWindow.h"
 
 using namespace vornik;
 using namespace vornik::ui;

@@ -16,8 +16,8 @@
 #include "shell/widgets/LineView.h"
 #include "shell/ui/TForm1.h"
 #include "shell/ui/TForm4.h"
-#include "shell/ui_explain/HowWindow.h"
-#include "shell/ui_explain/WhyWindow.h"
+#include "shell/ui/HowWindow.h"
+#include "shell/ui/WhyWindow.h"
 
 using namespace vornik;
 using namespace vornik::ui;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Trees are filled and written out with explicit stacks: a chain of nested proofs as deep as
 // the engine allows must not need a deep call stack.
-#include "shell/ui_explain/HowWindow.h"
+#include "shell/ui/HowWindow.h"
 
 #include <utility>
 

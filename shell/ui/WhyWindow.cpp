@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui_explain/WhyWindow.h"
+#include "shell/ui/WhyWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
