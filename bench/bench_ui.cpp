@@ -16,7 +16,7 @@
 
 #include "common/cp1251.h"
 #include "common/locale.h"
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 #include "shell/ui/Desktop.h"
 #include "shell/widgets/LineView.h"
 #include "shell/ui/TForm1.h"
@@ -45,7 +45,7 @@ std::string TraceLine(long long i) {
 struct Windows {
     common::FixedClock clock{common::DateTime{2024, 1, 1, 0, 0, 0}};
     common::Locale locale;
-    console::DesktopOpener opener;
+    app::DesktopOpener opener;
     TDesktopShell shell{clock, locale, opener};
 };
 

@@ -27,7 +27,7 @@
 #include "editor/ui/Boxes.h"
 #include "editor/ui/Forms.h"
 #include "editor/ui/TForm1.h"
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 #include "shell/ui/Desktop.h"
 #include "shell/widgets/MessageBox.h"
 #include "shell/ui/TForm1.h"
@@ -88,7 +88,7 @@ void Type(QWidget* w, const QString& text) {
 int Shell(const std::string& file) {
     common::SystemClock clock;
     const common::Locale locale;
-    vornik::console::DesktopOpener opener;
+    vornik::app::DesktopOpener opener;
     vornik::ui::TDesktopShell shell(clock, locale, opener);
     vornik::ui::TForm1* form = shell.UI.Form1;
     if (QScreen* screen = QGuiApplication::primaryScreen()) form->setGeometry(screen->availableGeometry());

@@ -11,11 +11,16 @@
 #include "common/LineList.h"
 #include "common/locale.h"
 #include "shell/console/Answers.h"
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 #include "shell/console/Terminal.h"
 #include "shell/model/ShellUI.h"
 
 namespace vornik::console {
+
+// Documents are opened by the program's shared opener.
+using app::DesktopOpener;
+using app::IOpener;
+using app::OpenOutcome;
 
 class ConsoleDatabase;
 

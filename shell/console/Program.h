@@ -10,7 +10,7 @@
 
 #include "common/locale.h"
 #include "shell/console/Console.h"
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 #include "shell/db/QtDatabase.h"
 
 namespace vornik::console {

@@ -45,7 +45,7 @@ std::string FolderOf(const std::string& path) {
 }
 }  // namespace
 
-TShellWindows::TShellWindows(console::IOpener& opener) : opener_(opener) {}
+TShellWindows::TShellWindows(app::IOpener& opener) : opener_(opener) {}
 
 TShellWindows::~TShellWindows() = default;
 
@@ -227,8 +227,8 @@ void TShellWindows::ShowCommentFile(const std::string& fileName, std::uint8_t ki
 }
 
 bool TShellWindows::OpenDocument(const std::string& target) {
-    const console::OpenOutcome outcome = opener_.Open(common::NativePath(Locate(target)));
-    return outcome.Result == console::OpenOutcome::Kind::Opened;
+    const app::OpenOutcome outcome = opener_.Open(common::NativePath(Locate(target)));
+    return outcome.Result == app::OpenOutcome::Kind::Opened;
 }
 
 DatabaseResult TShellWindows::LoadFrameFromDatabase(const DatabaseRequest& r) {

@@ -15,9 +15,10 @@
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "common/locale.h"
-#include "shell/console/Console.h"
-#include "shell/console/Opener.h"
-#include "shell/console/Options.h"
+#include "shell/app/ExitCodes.h"
+#include "shell/app/Locale.h"
+#include "shell/app/Opener.h"
+#include "shell/app/Usage.h"
 #include "shell/console/Program.h"
 #include "shell/db/QtDatabase.h"
 #include "shell/widgets/QtText.h"
@@ -51,13 +52,13 @@ void PrintUsage() {
                  "  -h, --help     этот текст\n"
                  "  -v, --version  версия программы\n"
                  "  --             дальше только имя файла, даже если оно начинается с \"-\"\n\n";
-    for (const std::string& line : vornik::console::UsageLines()) std::cout << common::Cp1251ToUtf8(line) << '\n';
+    for (const std::string& line : vornik::app::UsageLines()) std::cout << common::Cp1251ToUtf8(line) << '\n';
     std::cout.flush();
 }
 
 int BadArguments(const QString& message) {
     std::cerr << "vornik: " << message.toStdString() << "\nПодробнее: vornik --help\n";
-    return vornik::console::kExitBadOptions;
+    return vornik::app::kExitBadOptions;
 }
 
 // The platform plugin's own failure when a display is named but cannot be reached: said in
@@ -93,11 +94,11 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(help)) {
         PrintUsage();
-        return vornik::console::kExitDone;
+        return vornik::app::kExitDone;
     }
     if (parser.isSet(version)) {
         std::cout << "vornik " VORNIK_VERSION "\n";
-        return vornik::console::kExitDone;
+        return vornik::app::kExitDone;
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) return BadArguments(QStringLiteral("лишний аргумент \"%1\": открывается один файл").arg(files[1]));
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         std::cerr << "Нет дисплея: переменные DISPLAY и WAYLAND_DISPLAY не заданы; используйте --console\n";
-        return vornik::console::kExitFailed;
+        return vornik::app::kExitFailed;
     }
 
     vornik::ui::CatchEndingSignals();
@@ -120,9 +121,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     vornik::ui::InstallQtTranslations(app);
     // After QApplication, which sets the C locale from the environment itself.
-    const common::Locale locale = vornik::console::LocaleFromEnvironment(vornik::db::SystemDecimalPoint());
+    const common::Locale locale = vornik::app::LocaleFromEnvironment(vornik::db::SystemDecimalPoint());
     common::SystemClock clock;
-    vornik::console::DesktopOpener opener;
+    vornik::app::DesktopOpener opener;
     vornik::ui::TDesktopShell shell(clock, locale, opener);
     vornik::ui::TForm1* form1 = shell.UI.Form1;
     vornik::ui::EndOnSignals(form1);

@@ -20,7 +20,7 @@
 
 #include "common/cp1251.h"
 #include "common/locale.h"
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 #include "shell/ui/Desktop.h"
 #include "shell/widgets/DesktopSupport.h"
 #include "shell/widgets/MessageBox.h"
@@ -39,12 +39,12 @@ inline QString Shown(QString caption) {
 }
 
 // Documents the conclusion "ex" would open, kept instead of starting the desktop's opener.
-class KeptOpener : public console::IOpener {
+class KeptOpener : public app::IOpener {
 public:
     std::vector<std::string> Opened;
-    console::OpenOutcome Open(const std::string& nativeName) override {
+    app::OpenOutcome Open(const std::string& nativeName) override {
         Opened.push_back(nativeName);
-        return {console::OpenOutcome::Kind::Opened, {}};
+        return {app::OpenOutcome::Kind::Opened, {}};
     }
 };
 

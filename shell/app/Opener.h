@@ -5,7 +5,7 @@
 // name is ever interpreted.
 #include <string>
 
-namespace vornik::console {
+namespace vornik::app {
 
 struct OpenOutcome {
     enum class Kind { Opened, NoOpener, Failed };
@@ -36,4 +36,4 @@ private:
     std::string searchPath_;
 };
 
-}  // namespace vornik::console
+}  // namespace vornik::app

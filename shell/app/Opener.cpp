@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fork and execv with an argument vector: the name reaches the opener exactly as given.
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,7 +14,7 @@
 
 using namespace common::literals;
 
-namespace vornik::console {
+namespace vornik::app {
 
 namespace {
 
@@ -113,4 +113,4 @@ OpenOutcome DesktopOpener::Open(const std::string& nativeName) {
     return outcome;
 }
 
-}  // namespace vornik::console
+}  // namespace vornik::app
