@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The vornik program: the desktop shell, or, when an option of the terminal front end is given
-// (--console, --check, ...), that front end with the arguments exactly as they came.
+// The desktop program vornik-desktop: the desktop shell, with the vornik program's arguments
+// exactly as they came (vornik runs the terminal front end itself and hands every other run here).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -19,7 +19,6 @@
 #include "shell/app/Locale.h"
 #include "shell/app/Opener.h"
 #include "shell/app/Usage.h"
-#include "shell/console/Program.h"
 #include "shell/db/QtDatabase.h"
 #include "shell/widgets/QtText.h"
 #include "shell/ui/CloseBox.h"
@@ -31,20 +30,6 @@
 #include "shell/ui/TForm1.h"
 
 namespace {
-
-bool IsDesktopOption(const std::string& a) {
-    const std::string name = a.substr(0, a.find('='));
-    return name == "-h" || name == "--help" || name == "-v" || name == "--version";
-}
-
-// A terminal run: an option before "--" that is not one of the desktop's own.
-bool IsTerminalRun(const std::vector<std::string>& args) {
-    for (const std::string& a : args) {
-        if (a == "--") return false;
-        if (a.size() > 1 && a[0] == '-' && !IsDesktopOption(a)) return true;
-    }
-    return false;
-}
 
 void PrintUsage() {
     std::cout << "Использование: vornik [ФАЙЛ.klb]\n"
@@ -76,7 +61,6 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& 
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (IsTerminalRun(args)) vornik::console::RunTerminalProgram(args);
 
     QStringList arguments{QStringLiteral("vornik")};
     for (const std::string& a : args) arguments << QString::fromLocal8Bit(a.c_str());
