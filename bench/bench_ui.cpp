@@ -19,8 +19,8 @@
 #include "shell/app/Opener.h"
 #include "shell/ui/Desktop.h"
 #include "shell/widgets/LineView.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TForm2.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/TraceWindow.h"
 #include <QPushButton>
 
 using namespace vornik;

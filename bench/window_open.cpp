@@ -30,7 +30,7 @@
 #include "shell/app/Opener.h"
 #include "shell/ui/Desktop.h"
 #include "shell/widgets/MessageBox.h"
-#include "shell/ui/TForm1.h"
+#include "shell/ui/MainWindow.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// HowWindow: class THowWindow, the explanation how a solution was concluded.
 // "Как получено решение": the proof of each solution line as an expandable tree, printable.
 // A viewing window, kept between uses; each Show replaces what it shows.
 #include <string>

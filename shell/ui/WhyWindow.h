@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// WhyWindow: class TWhyWindow, the explanation why a question is asked.
 // "Почему задаётся вопрос": the chain that led to the open question, innermost first. A small
 // viewing window; it never answers or closes the question. Give it the value dialog as parent,
 // so that it takes input while that modal dialog runs.

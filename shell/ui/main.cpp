@@ -27,7 +27,7 @@
 #include "shell/widgets/Icons.h"
 #include "shell/widgets/MessageBox.h"
 #include "shell/ui/SignalEnding.h"
-#include "shell/ui/TForm1.h"
+#include "shell/ui/MainWindow.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "UiTestSupport.h"
 #include "shell/widgets/LineView.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TForm4.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/ValueDialog.h"
 #include "shell/ui/HowWindow.h"
 #include "shell/ui/WhyWindow.h"
 

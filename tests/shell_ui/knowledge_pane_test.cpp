@@ -8,7 +8,7 @@
 #include <QScrollBar>
 
 #include "UiTestSupport.h"
-#include "shell/ui/TForm1.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/widgets/TextPane.h"
 
 using namespace vornik;

@@ -24,14 +24,14 @@
 #include "common/files.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/widgets/LineView.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TForm11.h"
-#include "shell/ui/TForm2.h"
-#include "shell/ui/TForm3.h"
-#include "shell/ui/TForm4.h"
-#include "shell/ui/TForm5.h"
-#include "shell/ui/TForm6.h"
-#include "shell/ui/TForm7.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/TraceWindow.h"
+#include "shell/ui/TaskDialog.h"
+#include "shell/ui/ValueDialog.h"
+#include "shell/ui/FactViewer.h"
+#include "shell/ui/CommentViewer.h"
+#include "shell/ui/AllValuesDialog.h"
 
 using namespace vornik;
 using namespace vornik::ui;

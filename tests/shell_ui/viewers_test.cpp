@@ -19,12 +19,12 @@
 
 #include "UiTestSupport.h"
 #include "common/files.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TForm3.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/TaskDialog.h"
 #include "shell/widgets/LineView.h"
-#include "shell/ui/TForm4.h"
-#include "shell/ui/TForm5.h"
-#include "shell/ui/TForm6.h"
+#include "shell/ui/ValueDialog.h"
+#include "shell/ui/FactViewer.h"
+#include "shell/ui/CommentViewer.h"
 
 #include <QDir>
 

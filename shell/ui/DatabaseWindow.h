@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// DatabaseWindow: class TForm8, the database frame loader's window.
 // The database frame loader's window ("Загрузка фрейма из базы данных"): it shows what the
 // loader below it keeps on its screen and hands every click to it; it decides nothing itself.
 // While a statement runs the window keeps answering; after half a second it shows that it is

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/TForm11.h"
+#include "shell/ui/AboutBox.h"
 
 #include <QLabel>
 #include <QPushButton>

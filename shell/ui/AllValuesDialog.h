@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// AllValuesDialog: class TForm7, the all-values dialog of a template.
 // The all-values dialog: the slots of a template with their values, and how certain the user is
 // (50..100 per cent) that the template applies. The certainty text is kept between uses.
 #include <QDialog>

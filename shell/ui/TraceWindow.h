@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// TraceWindow: class TForm2, the trace window.
 // The trace window: the engine appends lines, this window only shows, prints and clears them.
 // It lives for the whole run and keeps its lines while hidden.
 #include <QDialog>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// FactViewer: class TForm5, the fact base viewer.
 // The fact base viewer: a snapshot of the fact frames as the fact file holds them, refilled by
 // the main window's view commands; every deletion changes the list and the fact base together
 // and is written through to the fact file at once.

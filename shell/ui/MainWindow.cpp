@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/TForm1.h"
+#include "shell/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,11 +38,11 @@
 #include "shell/ui/SearchSettings.h"
 #include "shell/ui/ShellWindows.h"
 #include "shell/ui/HowWindow.h"
-#include "shell/ui/TForm8.h"
-#include "shell/ui/TForm11.h"
-#include "shell/ui/TForm2.h"
-#include "shell/ui/TForm4.h"
-#include "shell/ui/TForm5.h"
+#include "shell/ui/DatabaseWindow.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/TraceWindow.h"
+#include "shell/ui/ValueDialog.h"
+#include "shell/ui/FactViewer.h"
 #include "shell/widgets/Widgets.h"
 
 using namespace common::literals;

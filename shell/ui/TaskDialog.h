@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// TaskDialog: class TForm3, the task selection dialog (and the frame listing).
 // The task selection dialog, which also serves the frame listing of the conclusion "fr": each
 // use sets up caption, label and the controls it needs, so the two never disturb each other.
 #include <QDialog>

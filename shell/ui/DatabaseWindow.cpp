@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/TForm8.h"
+#include "shell/ui/DatabaseWindow.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

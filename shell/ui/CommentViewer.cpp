@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/TForm6.h"
+#include "shell/ui/CommentViewer.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>

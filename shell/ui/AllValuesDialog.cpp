@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/TForm7.h"
+#include "shell/ui/AllValuesDialog.h"
 
 #include <QFocusEvent>
 #include <QLabel>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// CommentViewer: class TForm6, the comment viewer of a question's comment file.
 // The comment viewer: five displays on top of each other (text, bitmap, GIF, AVI clip, HTML
 // page), of which the kind named by the file's name is made visible. It keeps its last content
 // while hidden.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/TForm3.h"
+#include "shell/ui/TaskDialog.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// ValueDialog: class TForm4, the value dialog, the engine's question about one slot.
 // The value dialog: one question of the engine about one slot, reconfigured completely by every
 // Ask. It only shows the question and returns the answer; what the answer does to the fact
 // base is the engine's.

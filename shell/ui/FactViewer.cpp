@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/TForm5.h"
+#include "shell/ui/FactViewer.h"
 
 #include <QBoxLayout>
 #include <QFileDialog>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// AboutBox: class TForm11, the About box.
 // The About box, shown without modality.
 #include <QDialog>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/TForm4.h"
+#include "shell/ui/ValueDialog.h"
 
 #include <QEvent>
 #include <QLabel>

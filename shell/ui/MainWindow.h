@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// MainWindow: class TForm1, the main window.
 // The main window: menu, tool bar, goal list, the knowledge base text and the solution pane.
 // It reasons about nothing: every command calls the loader or the engine through one runner,
 // which shows a run-time error in the error box, keeps commands from starting inside a running
@@ -42,15 +43,17 @@ public:
 
     // Controls under their component names.
     QToolBar* ToolBar1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    QToolButton* SpeedButton7 = nullptr;
-    QToolButton* SpeedButton8 = nullptr;
-    QToolButton* SpeedButton9 = nullptr;
+    // The tool bar's buttons (left to right 1, 2, the goal box, 3, 4, 5, 8, 9, 6, 7), each the
+    // same command as the menu action named.
+    QToolButton* SpeedButton1 = nullptr;  // "Открыть БЗ": open a knowledge base, as OpenF
+    QToolButton* SpeedButton2 = nullptr;  // "Открыть базу фактов": read a fact file, as Facts
+    QToolButton* SpeedButton3 = nullptr;  // "Решение": search a solution of the goal, as LogOutput
+    QToolButton* SpeedButton4 = nullptr;  // "Следующее решение": search the next one, as LogOutputAgain
+    QToolButton* SpeedButton5 = nullptr;  // "Трассировка": the trace window, as N6
+    QToolButton* SpeedButton6 = nullptr;  // "Помощь": the help window, as N7
+    QToolButton* SpeedButton7 = nullptr;  // "Выход": end the program, as N5
+    QToolButton* SpeedButton8 = nullptr;  // "Факты": the fact base viewer, as ViewFact
+    QToolButton* SpeedButton9 = nullptr;  // "Удалить факты": empty the fact base, as DelFact
     QComboBox* ComboBox1 = nullptr;
     TTextPane* RichEdit1 = nullptr;
     QLabel* Label1 = nullptr;

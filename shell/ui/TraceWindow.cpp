@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ui/TForm2.h"
+#include "shell/ui/TraceWindow.h"
 
 #include <QBoxLayout>
 #include <QHideEvent>
