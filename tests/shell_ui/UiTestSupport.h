@@ -30,6 +30,15 @@ namespace vornik::ui::testing {
 
 inline std::string Cp(const QString& s) { return FromQtLossy(s); }
 
+// A control of a window by its component name, as a user's script would find it; a control
+// that is not there (or of another class) ends the test run with its name.
+template <class T>
+T* Child(const QObject* window, const char* name) {
+    T* w = window->findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s of the class wanted", name);
+    return w;
+}
+
 // A caption as the user reads it: the mnemonic's "&" is only the underline.
 inline QString Shown(QString caption) {
     caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
