@@ -390,9 +390,12 @@ void DesktopTest::geometrySavedAndRestored() {
     QCOMPARE(ui->Form5->size(), QSize(700, 450));
     // Laid out: the buttons stay usable in a smaller window.
     QTRY_VERIFY(ui->Form2->rect().contains(Child<QPushButton>(ui->Form2, "Button1")->geometry()));
-    QVERIFY(Child<TLineView>(ui->Form2, "RichEdit1")->geometry().bottom() < Child<QPushButton>(ui->Form2, "Button1")->y());
+    QVERIFY(Child<TLineView>(ui->Form2, "RichEdit1")->geometry().bottom() <
+            Child<QPushButton>(ui->Form2, "Button1")->y());
     QVERIFY(ui->Form5->rect().contains(Child<QPushButton>(ui->Form5, "Button3")->geometry()));
-    QVERIFY(!Child<QPushButton>(ui->Form5, "Button3")->geometry().intersects(Child<QPushButton>(ui->Form5, "Button2")->geometry()));
+    QVERIFY(!Child<QPushButton>(ui->Form5, "Button3")
+                 ->geometry()
+                 .intersects(Child<QPushButton>(ui->Form5, "Button2")->geometry()));
 }
 
 void DesktopTest::droppedKnowledgeBaseOpens() {

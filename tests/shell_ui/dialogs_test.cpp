@@ -94,7 +94,9 @@ void DialogsTest::valueDialogLayoutPerSlotType() {
         QCOMPARE(f->height(), height);
         const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
         QCOMPARE(f->width(), screenWidth / 2 + 20);
-        for (QPushButton* b : {Child<QPushButton>(f, "Button1"), Child<QPushButton>(f, "Button2"), Child<QPushButton>(f, "Button3"), Child<QPushButton>(f, "Button4")}) QCOMPARE(b->y(), buttonsTop);
+        for (QPushButton* b : {Child<QPushButton>(f, "Button1"), Child<QPushButton>(f, "Button2"),
+                               Child<QPushButton>(f, "Button3"), Child<QPushButton>(f, "Button4")})
+            QCOMPARE(b->y(), buttonsTop);
         QCOMPARE(Child<QListWidget>(f, "ListBox1")->height(), menuHeight);
         QCOMPARE(Child<QListWidget>(f, "ListBox1")->isVisible(), menu);
         QCOMPARE(Child<QLineEdit>(f, "Edit2")->isVisible(), !menu);
@@ -106,7 +108,8 @@ void DialogsTest::valueDialogLayoutPerSlotType() {
         QVERIFY(!Child<QPushButton>(f, "Button1")->isEnabled());
         QVERIFY(!Child<QPushButton>(f, "Button3")->isEnabled());
         QCOMPARE(Child<QPushButton>(f, "Button2")->toolTip(), QStringLiteral("Факт не будет сформирован"));
-        QCOMPARE(Child<QPushButton>(f, "Button4")->toolTip(), QStringLiteral("Процесс логического вывода будет прерван"));
+        QCOMPARE(Child<QPushButton>(f, "Button4")->toolTip(),
+                 QStringLiteral("Процесс логического вывода будет прерван"));
         seen = true;
         Child<QPushButton>(f, "Button2")->click();
     });
@@ -127,9 +130,7 @@ void DialogsTest::menuChoiceNeedsAClick() {
         QVERIFY(Child<QPushButton>(f, "Button1")->isEnabled());
         Child<QPushButton>(f, "Button1")->click();
     });
-    script.Then([&](QWidget*) {
-        DoubleClick(Child<QListWidget>(f, "ListBox1"), 2);
-    });
+    script.Then([&](QWidget*) { DoubleClick(Child<QListWidget>(f, "ListBox1"), 2); });
     ValueQuestion q = Question(stSymbolic, {QStringLiteral("да"), QStringLiteral("нет"), QStringLiteral("не знаю")},
                                QStringLiteral("ВЫБЕРИТЕ ЗНАЧЕНИЕ:"));
     ValueAnswer a = f->Ask(q);
@@ -312,9 +313,7 @@ void DialogsTest::taskDialogOkAndDoubleClick() {
         QVERIFY(Child<QPushButton>(f, "Button1")->isEnabled());
         Child<QPushButton>(f, "Button1")->click();
     });
-    script.Then([&](QWidget*) {
-        DoubleClick(Child<QListWidget>(f, "ListBox1"), 0);
-    });
+    script.Then([&](QWidget*) { DoubleClick(Child<QListWidget>(f, "ListBox1"), 0); });
     // Enter presses the default "Отмена" while nothing is chosen: no answer.
     script.Then([&](QWidget*) { QTest::keyClick(f, Qt::Key_Return); });
     QCOMPARE(f->SelectTask(names), std::optional<int>(1));
@@ -325,11 +324,13 @@ void DialogsTest::taskDialogOkAndDoubleClick() {
     f->ShowListing({"Frame = x ", "EndF"});
     QVERIFY(f->isVisible() && !f->isModal());
     QCOMPARE(f->windowTitle(), QStringLiteral("Фрейм"));
-    QVERIFY(Child<QPlainTextEdit>(f, "RichEdit1")->isVisible() && Child<QPushButton>(f, "Button3")->isVisible() && !Child<QPushButton>(f, "Button1")->isVisible());
+    QVERIFY(Child<QPlainTextEdit>(f, "RichEdit1")->isVisible() && Child<QPushButton>(f, "Button3")->isVisible() &&
+            !Child<QPushButton>(f, "Button1")->isVisible());
     QCOMPARE(Child<QPlainTextEdit>(f, "RichEdit1")->toPlainText(), QStringLiteral("Frame = x \nEndF"));
     script.Then([&](QWidget*) {
         QCOMPARE(f->windowTitle(), QStringLiteral("ВЫБОР ЗАДАЧИ"));
-        QVERIFY(Child<QListWidget>(f, "ListBox1")->isVisible() && Child<QPushButton>(f, "Button1")->isVisible() && !Child<QPushButton>(f, "Button3")->isVisible());
+        QVERIFY(Child<QListWidget>(f, "ListBox1")->isVisible() && Child<QPushButton>(f, "Button1")->isVisible() &&
+                !Child<QPushButton>(f, "Button3")->isVisible());
         QCOMPARE(Child<QListWidget>(f, "ListBox1")->count(), 2);
         Child<QPushButton>(f, "Button2")->click();
     });

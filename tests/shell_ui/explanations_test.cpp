@@ -70,9 +70,10 @@ void ExplanationsTest::whyButtonShowsTheChainWhileTheQuestionStaysOpen() {
         QVERIFY(why && why->isVisible() && why->isEnabled());
         QCOMPARE(Shown(why->text()), QStringLiteral("Почему?"));
         // Placed where no other control is.
-        for (QWidget* other : std::initializer_list<QWidget*>{Child<QLabel>(form4, "Label1"), Child<QLabel>(form4, "Label3"), Child<QListWidget>(form4, "ListBox1"),
-                                                              Child<QPushButton>(form4, "Button1"), Child<QPushButton>(form4, "Button2"), Child<QPushButton>(form4, "Button3"),
-                                                              Child<QPushButton>(form4, "Button4")})
+        for (QWidget* other : std::initializer_list<QWidget*>{
+                 Child<QLabel>(form4, "Label1"), Child<QLabel>(form4, "Label3"), Child<QListWidget>(form4, "ListBox1"),
+                 Child<QPushButton>(form4, "Button1"), Child<QPushButton>(form4, "Button2"),
+                 Child<QPushButton>(form4, "Button3"), Child<QPushButton>(form4, "Button4")})
             QVERIFY2(!why->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
         why->click();
         window = form4->findChild<QWidget*>(QStringLiteral("WhyWindow"));

@@ -54,7 +54,8 @@ void KnowledgePaneTest::showsTheFileFromItsFirstLine() {
     TMessageBox::AnswerNext(10);
     f->OpenChosenFile(Cp(s.Path(QStringLiteral("b.klb"))));
     QStringList shown;
-    for (std::size_t i = 0; i < Child<TTextPane>(f, "RichEdit1")->LineCount(); ++i) shown << Child<TTextPane>(f, "RichEdit1")->LineText(i);
+    for (std::size_t i = 0; i < Child<TTextPane>(f, "RichEdit1")->LineCount(); ++i)
+        shown << Child<TTextPane>(f, "RichEdit1")->LineText(i);
     QCOMPARE(shown, lines);
     QCOMPARE(Child<TTextPane>(f, "RichEdit1")->verticalScrollBar()->value(), 0);
     QCOMPARE(Child<TTextPane>(f, "RichEdit1")->horizontalScrollBar()->value(), 0);

@@ -164,7 +164,8 @@ void MainWindowTest::startsWithDescribedControls() {
     }
     QVERIFY(Child<QToolButton>(f, "SpeedButton5")->toolTip().at(3) == QLatin1Char('c'));
     QVERIFY(Child<QComboBox>(f, "ComboBox1")->x() > Child<QToolButton>(f, "SpeedButton2")->x());
-    QCOMPARE(Child<QFileDialog>(f, "OpenDialog1")->nameFilters(), (QStringList{"Базы знаний (*.klb)", "Все файлы (*.*)"}));
+    QCOMPARE(Child<QFileDialog>(f, "OpenDialog1")->nameFilters(),
+             (QStringList{"Базы знаний (*.klb)", "Все файлы (*.*)"}));
     QCOMPARE(Child<QFileDialog>(f, "OpenDialog1")->defaultSuffix(), QStringLiteral("klb"));
     QCOMPARE(Child<QFileDialog>(f, "OpenDialog2")->nameFilters(), (QStringList{"Факты (*.dtb)", "Все файлы (*.*)"}));
     for (QWidget* w : std::initializer_list<QWidget*>{s.shell->UI.Form2, s.shell->UI.Form3, s.shell->UI.Form4,
@@ -260,9 +261,7 @@ void MainWindowTest::openDialogCancelledBeforeAndAfterALoad() {
     QCOMPARE(Child<QComboBox>(f, "ComboBox1")->count(), 0);
     QVERIFY(Child<TTextPane>(f, "RichEdit1")->toPlainText().isEmpty());
 
-    script.Then([&](QWidget*) {
-        AcceptFile(Child<QFileDialog>(f, "OpenDialog1"), klb);
-    });
+    script.Then([&](QWidget*) { AcceptFile(Child<QFileDialog>(f, "OpenDialog1"), klb); });
     Child<QToolButton>(f, "SpeedButton1")->click();
     QVERIFY(script.Finished());
     QCOMPARE(ToQt(s.shell->State.KBFileName), klb);
@@ -370,8 +369,10 @@ void MainWindowTest::clearingTheFactBase() {
     QVERIFY(common::ReadFileBytes(dtb, before));
     QVERIFY(ToQt(before).contains(QStringLiteral("г:(y)")));
     for (int round = 0; round < 2; ++round) {  // also on an empty fact base
-        if (round == 0) Child<QAction>(f, "DelFact")->trigger();
-        else Child<QToolButton>(f, "SpeedButton9")->click();
+        if (round == 0)
+            Child<QAction>(f, "DelFact")->trigger();
+        else
+            Child<QToolButton>(f, "SpeedButton9")->click();
         QCOMPARE(Child<TLineView>(f, "RichEdit2")->LineCount(), std::size_t(0));
         std::string after;
         QVERIFY(common::ReadFileBytes(dtb, after));
@@ -431,12 +432,15 @@ void MainWindowTest::helpAndAboutShowTheirWindows() {
     Shell s;
     TForm1* f = s.shell->UI.Form1;
     THelpWindow* help = s.shell->UI.Help;
-    for (const std::function<void()>& command : {std::function<void()>([f] { Child<QAction>(f, "N7")->trigger(); }),
-                                                  std::function<void()>([f] { Child<QToolButton>(f, "SpeedButton6")->click(); })}) {
+    for (const std::function<void()>& command :
+         {std::function<void()>([f] { Child<QAction>(f, "N7")->trigger(); }),
+          std::function<void()>([f] { Child<QToolButton>(f, "SpeedButton6")->click(); })}) {
         help->hide();
         command();
         QVERIFY(help->isVisible() && !help->isModal());
-        QVERIFY(Child<QTextBrowser>(help, "HelpBrowser")->toPlainText().contains(QStringLiteral("Формат файла базы знаний")));
+        QVERIFY(Child<QTextBrowser>(help, "HelpBrowser")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Формат файла базы знаний")));
     }
     QCOMPARE(TMessageBox::History(), QStringList());
     Child<QAction>(f, "N9")->trigger();
@@ -452,7 +456,8 @@ void MainWindowTest::helpAndAboutShowTheirWindows() {
 void MainWindowTest::threeExitsCloseTheWindow() {
     Shell s;
     TForm1* f = s.shell->UI.Form1;
-    const std::function<void()> exits[] = {[f] { Child<QAction>(f, "N5")->trigger(); }, [f] { Child<QAction>(f, "N10")->trigger(); },
+    const std::function<void()> exits[] = {[f] { Child<QAction>(f, "N5")->trigger(); },
+                                           [f] { Child<QAction>(f, "N10")->trigger(); },
                                            [f] { Child<QToolButton>(f, "SpeedButton7")->click(); }};
     for (const auto& exit : exits) {
         f->show();
@@ -515,7 +520,8 @@ void MainWindowTest::stepBudgetIsSetInTheSearchSettings() {
             QVERIFY2(TMessageBox::History().value(0).contains(QStringLiteral("более 2000 шагов")),
                      qPrintable(TMessageBox::History().value(0)));
         } else {
-            QVERIFY(Lines(Child<TLineView>(f, "RichEdit2")).contains(QStringLiteral("цель.г = x с уверенностью 100 %")));
+            QVERIFY(
+                Lines(Child<TLineView>(f, "RichEdit2")).contains(QStringLiteral("цель.г = x с уверенностью 100 %")));
         }
     }
 }

@@ -121,7 +121,8 @@ void ViewersTest::factViewerDeletesLinesFramesAndAll() {
     QCOMPARE(v->windowTitle(), QStringLiteral("База данных"));
     QVERIFY(!Child<QPushButton>(v, "Button1")->isEnabled());
     QStringList lines;
-    for (int i = 0; i < Child<QListWidget>(v, "TextListBox1")->count(); ++i) lines << Child<QListWidget>(v, "TextListBox1")->item(i)->text();
+    for (int i = 0; i < Child<QListWidget>(v, "TextListBox1")->count(); ++i)
+        lines << Child<QListWidget>(v, "TextListBox1")->item(i)->text();
     QCOMPARE(lines.size(), 3 + 5 + 4);
     QCOMPARE(lines.value(1).left(12), QStringLiteral("  а:(да) 100"));
     const std::string dtb = Cp(s.Path(QStringLiteral("kb.dtb")));
@@ -262,8 +263,10 @@ void ViewersTest::commentKindsBesideTheValueDialog() {
         QWidget* display;
     };
     s.CopyExample(QStringLiteral("kartina.avi"));
-    for (const Case& k : {Case{"pic.bmp", Child<QLabel>(c, "Image1")}, Case{"anim.gif", Child<QLabel>(c, "RxGIFAnimator1")}, Case{"page.htm", Child<QTextBrowser>(c, "WebBrowser1")},
-                          Case{"kartina.avi", Child<QVideoWidget>(c, "Animate1")}}) {
+    for (const Case& k :
+         {Case{"pic.bmp", Child<QLabel>(c, "Image1")}, Case{"anim.gif", Child<QLabel>(c, "RxGIFAnimator1")},
+          Case{"page.htm", Child<QTextBrowser>(c, "WebBrowser1")},
+          Case{"kartina.avi", Child<QVideoWidget>(c, "Animate1")}}) {
         q.CommentFile = k.file;
         ModalScript script;
         script.Then([&](QWidget*) {
