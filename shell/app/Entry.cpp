@@ -41,7 +41,9 @@ void ExecDesktopProgram(char** argv, const std::string& installedDir, std::strin
     std::vector<std::string> candidates;
     const std::string own = OwnFolder();
     if (!own.empty()) candidates.push_back(own + '/' + kDesktopProgramName);
-    if (!installedDir.empty()) candidates.push_back(installedDir + '/' + kDesktopProgramName);
+    if (!installedDir.empty() && installedDir[0] == '/') candidates.push_back(installedDir + '/' + kDesktopProgramName);
+    else if (!installedDir.empty() && !own.empty())
+        candidates.push_back(own + '/' + installedDir + '/' + kDesktopProgramName);
     int firstError = ENOENT;
     bool failed = false;
     for (const std::string& path : candidates) {

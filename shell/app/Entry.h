@@ -17,8 +17,9 @@ inline constexpr const char* kDesktopProgramName = "vornik-desktop";
 bool IsTerminalRun(const std::vector<std::string>& args);
 
 // Replaces this process by the desktop program with argv (the program's own, argv[0]
-// included): the one beside the running program first, else the one in installedDir. Returns
-// only when neither could be started, with why (UTF-8) in error.
+// included): the one beside the running program first, else the one in installedDir (relative
+// to the running program's folder unless it starts with "/"). Returns only when neither could
+// be started, with why (UTF-8) in error.
 void ExecDesktopProgram(char** argv, const std::string& installedDir, std::string& error);
 
 }  // namespace vornik::app
