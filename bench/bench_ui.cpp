@@ -18,9 +18,9 @@
 #include "common/locale.h"
 #include "shell/app/Opener.h"
 #include "shell/ui/Desktop.h"
-#include "shell/widgets/LineView.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/TraceWindow.h"
+#include "shell/widgets/LineView.h"
 #include <QPushButton>
 
 using namespace vornik;

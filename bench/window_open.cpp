@@ -29,8 +29,8 @@
 #include "editor/ui/TForm1.h"
 #include "shell/app/Opener.h"
 #include "shell/ui/Desktop.h"
-#include "shell/widgets/MessageBox.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/widgets/MessageBox.h"
 
 namespace {
 

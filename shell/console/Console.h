@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "common/locale.h"
-#include "shell/console/ConsoleUI.h"
 #include "shell/app/ExitCodes.h"
 #include "shell/app/Locale.h"
 #include "shell/app/Opener.h"
+#include "shell/console/ConsoleUI.h"
 #include "shell/db/Database.h"
 #include "shell/engine/Engine.h"
 

@@ -10,8 +10,8 @@
 
 #include "common/LineList.h"
 #include "common/locale.h"
-#include "shell/console/Answers.h"
 #include "shell/app/Opener.h"
+#include "shell/console/Answers.h"
 #include "shell/console/Terminal.h"
 #include "shell/model/ShellUI.h"
 

@@ -20,14 +20,14 @@
 #include "shell/app/Opener.h"
 #include "shell/app/Usage.h"
 #include "shell/db/QtDatabase.h"
-#include "shell/widgets/QtText.h"
 #include "shell/ui/CloseBox.h"
 #include "shell/ui/Desktop.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/SignalEnding.h"
 #include "shell/widgets/DesktopSupport.h"
 #include "shell/widgets/Icons.h"
 #include "shell/widgets/MessageBox.h"
-#include "shell/ui/SignalEnding.h"
-#include "shell/ui/MainWindow.h"
+#include "shell/widgets/QtText.h"
 
 namespace {
 

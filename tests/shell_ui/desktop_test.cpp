@@ -28,20 +28,20 @@
 #include <unistd.h>
 
 #include "UiTestSupport.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/AllValuesDialog.h"
+#include "shell/ui/CommentViewer.h"
+#include "shell/ui/FactViewer.h"
 #include "shell/ui/HelpWindow.h"
+#include "shell/ui/HowWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/SignalEnding.h"
+#include "shell/ui/TaskDialog.h"
+#include "shell/ui/TraceWindow.h"
+#include "shell/ui/ValueDialog.h"
+#include "shell/ui/WhyWindow.h"
 #include "shell/widgets/LineView.h"
 #include "shell/widgets/Printing.h"
-#include "shell/ui/SignalEnding.h"
-#include "shell/ui/MainWindow.h"
-#include "shell/ui/AboutBox.h"
-#include "shell/ui/TraceWindow.h"
-#include "shell/ui/TaskDialog.h"
-#include "shell/ui/ValueDialog.h"
-#include "shell/ui/FactViewer.h"
-#include "shell/ui/CommentViewer.h"
-#include "shell/ui/AllValuesDialog.h"
-#include "shell/ui/HowWindow.h"
-#include "shell/ui/WhyWindow.h"
 
 using namespace vornik;
 using namespace vornik::ui;

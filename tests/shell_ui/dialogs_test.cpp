@@ -9,10 +9,10 @@
 #include <QtTest>
 
 #include "UiTestSupport.h"
+#include "shell/ui/AllValuesDialog.h"
+#include "shell/ui/CommentViewer.h"
 #include "shell/ui/TaskDialog.h"
 #include "shell/ui/ValueDialog.h"
-#include "shell/ui/CommentViewer.h"
-#include "shell/ui/AllValuesDialog.h"
 
 using namespace vornik;
 using namespace vornik::ui;

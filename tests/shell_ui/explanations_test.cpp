@@ -13,11 +13,11 @@
 #include <QtTest>
 
 #include "UiTestSupport.h"
-#include "shell/widgets/LineView.h"
+#include "shell/ui/HowWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/ValueDialog.h"
-#include "shell/ui/HowWindow.h"
 #include "shell/ui/WhyWindow.h"
+#include "shell/widgets/LineView.h"
 
 using namespace vornik;
 using namespace vornik::ui;

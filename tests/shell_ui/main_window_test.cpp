@@ -22,16 +22,16 @@
 
 #include "UiTestSupport.h"
 #include "common/files.h"
-#include "shell/ui/HelpWindow.h"
-#include "shell/widgets/LineView.h"
-#include "shell/ui/MainWindow.h"
 #include "shell/ui/AboutBox.h"
-#include "shell/ui/TraceWindow.h"
-#include "shell/ui/TaskDialog.h"
-#include "shell/ui/ValueDialog.h"
-#include "shell/ui/FactViewer.h"
-#include "shell/ui/CommentViewer.h"
 #include "shell/ui/AllValuesDialog.h"
+#include "shell/ui/CommentViewer.h"
+#include "shell/ui/FactViewer.h"
+#include "shell/ui/HelpWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/TaskDialog.h"
+#include "shell/ui/TraceWindow.h"
+#include "shell/ui/ValueDialog.h"
+#include "shell/widgets/LineView.h"
 
 using namespace vornik;
 using namespace vornik::ui;

@@ -19,12 +19,12 @@
 
 #include "UiTestSupport.h"
 #include "common/files.h"
+#include "shell/ui/CommentViewer.h"
+#include "shell/ui/FactViewer.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/TaskDialog.h"
-#include "shell/widgets/LineView.h"
 #include "shell/ui/ValueDialog.h"
-#include "shell/ui/FactViewer.h"
-#include "shell/ui/CommentViewer.h"
+#include "shell/widgets/LineView.h"
 
 #include <QDir>
 
