@@ -21,7 +21,7 @@
 #include "shell/db/QtDatabase.h"
 #include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
-#include "shell/ui/TForm8.h"
+#include "shell/ui/DatabaseWindow.h"
 
 using namespace vornik;
 

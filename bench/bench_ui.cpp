@@ -16,11 +16,11 @@
 
 #include "common/cp1251.h"
 #include "common/locale.h"
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 #include "shell/ui/Desktop.h"
-#include "shell/ui/LineView.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TForm2.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/TraceWindow.h"
+#include "shell/widgets/LineView.h"
 #include <QPushButton>
 
 using namespace vornik;
@@ -45,7 +45,7 @@ std::string TraceLine(long long i) {
 struct Windows {
     common::FixedClock clock{common::DateTime{2024, 1, 1, 0, 0, 0}};
     common::Locale locale;
-    console::DesktopOpener opener;
+    app::DesktopOpener opener;
     TDesktopShell shell{clock, locale, opener};
 };
 

@@ -27,10 +27,10 @@
 #include "editor/ui/EditorWindows.h"
 #include "editor/ui/MainWindow.h"
 #include "editor/widgets/Boxes.h"
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 #include "shell/ui/Desktop.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/ui/TForm1.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/widgets/MessageBox.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void Type(QWidget* w, const QString& text) {
 int Shell(const std::string& file) {
     common::SystemClock clock;
     const common::Locale locale;
-    vornik::console::DesktopOpener opener;
+    vornik::app::DesktopOpener opener;
     vornik::ui::TDesktopShell shell(clock, locale, opener);
     vornik::ui::TForm1* form = shell.UI.Form1;
     if (QScreen* screen = QGuiApplication::primaryScreen()) form->setGeometry(screen->availableGeometry());

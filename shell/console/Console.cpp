@@ -6,7 +6,6 @@
 
 
 #include <cerrno>
-#include <clocale>
 #include <istream>
 #include <memory>
 #include <sstream>
@@ -173,12 +172,6 @@ bool ReadCommand(Terminal& term, Command& cmd, bool& ended) {
 }
 
 }  // namespace
-
-common::Locale LocaleFromEnvironment(std::string_view decimalPoint) {
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
-    return common::UserLocale(decimalPoint);
-}
 
 bool OpenKnowledgeBase(TEngine& engine, const std::string& fileName) {
     ShellState& s = engine.State;

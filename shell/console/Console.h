@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "common/locale.h"
+#include "shell/app/ExitCodes.h"
+#include "shell/app/Locale.h"
+#include "shell/app/Opener.h"
 #include "shell/console/ConsoleUI.h"
-#include "shell/console/Opener.h"
 #include "shell/db/Database.h"
 #include "shell/engine/Engine.h"
 
 namespace vornik::console {
 
-// Exit statuses. A failure is always reported on standard error before the program exits.
-inline constexpr int kExitDone = 0;
-// A file could not be read or written, the load of the knowledge base stopped part way, the
-// search ended with an error, memory ran out, standard output could not be written; for
-// --check also: the loader had messages.
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitBadOptions = 2;  // wrong arguments
+// RunVornik's exit statuses and the locale rule are the program's, shared with the desktop.
+using app::kExitBadOptions;
+using app::kExitDone;
+using app::kExitFailed;
+using app::LocaleFromEnvironment;
 
 // What the program takes from its surroundings.
 struct Environment {
@@ -54,10 +54,5 @@ bool OpenKnowledgeBase(TEngine& engine, const std::string& fileName);
 // The interactive session over an opened knowledge base: goal list, then the commands of the
 // "Решение" menu until "Выход" or the end of the input.
 void RunInteractive(TEngine& engine, ConsoleUI& ui, Terminal& terminal);
-
-// The locale of the environment by the programs' one rule (common::UserLocale) over the decimal
-// point Qt's locale gives. The C library's locale is set from the environment for its text
-// functions; numbers are formatted by the program itself, so LC_NUMERIC goes back to "C".
-common::Locale LocaleFromEnvironment(std::string_view decimalPoint);
 
 }  // namespace vornik::console

@@ -10,12 +10,17 @@
 
 #include "common/LineList.h"
 #include "common/locale.h"
+#include "shell/app/Opener.h"
 #include "shell/console/Answers.h"
-#include "shell/console/Opener.h"
 #include "shell/console/Terminal.h"
 #include "shell/model/ShellUI.h"
 
 namespace vornik::console {
+
+// Documents are opened by the program's shared opener.
+using app::DesktopOpener;
+using app::IOpener;
+using app::OpenOutcome;
 
 class ConsoleDatabase;
 

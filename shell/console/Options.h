@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/app/Usage.h"
+
 namespace vornik::console {
 
 struct Options {
@@ -28,7 +30,7 @@ struct Options {
 // cp1251 message for bad options.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
-// The usage text, cp1251 lines.
-std::vector<std::string> UsageLines();
+// The usage text is the program's (the desktop's --help prints it too).
+using app::UsageLines;
 
 }  // namespace vornik::console

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/locale.h"
+#include "shell/app/Opener.h"
 #include "shell/console/Console.h"
-#include "shell/console/Opener.h"
 #include "shell/db/QtDatabase.h"
 
 namespace vornik::console {

@@ -20,6 +20,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <clocale>
 #include <cmath>
@@ -61,6 +63,31 @@ std::string ValueText(const QVariant& v) {
     }
     if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().toStdString();
     return ToU8(v.toString());
+}
+
+// libpq is the PostgreSQL driver plugin's own library, in the process once a PostgreSQL
+// connection is open. Its few functions used here are taken from there by name, so that a run
+// that opens no PostgreSQL connection never maps libpq and the libraries it pulls in.
+struct PgFunctions {
+    decltype(&PQgetCancel) GetCancel = nullptr;
+    decltype(&PQfreeCancel) FreeCancel = nullptr;
+    decltype(&PQstatus) Status = nullptr;
+    decltype(&PQcancel) Cancel = nullptr;
+};
+
+const PgFunctions* Pg() {
+    static const PgFunctions* const functions = []() -> const PgFunctions* {
+        void* lib = ::dlopen("libpq.so.5", RTLD_NOW);
+        if (!lib) return nullptr;
+        static PgFunctions f;
+        f.GetCancel = reinterpret_cast<decltype(&PQgetCancel)>(::dlsym(lib, "PQgetCancel"));
+        f.FreeCancel = reinterpret_cast<decltype(&PQfreeCancel)>(::dlsym(lib, "PQfreeCancel"));
+        f.Status = reinterpret_cast<decltype(&PQstatus)>(::dlsym(lib, "PQstatus"));
+        f.Cancel = reinterpret_cast<decltype(&PQcancel)>(::dlsym(lib, "PQcancel"));
+        if (!f.GetCancel || !f.FreeCancel || !f.Status || !f.Cancel) return nullptr;
+        return &f;
+    }();
+    return functions;
 }
 
 template <class T>
@@ -237,7 +264,8 @@ public:
                 NamesStayNames(lite);
                 s->Lite = lite;
             }
-            if (PGconn* pg = Handle<PGconn>(db, "pg_conn*")) s->PgCancel.reset(PQgetCancel(pg), PQfreeCancel);
+            if (PGconn* pg = Handle<PGconn>(db, "pg_conn*"); pg && Pg())
+                s->PgCancel.reset(Pg()->GetCancel(pg), Pg()->FreeCancel);
             result->first = true;
         });
         kind_ = params.Driver == QLatin1String("QSQLITE") ? Dialect::SQLite
@@ -280,7 +308,7 @@ public:
                 const QString code = e.nativeErrorCode();
                 if (code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08")) || !db.isOpen())
                     s->Lost = true;
-                if (PGconn* pg = Handle<PGconn>(db, "pg_conn*"); pg && PQstatus(pg) == CONNECTION_BAD) s->Lost = true;
+                if (PGconn* pg = Handle<PGconn>(db, "pg_conn*"); pg && Pg() && Pg()->Status(pg) == CONNECTION_BAD) s->Lost = true;
             };
             // A statement without values is run as it is: a server prepares SELECTs only.
             if (job->Params.empty()) {
@@ -450,7 +478,7 @@ private:
             // must not hold the loader.
             std::thread([cancel = s_->PgCancel] {
                 char why[256];
-                PQcancel(cancel.get(), why, sizeof why);
+                Pg()->Cancel(cancel.get(), why, sizeof why);
             }).detach();
         }
     }

@@ -3,7 +3,7 @@
 // The desktop program's objects in the order of start-up: the program-wide state first (with
 // the windows' router, which has no windows yet), then the engine, then every window.
 #include "common/locale.h"
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 #include "shell/engine/Engine.h"
 #include "shell/model/ShellState.h"
 #include "shell/ui/ShellWindows.h"
@@ -12,7 +12,7 @@ namespace vornik::ui {
 
 class TDesktopShell {
 public:
-    TDesktopShell(const common::Clock& clock, const common::Locale& locale, console::IOpener& opener)
+    TDesktopShell(const common::Clock& clock, const common::Locale& locale, app::IOpener& opener)
         : UI(opener), State(UI, clock, locale), Engine(State) {
         UI.CreateWindows(State, Engine);
     }

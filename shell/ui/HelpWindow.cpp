@@ -7,9 +7,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "shell/ui/Icons.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/ui/Widgets.h"
+#include "shell/widgets/Icons.h"
+#include "shell/widgets/MessageBox.h"
+#include "shell/widgets/Widgets.h"
 
 namespace vornik::ui {
 

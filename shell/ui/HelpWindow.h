@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// HelpWindow: class THelpWindow, the help window.
 // The help window: the one HTML help document of the programs in a browser, opened at its
 // contents. The document is looked for where it is installed, then in the source tree.
 #include <QDialog>

@@ -12,22 +12,22 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/AllValuesDialog.h"
+#include "shell/ui/CommentViewer.h"
+#include "shell/ui/DatabaseWindow.h"
+#include "shell/ui/FactViewer.h"
 #include "shell/ui/HelpWindow.h"
-#include "shell/ui/LineView.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/ui/QtText.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TForm11.h"
-#include "shell/ui/TForm2.h"
-#include "shell/ui/TForm3.h"
-#include "shell/ui/TForm4.h"
-#include "shell/ui/TForm5.h"
-#include "shell/ui/TForm6.h"
-#include "shell/ui/TForm7.h"
-#include "shell/ui/TForm8.h"
-#include "shell/ui/Widgets.h"
-#include "shell/ui_explain/HowWindow.h"
-#include "shell/ui_explain/WhyWindow.h"
+#include "shell/ui/HowWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/TaskDialog.h"
+#include "shell/ui/TraceWindow.h"
+#include "shell/ui/ValueDialog.h"
+#include "shell/ui/WhyWindow.h"
+#include "shell/widgets/LineView.h"
+#include "shell/widgets/MessageBox.h"
+#include "shell/widgets/QtText.h"
+#include "shell/widgets/Widgets.h"
 
 using namespace common::literals;
 
@@ -45,7 +45,7 @@ std::string FolderOf(const std::string& path) {
 }
 }  // namespace
 
-TShellWindows::TShellWindows(console::IOpener& opener) : opener_(opener) {}
+TShellWindows::TShellWindows(app::IOpener& opener) : opener_(opener) {}
 
 TShellWindows::~TShellWindows() = default;
 
@@ -227,8 +227,8 @@ void TShellWindows::ShowCommentFile(const std::string& fileName, std::uint8_t ki
 }
 
 bool TShellWindows::OpenDocument(const std::string& target) {
-    const console::OpenOutcome outcome = opener_.Open(common::NativePath(Locate(target)));
-    return outcome.Result == console::OpenOutcome::Kind::Opened;
+    const app::OpenOutcome outcome = opener_.Open(common::NativePath(Locate(target)));
+    return outcome.Result == app::OpenOutcome::Kind::Opened;
 }
 
 DatabaseResult TShellWindows::LoadFrameFromDatabase(const DatabaseRequest& r) {

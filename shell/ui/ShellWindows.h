@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 #include "shell/db/QtDatabase.h"
 #include "shell/engine/Engine.h"
 #include "shell/model/ShellUI.h"
@@ -37,7 +37,7 @@ namespace vornik::ui {
 
 class TShellWindows : public IShellUI {
 public:
-    explicit TShellWindows(console::IOpener& opener);
+    explicit TShellWindows(app::IOpener& opener);
     ~TShellWindows() override;
 
     // Main window, task selection, value dialog, (fact viewer, comment viewer), About box, trace,
@@ -89,7 +89,7 @@ public:
     bool SearchProgress(long long stepsTaken) override;
 
 private:
-    console::IOpener& opener_;
+    app::IOpener& opener_;
     ShellState* state_ = nullptr;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm3> form3_;

@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "shell/ui/TForm1.h"
+#include "shell/ui/MainWindow.h"
 
 namespace vornik::ui {
 

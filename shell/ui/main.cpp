@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The vornik program: the desktop shell, or, when an option of the terminal front end is given
-// (--console, --check, ...), that front end with the arguments exactly as they came.
+// The desktop program vornik-desktop: the desktop shell, with the vornik program's arguments
+// exactly as they came (vornik runs the terminal front end itself and hands every other run here).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -15,35 +15,21 @@
 #include "common/cp1251.h"
 #include "common/files.h"
 #include "common/locale.h"
-#include "shell/console/Console.h"
-#include "shell/console/Opener.h"
-#include "shell/console/Options.h"
-#include "shell/console/Program.h"
+#include "shell/app/ExitCodes.h"
+#include "shell/app/Locale.h"
+#include "shell/app/Opener.h"
+#include "shell/app/Usage.h"
 #include "shell/db/QtDatabase.h"
-#include "shell/ui/QtText.h"
 #include "shell/ui/CloseBox.h"
 #include "shell/ui/Desktop.h"
-#include "shell/ui/DesktopSupport.h"
-#include "shell/ui/Icons.h"
-#include "shell/ui/MessageBox.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/SignalEnding.h"
-#include "shell/ui/TForm1.h"
+#include "shell/widgets/DesktopSupport.h"
+#include "shell/widgets/Icons.h"
+#include "shell/widgets/MessageBox.h"
+#include "shell/widgets/QtText.h"
 
 namespace {
-
-bool IsDesktopOption(const std::string& a) {
-    const std::string name = a.substr(0, a.find('='));
-    return name == "-h" || name == "--help" || name == "-v" || name == "--version";
-}
-
-// A terminal run: an option before "--" that is not one of the desktop's own.
-bool IsTerminalRun(const std::vector<std::string>& args) {
-    for (const std::string& a : args) {
-        if (a == "--") return false;
-        if (a.size() > 1 && a[0] == '-' && !IsDesktopOption(a)) return true;
-    }
-    return false;
-}
 
 void PrintUsage() {
     std::cout << "Использование: vornik [ФАЙЛ.klb]\n"
@@ -51,13 +37,13 @@ void PrintUsage() {
                  "  -h, --help     этот текст\n"
                  "  -v, --version  версия программы\n"
                  "  --             дальше только имя файла, даже если оно начинается с \"-\"\n\n";
-    for (const std::string& line : vornik::console::UsageLines()) std::cout << common::Cp1251ToUtf8(line) << '\n';
+    for (const std::string& line : vornik::app::UsageLines()) std::cout << common::Cp1251ToUtf8(line) << '\n';
     std::cout.flush();
 }
 
 int BadArguments(const QString& message) {
     std::cerr << "vornik: " << message.toStdString() << "\nПодробнее: vornik --help\n";
-    return vornik::console::kExitBadOptions;
+    return vornik::app::kExitBadOptions;
 }
 
 // The platform plugin's own failure when a display is named but cannot be reached: said in
@@ -75,7 +61,6 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& 
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (IsTerminalRun(args)) vornik::console::RunTerminalProgram(args);
 
     QStringList arguments{QStringLiteral("vornik")};
     for (const std::string& a : args) arguments << QString::fromLocal8Bit(a.c_str());
@@ -93,11 +78,11 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(help)) {
         PrintUsage();
-        return vornik::console::kExitDone;
+        return vornik::app::kExitDone;
     }
     if (parser.isSet(version)) {
         std::cout << "vornik " VORNIK_VERSION "\n";
-        return vornik::console::kExitDone;
+        return vornik::app::kExitDone;
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) return BadArguments(QStringLiteral("лишний аргумент \"%1\": открывается один файл").arg(files[1]));
@@ -105,7 +90,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         std::cerr << "Нет дисплея: переменные DISPLAY и WAYLAND_DISPLAY не заданы; используйте --console\n";
-        return vornik::console::kExitFailed;
+        return vornik::app::kExitFailed;
     }
 
     vornik::ui::CatchEndingSignals();
@@ -120,9 +105,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     vornik::ui::InstallQtTranslations(app);
     // After QApplication, which sets the C locale from the environment itself.
-    const common::Locale locale = vornik::console::LocaleFromEnvironment(vornik::db::SystemDecimalPoint());
+    const common::Locale locale = vornik::app::LocaleFromEnvironment(vornik::db::SystemDecimalPoint());
     common::SystemClock clock;
-    vornik::console::DesktopOpener opener;
+    vornik::app::DesktopOpener opener;
     vornik::ui::TDesktopShell shell(clock, locale, opener);
     vornik::ui::TForm1* form1 = shell.UI.Form1;
     vornik::ui::EndOnSignals(form1);

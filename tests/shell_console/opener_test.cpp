@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "tests/support/TempFolder.h"
 
-using namespace vornik::console;
+using namespace vornik::app;
 using testsupport::TempFolder;
 
 namespace {

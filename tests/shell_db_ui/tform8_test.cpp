@@ -22,7 +22,7 @@
 #include "shell/engine/Engine.h"
 #include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
-#include "shell/ui/TForm8.h"
+#include "shell/ui/DatabaseWindow.h"
 
 namespace {
 

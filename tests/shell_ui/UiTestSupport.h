@@ -20,15 +20,24 @@
 
 #include "common/cp1251.h"
 #include "common/locale.h"
-#include "shell/console/Opener.h"
+#include "shell/app/Opener.h"
 #include "shell/ui/Desktop.h"
-#include "shell/ui/DesktopSupport.h"
-#include "shell/ui/MessageBox.h"
-#include "shell/ui/QtText.h"
+#include "shell/widgets/DesktopSupport.h"
+#include "shell/widgets/MessageBox.h"
+#include "shell/widgets/QtText.h"
 
 namespace vornik::ui::testing {
 
 inline std::string Cp(const QString& s) { return FromQtLossy(s); }
+
+// A control of a window by its component name, as a user's script would find it; a control
+// that is not there (or of another class) ends the test run with its name.
+template <class T>
+T* Child(const QObject* window, const char* name) {
+    T* w = window->findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s of the class wanted", name);
+    return w;
+}
 
 // A caption as the user reads it: the mnemonic's "&" is only the underline.
 inline QString Shown(QString caption) {
@@ -39,12 +48,12 @@ inline QString Shown(QString caption) {
 }
 
 // Documents the conclusion "ex" would open, kept instead of starting the desktop's opener.
-class KeptOpener : public console::IOpener {
+class KeptOpener : public app::IOpener {
 public:
     std::vector<std::string> Opened;
-    console::OpenOutcome Open(const std::string& nativeName) override {
+    app::OpenOutcome Open(const std::string& nativeName) override {
         Opened.push_back(nativeName);
-        return {console::OpenOutcome::Kind::Opened, {}};
+        return {app::OpenOutcome::Kind::Opened, {}};
     }
 };
 

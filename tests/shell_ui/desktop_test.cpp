@@ -28,20 +28,20 @@
 #include <unistd.h>
 
 #include "UiTestSupport.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/AllValuesDialog.h"
+#include "shell/ui/CommentViewer.h"
+#include "shell/ui/FactViewer.h"
 #include "shell/ui/HelpWindow.h"
-#include "shell/ui/LineView.h"
-#include "shell/ui/Printing.h"
+#include "shell/ui/HowWindow.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/ui/SignalEnding.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TForm11.h"
-#include "shell/ui/TForm2.h"
-#include "shell/ui/TForm3.h"
-#include "shell/ui/TForm4.h"
-#include "shell/ui/TForm5.h"
-#include "shell/ui/TForm6.h"
-#include "shell/ui/TForm7.h"
-#include "shell/ui_explain/HowWindow.h"
-#include "shell/ui_explain/WhyWindow.h"
+#include "shell/ui/TaskDialog.h"
+#include "shell/ui/TraceWindow.h"
+#include "shell/ui/ValueDialog.h"
+#include "shell/ui/WhyWindow.h"
+#include "shell/widgets/LineView.h"
+#include "shell/widgets/Printing.h"
 
 using namespace vornik;
 using namespace vornik::ui;
@@ -123,7 +123,7 @@ void DesktopTest::initTestCase() { QVERIFY2(InstallQtTranslations(*qApp), "qtbas
 void DesktopTest::standardDialogsSpeakRussian() {
     Shell s;
     // The open dialog's own labels and buttons.
-    QFileDialog* d = s.shell->UI.Form1->OpenDialog1;
+    QFileDialog* d = Child<QFileDialog>(s.shell->UI.Form1, "OpenDialog1");
     auto* lookIn = d->findChild<QLabel*>(QStringLiteral("lookInLabel"));
     auto* fileType = d->findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
     auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
@@ -153,16 +153,16 @@ void DesktopTest::mainWindowShortcuts() {
     }
     // F1: "Вызов справки".
     Activate(f);
-    QCOMPARE(f->N7->shortcut().toString(), QStringLiteral("F1"));
+    QCOMPARE(Child<QAction>(f, "N7")->shortcut().toString(), QStringLiteral("F1"));
     QTest::keyClick(f, Qt::Key_F1);
     QTRY_VERIFY(ui.Help->isVisible());
     ui.Help->hide();
     Activate(f);
     // F10: the first menu opens.
     QTest::keyClick(f, Qt::Key_F10);
-    QTRY_VERIFY(f->FileMenu->isVisible());
-    QCOMPARE(f->menuBar()->activeAction(), f->FileMenu->menuAction());
-    f->FileMenu->close();
+    QTRY_VERIFY(Child<QMenu>(f, "FileMenu")->isVisible());
+    QCOMPARE(f->menuBar()->activeAction(), Child<QMenu>(f, "FileMenu")->menuAction());
+    Child<QMenu>(f, "FileMenu")->close();
     Activate(f);
     // Every item of the menus and the top-level "Выход" carries a mnemonic.
     for (QAction* a : f->menuBar()->actions()) {
@@ -171,7 +171,7 @@ void DesktopTest::mainWindowShortcuts() {
         for (QAction* item : a->menu()->actions())
             if (!item->isSeparator()) QVERIFY2(QKeySequence::mnemonic(item->text()) != QKeySequence(), qPrintable(item->text()));
     }
-    QCOMPARE(f->OpenF->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(Child<QAction>(f, "OpenF")->shortcut(), QKeySequence(QKeySequence::Open));
     // Ctrl+Q: "Выход".
     QTest::keyClick(f, Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!f->isVisible());
@@ -215,17 +215,17 @@ void DesktopTest::enterAndEscapeInTheValueDialog() {
     ModalScript script;
     // A chosen entry: Enter is "OK".
     script.Then([f](QWidget*) {
-        f->ListBox1->setCurrentRow(1);
-        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+        Child<QListWidget>(f, "ListBox1")->setCurrentRow(1);
+        QTest::keyClick(Child<QListWidget>(f, "ListBox1"), Qt::Key_Return);
     });
     ValueAnswer a = f->Ask(MenuQuestion());
     QCOMPARE(a.Result, DialogResult::Ok);
     QCOMPARE(a.Chosen, 1);
     // Nothing chosen: Enter does nothing, Esc is "Отмена".
     script.Then([f](QWidget*) {
-        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+        QTest::keyClick(Child<QListWidget>(f, "ListBox1"), Qt::Key_Return);
         QVERIFY(f->isVisible());
-        QTest::keyClick(f->ListBox1, Qt::Key_Escape);
+        QTest::keyClick(Child<QListWidget>(f, "ListBox1"), Qt::Key_Escape);
     });
     a = f->Ask(MenuQuestion());
     QCOMPARE(a.Result, DialogResult::Cancel);
@@ -233,13 +233,13 @@ void DesktopTest::enterAndEscapeInTheValueDialog() {
     // refused character and its correction, Enter on "OK" reached by the keyboard presses it.
     script.Then([f](QWidget*) {
         TMessageBox::AnswerNext(1);
-        Type(f->Edit2, QStringLiteral("12a"));
+        Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral("12a"));
         QCOMPARE(TMessageBox::History().size(), 1);  // "Ошибка: неверный символ"
-        QTest::keyClick(f->Edit2, Qt::Key_Backspace);
-        QTest::keyClick(f->Edit2, Qt::Key_Return);
+        QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Backspace);
+        QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Return);
         QVERIFY(f->isVisible());
-        f->Button1->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f->Button1, Qt::Key_Enter);
+        Child<QPushButton>(f, "Button1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Child<QPushButton>(f, "Button1"), Qt::Key_Enter);
     });
     a = f->Ask(NumberQuestion());
     QVERIFY(script.Finished());
@@ -248,8 +248,8 @@ void DesktopTest::enterAndEscapeInTheValueDialog() {
     // Tab goes from the answer to "OK", "Комментарий", "Отмена", "Прервать" in that order.
     script.Then([f](QWidget*) {
         Activate(f);
-        f->ListBox1->setCurrentRow(0);
-        f->ListBox1->setFocus();
+        Child<QListWidget>(f, "ListBox1")->setCurrentRow(0);
+        Child<QListWidget>(f, "ListBox1")->setFocus();
         QStringList order;
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -257,7 +257,7 @@ void DesktopTest::enterAndEscapeInTheValueDialog() {
         }
         QCOMPARE(order.mid(0, 1), QStringList{QStringLiteral("Button1")});
         QVERIFY2(order.indexOf(QStringLiteral("Button2")) < order.indexOf(QStringLiteral("Button4")), qPrintable(order.join(',')));
-        f->Button2->click();
+        Child<QPushButton>(f, "Button2")->click();
     });
     f->Ask(MenuQuestion());
     QVERIFY(script.Finished());
@@ -273,10 +273,10 @@ void DesktopTest::enterAndEscapeInTheAllValuesDialog() {
     // "OK" starts as the default: 75 and Enter confirm.
     script.Then([f](QWidget*) {
         Activate(f);
-        f->Edit1->clear();
-        f->Edit1->setFocus();
-        Type(f->Edit1, QStringLiteral("75"));
-        QTest::keyClick(f->Edit1, Qt::Key_Return);
+        Child<QLineEdit>(f, "Edit1")->clear();
+        Child<QLineEdit>(f, "Edit1")->setFocus();
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("75"));
+        QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Return);
     });
     AllValuesAnswer first = f->Ask(q);
     QVERIFY(first.Confirmed);
@@ -285,25 +285,25 @@ void DesktopTest::enterAndEscapeInTheAllValuesDialog() {
     // default: Enter does nothing, even after 75; "OK" reached by the keyboard confirms.
     script.Then([f](QWidget*) {
         Activate(f);
-        f->Edit1->clear();
-        f->Edit1->setFocus();
-        Type(f->Edit1, QStringLiteral("40"));
-        QTest::keyClick(f->Edit1, Qt::Key_Tab);
-        QVERIFY(!f->Button1->isEnabled());
-        QVERIFY(!f->Button1->isDefault());
-        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+        Child<QLineEdit>(f, "Edit1")->clear();
+        Child<QLineEdit>(f, "Edit1")->setFocus();
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("40"));
+        QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Tab);
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isEnabled());
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isDefault());
+        QTest::keyClick(Child<QListWidget>(f, "ListBox1"), Qt::Key_Return);
         QVERIFY(f->isVisible());
-        f->Edit1->setFocus();
-        Type(f->Edit1, QStringLiteral("75"));
-        QTest::keyClick(f->Edit1, Qt::Key_Return);
+        Child<QLineEdit>(f, "Edit1")->setFocus();
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("75"));
+        QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Return);
         QVERIFY(f->isVisible());
-        f->Button1->setFocus();
-        QTest::keyClick(f->Button1, Qt::Key_Return);
+        Child<QPushButton>(f, "Button1")->setFocus();
+        QTest::keyClick(Child<QPushButton>(f, "Button1"), Qt::Key_Return);
     });
     AllValuesAnswer a = f->Ask(q);
     QVERIFY(a.Confirmed);
     QCOMPARE(ToQt(a.CertaintyText), QStringLiteral("75"));
-    script.Then([f](QWidget*) { QTest::keyClick(f->Edit1, Qt::Key_Escape); });
+    script.Then([f](QWidget*) { QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Escape); });
     a = f->Ask(q);
     QVERIFY(script.Finished());
     QVERIFY(!a.Confirmed);
@@ -316,14 +316,14 @@ void DesktopTest::enterInTheTaskDialog() {
     ModalScript script;
     // "Отмена" stays the default: Enter with no entry chosen gives no answer.
     script.Then([f](QWidget*) {
-        QVERIFY(f->Button2->isDefault());
-        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+        QVERIFY(Child<QPushButton>(f, "Button2")->isDefault());
+        QTest::keyClick(Child<QListWidget>(f, "ListBox1"), Qt::Key_Return);
     });
     QCOMPARE(f->SelectTask(goals), std::nullopt);
     // Enter on an entry chooses it, as a double click does.
     script.Then([f](QWidget*) {
-        f->ListBox1->setCurrentRow(1);
-        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+        Child<QListWidget>(f, "ListBox1")->setCurrentRow(1);
+        QTest::keyClick(Child<QListWidget>(f, "ListBox1"), Qt::Key_Return);
     });
     QCOMPARE(f->SelectTask(goals), std::optional<int>(1));
     QVERIFY(script.Finished());
@@ -341,15 +341,15 @@ void DesktopTest::recentFilesAddedCappedAndVanished() {
     opened.move(3, 0);
     auto entries = [f] {
         QStringList out;
-        for (QAction* a : f->RecentMenu->actions()) out << a->data().toString();
+        for (QAction* a : Child<QMenu>(f, "RecentMenu")->actions()) out << a->data().toString();
         return out;
     };
     QCOMPARE(entries(), opened.mid(0, TRecentFiles::Capacity));
-    QCOMPARE(Shown(f->RecentMenu->title()), QStringLiteral("Последние файлы"));
-    QCOMPARE(Shown(f->RecentMenu->actions().at(0)->text()), QStringLiteral("1 ") + opened.at(0));
+    QCOMPARE(Shown(Child<QMenu>(f, "RecentMenu")->title()), QStringLiteral("Последние файлы"));
+    QCOMPARE(Shown(Child<QMenu>(f, "RecentMenu")->actions().at(0)->text()), QStringLiteral("1 ") + opened.at(0));
 
     // An entry opens its file as the open command does.
-    f->RecentMenu->actions().at(2)->trigger();
+    Child<QMenu>(f, "RecentMenu")->actions().at(2)->trigger();
     QCOMPARE(ToQt(s.shell->State.KBFileName), opened.at(2));
     // A vanished file is said and leaves the list.
     const QString gone = entries().at(4);
@@ -389,10 +389,13 @@ void DesktopTest::geometrySavedAndRestored() {
     ui->Form5->show();
     QCOMPARE(ui->Form5->size(), QSize(700, 450));
     // Laid out: the buttons stay usable in a smaller window.
-    QTRY_VERIFY(ui->Form2->rect().contains(ui->Form2->Button1->geometry()));
-    QVERIFY(ui->Form2->RichEdit1->geometry().bottom() < ui->Form2->Button1->y());
-    QVERIFY(ui->Form5->rect().contains(ui->Form5->Button3->geometry()));
-    QVERIFY(!ui->Form5->Button3->geometry().intersects(ui->Form5->Button2->geometry()));
+    QTRY_VERIFY(ui->Form2->rect().contains(Child<QPushButton>(ui->Form2, "Button1")->geometry()));
+    QVERIFY(Child<TLineView>(ui->Form2, "RichEdit1")->geometry().bottom() <
+            Child<QPushButton>(ui->Form2, "Button1")->y());
+    QVERIFY(ui->Form5->rect().contains(Child<QPushButton>(ui->Form5, "Button3")->geometry()));
+    QVERIFY(!Child<QPushButton>(ui->Form5, "Button3")
+                 ->geometry()
+                 .intersects(Child<QPushButton>(ui->Form5, "Button2")->geometry()));
 }
 
 void DesktopTest::droppedKnowledgeBaseOpens() {
@@ -416,7 +419,7 @@ void DesktopTest::droppedKnowledgeBaseOpens() {
         QApplication::sendEvent(f, &drop);
     }
     QTRY_COMPARE(ToQt(s.shell->State.KBFileName), kb);
-    QCOMPARE(f->ComboBox1->currentText(), QStringLiteral("г"));
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->currentText(), QStringLiteral("г"));
     QCOMPARE(TRecentFiles::Files().value(0), kb);
 }
 
@@ -428,19 +431,19 @@ void DesktopTest::closeBoxDuringAQuestion() {
     f->OpenChosenFile(Cp(s.Write(QStringLiteral("two.klb"), kTwoQuestions)));
     ModalScript script;
     script.Then([&](QWidget*) {
-        ui.Form4->ListBox1->setCurrentRow(0);
-        ui.Form4->Button1->click();
+        Child<QListWidget>(ui.Form4, "ListBox1")->setCurrentRow(0);
+        Child<QPushButton>(ui.Form4, "Button1")->click();
     });
     // The second question: the main window's close box.
     script.Then([&](QWidget*) { f->close(); });
-    f->SpeedButton3->click();
+    Child<QToolButton>(f, "SpeedButton3")->click();
     QTRY_VERIFY(!f->isVisible());
     QVERIFY(script.Finished());
     QCOMPARE(script.Shown, (QStringList{QStringLiteral("Form4"), QStringLiteral("Form4")}));
     QCOMPARE(script.Unexpected, 0);
     QVERIFY(!f->Running());
     // As "Прервать": no solution, the first answer written, the second not given.
-    QVERIFY(!Lines(f->RichEdit2).join('\n').contains(QStringLiteral("итог")));
+    QVERIFY(!Lines(Child<TLineView>(f, "RichEdit2")).join('\n').contains(QStringLiteral("итог")));
     const QString facts = FactFileText(s, QStringLiteral("two.dtb"));
     QVERIFY2(facts.contains(QStringLiteral(":(да)")), qPrintable(facts));
     QVERIFY2(!facts.contains(QStringLiteral("в:(")), qPrintable(facts));
@@ -478,13 +481,13 @@ void DesktopTest::printJobCancelledPartWay() {
         };
         (*again)();
     });
-    t->Button2->click();
+    Child<QPushButton>(t, "Button2")->click();
     QTRY_VERIFY2(script.Finished(), qPrintable(script.Shown.join(',')));
     QVERIFY(doneWhenCancelled > 0);
     QVERIFY2(doneWhenCancelled < pages, "cancelled part way, not at the end");
     QVERIFY2(!QFile::exists(pdf), "a cancelled job leaves no file");
     QCOMPARE(TMessageBox::History(), QStringList());
-    QCOMPARE(t->RichEdit1->LineCount(), lines);
+    QCOMPARE(Child<TLineView>(t, "RichEdit1")->LineCount(), lines);
 }
 
 void DesktopTest::whyWindowBesideTheQuestion() {
@@ -496,15 +499,15 @@ void DesktopTest::whyWindowBesideTheQuestion() {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ModalScript script;
     script.Then([&](QWidget*) {
-        ui.Form4->WhyButton->click();
+        Child<QPushButton>(ui.Form4, "WhyButton")->click();
         QTRY_VERIFY(ui.Why->isVisible());
         // On the screen, and not over the question or its buttons.
         QVERIFY2(screen.contains(ui.Why->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ui.Why->x()).arg(ui.Why->y()).arg(ui.Why->width()).arg(ui.Why->height())));
         QVERIFY(!ui.Why->frameGeometry().intersects(ui.Form4->frameGeometry()));
         QVERIFY(screen.contains(ui.Form4->frameGeometry()));
-        ui.Form4->Button4->click();
+        Child<QPushButton>(ui.Form4, "Button4")->click();
     });
-    f->SpeedButton3->click();
+    Child<QToolButton>(f, "SpeedButton3")->click();
     QVERIFY(script.Finished());
 }
 
@@ -516,14 +519,14 @@ void DesktopTest::clipLoopsAtItsOwnSize() {
     c->resize(640, 592);
     s.shell->UI.ShowCommentFile("kartina.avi", ckAvi);
     QCOMPARE(c->Player->loops(), int(QMediaPlayer::Infinite));
-    QTRY_VERIFY_WITH_TIMEOUT(c->Animate1->videoSink()->videoSize().isValid(), 10000);
-    const QSize clip = c->Animate1->videoSink()->videoSize();
+    QTRY_VERIFY_WITH_TIMEOUT(Child<QVideoWidget>(c, "Animate1")->videoSink()->videoSize().isValid(), 10000);
+    const QSize clip = Child<QVideoWidget>(c, "Animate1")->videoSink()->videoSize();
     QVERIFY2(clip.width() < 640 && clip.height() < 592, "the example clip is smaller than the viewer");
     // Not enlarged to the window.
-    QTRY_COMPARE(c->Animate1->size(), clip);
+    QTRY_COMPARE(Child<QVideoWidget>(c, "Animate1")->size(), clip);
     // A window smaller than the clip: scaled down, its aspect kept.
     c->resize(clip.width() / 2, clip.height());
-    QTRY_COMPARE(c->Animate1->size(), clip.scaled(c->size(), Qt::KeepAspectRatio));
+    QTRY_COMPARE(Child<QVideoWidget>(c, "Animate1")->size(), clip.scaled(c->size(), Qt::KeepAspectRatio));
     // Still playing after its end: it starts again until the viewer closes.
     QTRY_VERIFY_WITH_TIMEOUT(c->Player->position() > 0, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(c->Player->position() < 200 && c->Player->playbackState() == QMediaPlayer::PlayingState &&
@@ -542,11 +545,11 @@ void DesktopTest::sigtermDuringAQuestion() {
     f->OpenChosenFile(Cp(s.Write(QStringLiteral("two.klb"), kTwoQuestions)));
     ModalScript script;
     script.Then([&](QWidget*) {
-        ui.Form4->ListBox1->setCurrentRow(0);
-        ui.Form4->Button1->click();
+        Child<QListWidget>(ui.Form4, "ListBox1")->setCurrentRow(0);
+        Child<QPushButton>(ui.Form4, "Button1")->click();
     });
     script.Then([&](QWidget*) { ::kill(::getpid(), SIGTERM); });
-    f->SpeedButton3->click();
+    Child<QToolButton>(f, "SpeedButton3")->click();
     QTRY_VERIFY(!f->isVisible());
     QVERIFY(script.Finished());
     QVERIFY(!ui.Form4->isVisible());

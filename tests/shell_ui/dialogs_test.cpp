@@ -9,10 +9,10 @@
 #include <QtTest>
 
 #include "UiTestSupport.h"
-#include "shell/ui/TForm3.h"
-#include "shell/ui/TForm4.h"
-#include "shell/ui/TForm6.h"
-#include "shell/ui/TForm7.h"
+#include "shell/ui/AllValuesDialog.h"
+#include "shell/ui/CommentViewer.h"
+#include "shell/ui/TaskDialog.h"
+#include "shell/ui/ValueDialog.h"
 
 using namespace vornik;
 using namespace vornik::ui;
@@ -94,21 +94,24 @@ void DialogsTest::valueDialogLayoutPerSlotType() {
         QCOMPARE(f->height(), height);
         const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
         QCOMPARE(f->width(), screenWidth / 2 + 20);
-        for (QPushButton* b : {f->Button1, f->Button2, f->Button3, f->Button4}) QCOMPARE(b->y(), buttonsTop);
-        QCOMPARE(f->ListBox1->height(), menuHeight);
-        QCOMPARE(f->ListBox1->isVisible(), menu);
-        QCOMPARE(f->Edit2->isVisible(), !menu);
-        QCOMPARE(f->Edit1->isVisible(), type == stLingvar);
-        QCOMPARE(f->Label4->isVisible(), type == stLingvar);
-        if (edit2Width > 0) QCOMPARE(f->Edit2->width(), edit2Width);
-        QCOMPARE(f->Label1->text(), QStringLiteral("пациент, слот"));
-        QCOMPARE(f->Label3->text(), QStringLiteral("Сколько Вам лет?"));
-        QVERIFY(!f->Button1->isEnabled());
-        QVERIFY(!f->Button3->isEnabled());
-        QCOMPARE(f->Button2->toolTip(), QStringLiteral("Факт не будет сформирован"));
-        QCOMPARE(f->Button4->toolTip(), QStringLiteral("Процесс логического вывода будет прерван"));
+        for (QPushButton* b : {Child<QPushButton>(f, "Button1"), Child<QPushButton>(f, "Button2"),
+                               Child<QPushButton>(f, "Button3"), Child<QPushButton>(f, "Button4")})
+            QCOMPARE(b->y(), buttonsTop);
+        QCOMPARE(Child<QListWidget>(f, "ListBox1")->height(), menuHeight);
+        QCOMPARE(Child<QListWidget>(f, "ListBox1")->isVisible(), menu);
+        QCOMPARE(Child<QLineEdit>(f, "Edit2")->isVisible(), !menu);
+        QCOMPARE(Child<QLineEdit>(f, "Edit1")->isVisible(), type == stLingvar);
+        QCOMPARE(Child<QLabel>(f, "Label4")->isVisible(), type == stLingvar);
+        if (edit2Width > 0) QCOMPARE(Child<QLineEdit>(f, "Edit2")->width(), edit2Width);
+        QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("пациент, слот"));
+        QCOMPARE(Child<QLabel>(f, "Label3")->text(), QStringLiteral("Сколько Вам лет?"));
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isEnabled());
+        QVERIFY(!Child<QPushButton>(f, "Button3")->isEnabled());
+        QCOMPARE(Child<QPushButton>(f, "Button2")->toolTip(), QStringLiteral("Факт не будет сформирован"));
+        QCOMPARE(Child<QPushButton>(f, "Button4")->toolTip(),
+                 QStringLiteral("Процесс логического вывода будет прерван"));
         seen = true;
-        f->Button2->click();
+        Child<QPushButton>(f, "Button2")->click();
     });
     std::vector<QString> entries;
     if (menu) entries = {QStringLiteral("да"), QStringLiteral("нет")};
@@ -122,14 +125,12 @@ void DialogsTest::menuChoiceNeedsAClick() {
     TForm4* f = s.shell->UI.Form4;
     ModalScript script;
     script.Then([&](QWidget*) {
-        QVERIFY(!f->Button1->isEnabled());
-        Click(f->ListBox1, 1);
-        QVERIFY(f->Button1->isEnabled());
-        f->Button1->click();
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isEnabled());
+        Click(Child<QListWidget>(f, "ListBox1"), 1);
+        QVERIFY(Child<QPushButton>(f, "Button1")->isEnabled());
+        Child<QPushButton>(f, "Button1")->click();
     });
-    script.Then([&](QWidget*) {
-        DoubleClick(f->ListBox1, 2);
-    });
+    script.Then([&](QWidget*) { DoubleClick(Child<QListWidget>(f, "ListBox1"), 2); });
     ValueQuestion q = Question(stSymbolic, {QStringLiteral("да"), QStringLiteral("нет"), QStringLiteral("не знаю")},
                                QStringLiteral("ВЫБЕРИТЕ ЗНАЧЕНИЕ:"));
     ValueAnswer a = f->Ask(q);
@@ -146,14 +147,14 @@ void DialogsTest::typedTextAndNumberFields() {
     TForm4* f = s.shell->UI.Form4;
     ModalScript script;
     script.Then([&](QWidget*) {
-        Type(f->Edit2, QStringLiteral("шарик"));
-        QVERIFY(f->Button1->isEnabled());
-        f->Edit2->clear();
-        QTest::keyClick(f->Edit2, Qt::Key_A);
-        QTest::keyClick(f->Edit2, Qt::Key_Backspace);
-        QVERIFY2(!f->Button1->isEnabled(), "an emptied field is no answer");
-        Type(f->Edit2, QStringLiteral("шарик"));
-        f->Button1->click();
+        Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral("шарик"));
+        QVERIFY(Child<QPushButton>(f, "Button1")->isEnabled());
+        Child<QLineEdit>(f, "Edit2")->clear();
+        QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_A);
+        QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Backspace);
+        QVERIFY2(!Child<QPushButton>(f, "Button1")->isEnabled(), "an emptied field is no answer");
+        Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral("шарик"));
+        Child<QPushButton>(f, "Button1")->click();
     });
     ValueAnswer a = f->Ask(Question(stSymbolic, {}, QStringLiteral("Кличка?")));
     QCOMPARE(int(a.Result), int(DialogResult::Ok));
@@ -161,16 +162,16 @@ void DialogsTest::typedTextAndNumberFields() {
 
     TMessageBox::AnswerNext(1);
     script.Then([&](QWidget*) {
-        Type(f->Edit2, QStringLiteral("12"));
-        QVERIFY(f->Button1->isEnabled());
-        Type(f->Edit2, QStringLiteral("a"));
-        QVERIFY(!f->Button1->isEnabled());
+        Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral("12"));
+        QVERIFY(Child<QPushButton>(f, "Button1")->isEnabled());
+        Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral("a"));
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isEnabled());
         QCOMPARE(TMessageBox::History().value(0), QStringLiteral("message: Ошибка: неверный символ"));
-        QTest::keyClick(f->Edit2, Qt::Key_Backspace);
-        QVERIFY(f->Button1->isEnabled());
-        Type(f->Edit2, QStringLiteral(",5"));
-        QVERIFY2(f->Button1->isEnabled(), "the locale's decimal comma is a number");
-        f->Button1->click();
+        QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Backspace);
+        QVERIFY(Child<QPushButton>(f, "Button1")->isEnabled());
+        Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral(",5"));
+        QVERIFY2(Child<QPushButton>(f, "Button1")->isEnabled(), "the locale's decimal comma is a number");
+        Child<QPushButton>(f, "Button1")->click();
     });
     a = f->Ask(Question(stNumeric, {}, QStringLiteral("Возраст?")));
     QCOMPARE(int(a.Result), int(DialogResult::Ok));
@@ -183,14 +184,14 @@ void DialogsTest::linguisticSlotTakesATermOrANumber() {
     TForm4* f = s.shell->UI.Form4;
     ModalScript script;
     script.Then([&](QWidget*) {
-        Click(f->ListBox1, 2);
-        f->Button1->click();
+        Click(Child<QListWidget>(f, "ListBox1"), 2);
+        Child<QPushButton>(f, "Button1")->click();
     });
     script.Then([&](QWidget*) {
-        QVERIFY(f->Edit1->text().isEmpty());
-        Type(f->Edit1, QStringLiteral("37"));
-        QVERIFY(f->Button1->isEnabled());
-        f->Button1->click();
+        QVERIFY(Child<QLineEdit>(f, "Edit1")->text().isEmpty());
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("37"));
+        QVERIFY(Child<QPushButton>(f, "Button1")->isEnabled());
+        Child<QPushButton>(f, "Button1")->click();
     });
     const ValueQuestion q = Question(
         stLingvar, {QStringLiteral("нормальная"), QStringLiteral("повышенная"), QStringLiteral("высокая")},
@@ -209,10 +210,10 @@ void DialogsTest::cancelAndBreak() {
     TForm4* f = s.shell->UI.Form4;
     ModalScript script;
     script.Then([&](QWidget*) {
-        Click(f->ListBox1, 0);
-        f->Button2->click();
+        Click(Child<QListWidget>(f, "ListBox1"), 0);
+        Child<QPushButton>(f, "Button2")->click();
     });
-    script.Then([&](QWidget*) { f->Button4->click(); });
+    script.Then([&](QWidget*) { Child<QPushButton>(f, "Button4")->click(); });
     script.Then([&](QWidget*) { QTest::keyClick(f, Qt::Key_Escape); });
     const ValueQuestion q = Question(stSymbolic, {QStringLiteral("да"), QStringLiteral("нет")}, QStringLiteral("?"));
     QCOMPARE(int(f->Ask(q).Result), int(DialogResult::Cancel));
@@ -225,17 +226,17 @@ void DialogsTest::textCommentShownBesideTheDialog() {
     s.CopyExample(QStringLiteral("kashel.txt"));
     s.shell->State.KBFileName = Cp(s.Path(QStringLiteral("diagnosis.klb")));
     TForm4* f = s.shell->UI.Form4;
-    QPlainTextEdit* comment = s.shell->UI.Form6->Memo1;
+    QPlainTextEdit* comment = Child<QPlainTextEdit>(s.shell->UI.Form6, "Memo1");
     ModalScript script;
     script.Then([&](QWidget*) {
-        QVERIFY(f->Button3->isEnabled());
-        f->Button3->click();
+        QVERIFY(Child<QPushButton>(f, "Button3")->isEnabled());
+        Child<QPushButton>(f, "Button3")->click();
         QVERIFY(comment->isVisible());
         // A window of the dialog's own, so the dialog's modality leaves it usable.
         QCOMPARE(s.shell->UI.Form6->parentWidget(), static_cast<QWidget*>(f));
         QCOMPARE(s.shell->UI.Form6->x(), f->x() + 100);
         QVERIFY(comment->toPlainText().contains(QStringLiteral("Кашель")));
-        f->Button2->click();
+        Child<QPushButton>(f, "Button2")->click();
     });
     ValueQuestion q = Question(stSymbolic, {QStringLiteral("да"), QStringLiteral("нет")}, QStringLiteral("Кашель?"));
     q.CommentFile = "kashel.txt";
@@ -254,11 +255,11 @@ void DialogsTest::allValuesRuleFiftyToHundred() {
     ModalScript script;
     script.Then([&](QWidget*) {
         QCOMPARE(f->windowTitle(), QStringLiteral("ОПРЕДЕЛЕНИЕ ВСЕХ ЗНАЧЕНИЙ"));
-        QCOMPARE(f->Label1->text(), QStringLiteral("орви"));
-        QCOMPARE(f->ListBox1->count(), 2);
-        QVERIFY(!f->ListBox1->isEnabled());
-        QCOMPARE(f->Edit1->text(), QStringLiteral("100"));
-        QVERIFY(f->Button1->isEnabled() && f->Button1->isDefault());
+        QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("орви"));
+        QCOMPARE(Child<QListWidget>(f, "ListBox1")->count(), 2);
+        QVERIFY(!Child<QListWidget>(f, "ListBox1")->isEnabled());
+        QCOMPARE(Child<QLineEdit>(f, "Edit1")->text(), QStringLiteral("100"));
+        QVERIFY(Child<QPushButton>(f, "Button1")->isEnabled() && Child<QPushButton>(f, "Button1")->isDefault());
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
         struct Case {
@@ -268,28 +269,28 @@ void DialogsTest::allValuesRuleFiftyToHundred() {
         };
         for (const Case& c : {Case{"40", false, ""}, Case{"75", true, "75"}, Case{"101", false, ""}, Case{"50", true, "50"},
                               Case{"100", true, "100"}, Case{"49", false, ""}}) {
-            f->Edit1->setFocus();
-            f->Edit1->selectAll();
-            Type(f->Edit1, QString::fromLatin1(c.typed));
-            QVERIFY(f->Button1->isEnabled());
-            f->ListBox1->setEnabled(true);
-            f->ListBox1->setFocus();  // leaving the field
-            f->ListBox1->setEnabled(false);
-            QVERIFY2(f->Button1->isEnabled() == c.okAfter, c.typed);
-            QCOMPARE(f->Edit1->text(), QString::fromLatin1(c.fieldAfter));
+            Child<QLineEdit>(f, "Edit1")->setFocus();
+            Child<QLineEdit>(f, "Edit1")->selectAll();
+            Type(Child<QLineEdit>(f, "Edit1"), QString::fromLatin1(c.typed));
+            QVERIFY(Child<QPushButton>(f, "Button1")->isEnabled());
+            Child<QListWidget>(f, "ListBox1")->setEnabled(true);
+            Child<QListWidget>(f, "ListBox1")->setFocus();  // leaving the field
+            Child<QListWidget>(f, "ListBox1")->setEnabled(false);
+            QVERIFY2(Child<QPushButton>(f, "Button1")->isEnabled() == c.okAfter, c.typed);
+            QCOMPARE(Child<QLineEdit>(f, "Edit1")->text(), QString::fromLatin1(c.fieldAfter));
         }
-        f->Edit1->setFocus();
-        Type(f->Edit1, QStringLiteral("75"));
-        f->Button1->click();
+        Child<QLineEdit>(f, "Edit1")->setFocus();
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("75"));
+        Child<QPushButton>(f, "Button1")->click();
     });
     AllValuesAnswer a = f->Ask(q);
     QVERIFY(a.Confirmed);
     QCOMPARE(ToQt(a.CertaintyText), QStringLiteral("75"));
     q.LockList = false;
     script.Then([&](QWidget*) {
-        QCOMPARE(f->Edit1->text(), QStringLiteral("75"));  // kept from the last use
-        QVERIFY(f->ListBox1->isEnabled());
-        f->Button2->click();
+        QCOMPARE(Child<QLineEdit>(f, "Edit1")->text(), QStringLiteral("75"));  // kept from the last use
+        QVERIFY(Child<QListWidget>(f, "ListBox1")->isEnabled());
+        Child<QPushButton>(f, "Button2")->click();
     });
     a = f->Ask(q);
     QVERIFY(!a.Confirmed);
@@ -303,18 +304,16 @@ void DialogsTest::taskDialogOkAndDoubleClick() {
     ModalScript script;
     script.Then([&](QWidget*) {
         QCOMPARE(f->windowTitle(), QStringLiteral("ВЫБОР ЗАДАЧИ"));
-        QCOMPARE(f->Label1->text(), QStringLiteral("ВЫБЕРИТЕ ЗАДАЧУ:"));
-        QCOMPARE(f->ListBox1->count(), 2);
-        QVERIFY(!f->Button1->isEnabled());
-        QVERIFY(!f->Button3->isVisible() && !f->RichEdit1->isVisible());
-        QVERIFY(f->Button2->isDefault());
-        Click(f->ListBox1, 1);
-        QVERIFY(f->Button1->isEnabled());
-        f->Button1->click();
+        QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("ВЫБЕРИТЕ ЗАДАЧУ:"));
+        QCOMPARE(Child<QListWidget>(f, "ListBox1")->count(), 2);
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isEnabled());
+        QVERIFY(!Child<QPushButton>(f, "Button3")->isVisible() && !Child<QPlainTextEdit>(f, "RichEdit1")->isVisible());
+        QVERIFY(Child<QPushButton>(f, "Button2")->isDefault());
+        Click(Child<QListWidget>(f, "ListBox1"), 1);
+        QVERIFY(Child<QPushButton>(f, "Button1")->isEnabled());
+        Child<QPushButton>(f, "Button1")->click();
     });
-    script.Then([&](QWidget*) {
-        DoubleClick(f->ListBox1, 0);
-    });
+    script.Then([&](QWidget*) { DoubleClick(Child<QListWidget>(f, "ListBox1"), 0); });
     // Enter presses the default "Отмена" while nothing is chosen: no answer.
     script.Then([&](QWidget*) { QTest::keyClick(f, Qt::Key_Return); });
     QCOMPARE(f->SelectTask(names), std::optional<int>(1));
@@ -325,13 +324,15 @@ void DialogsTest::taskDialogOkAndDoubleClick() {
     f->ShowListing({"Frame = x ", "EndF"});
     QVERIFY(f->isVisible() && !f->isModal());
     QCOMPARE(f->windowTitle(), QStringLiteral("Фрейм"));
-    QVERIFY(f->RichEdit1->isVisible() && f->Button3->isVisible() && !f->Button1->isVisible());
-    QCOMPARE(f->RichEdit1->toPlainText(), QStringLiteral("Frame = x \nEndF"));
+    QVERIFY(Child<QPlainTextEdit>(f, "RichEdit1")->isVisible() && Child<QPushButton>(f, "Button3")->isVisible() &&
+            !Child<QPushButton>(f, "Button1")->isVisible());
+    QCOMPARE(Child<QPlainTextEdit>(f, "RichEdit1")->toPlainText(), QStringLiteral("Frame = x \nEndF"));
     script.Then([&](QWidget*) {
         QCOMPARE(f->windowTitle(), QStringLiteral("ВЫБОР ЗАДАЧИ"));
-        QVERIFY(f->ListBox1->isVisible() && f->Button1->isVisible() && !f->Button3->isVisible());
-        QCOMPARE(f->ListBox1->count(), 2);
-        f->Button2->click();
+        QVERIFY(Child<QListWidget>(f, "ListBox1")->isVisible() && Child<QPushButton>(f, "Button1")->isVisible() &&
+                !Child<QPushButton>(f, "Button3")->isVisible());
+        QCOMPARE(Child<QListWidget>(f, "ListBox1")->count(), 2);
+        Child<QPushButton>(f, "Button2")->click();
     });
     QCOMPARE(f->SelectTask(names), std::optional<int>());
     QVERIFY(script.Finished());

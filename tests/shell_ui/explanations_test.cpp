@@ -13,11 +13,11 @@
 #include <QtTest>
 
 #include "UiTestSupport.h"
-#include "shell/ui/LineView.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TForm4.h"
-#include "shell/ui_explain/HowWindow.h"
-#include "shell/ui_explain/WhyWindow.h"
+#include "shell/ui/HowWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/ValueDialog.h"
+#include "shell/ui/WhyWindow.h"
+#include "shell/widgets/LineView.h"
 
 using namespace vornik;
 using namespace vornik::ui;
@@ -42,8 +42,8 @@ void AnswerYes(ModalScript& script, TForm4* f, const std::function<void()>& whil
     script.Then([f, whileOpen](QWidget* w) {
         QCOMPARE(w, static_cast<QWidget*>(f));
         whileOpen();
-        f->ListBox1->setCurrentRow(0);
-        f->Button1->click();
+        Child<QListWidget>(f, "ListBox1")->setCurrentRow(0);
+        Child<QPushButton>(f, "Button1")->click();
     });
 }
 
@@ -70,9 +70,10 @@ void ExplanationsTest::whyButtonShowsTheChainWhileTheQuestionStaysOpen() {
         QVERIFY(why && why->isVisible() && why->isEnabled());
         QCOMPARE(Shown(why->text()), QStringLiteral("Почему?"));
         // Placed where no other control is.
-        for (QWidget* other : std::initializer_list<QWidget*>{form4->Label1, form4->Label3, form4->ListBox1,
-                                                              form4->Button1, form4->Button2, form4->Button3,
-                                                              form4->Button4})
+        for (QWidget* other : std::initializer_list<QWidget*>{
+                 Child<QLabel>(form4, "Label1"), Child<QLabel>(form4, "Label3"), Child<QListWidget>(form4, "ListBox1"),
+                 Child<QPushButton>(form4, "Button1"), Child<QPushButton>(form4, "Button2"),
+                 Child<QPushButton>(form4, "Button3"), Child<QPushButton>(form4, "Button4")})
             QVERIFY2(!why->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
         why->click();
         window = form4->findChild<QWidget*>(QStringLiteral("WhyWindow"));
@@ -80,7 +81,7 @@ void ExplanationsTest::whyButtonShowsTheChainWhileTheQuestionStaysOpen() {
         chain = Texts(window->findChild<QListWidget*>(QStringLiteral("WhyList")));
         questionOpen = form4->isVisible() && QApplication::activeModalWidget() == form4;
     });
-    f->SpeedButton3->click();
+    Child<QToolButton>(f, "SpeedButton3")->click();
     QVERIFY(script.Finished());
     QCOMPARE(script.Unexpected, 0);
     QCOMPARE(chain, (QStringList{
@@ -93,7 +94,7 @@ void ExplanationsTest::whyButtonShowsTheChainWhileTheQuestionStaysOpen() {
     QVERIFY(questionOpen);
     // The chain was that question's: it goes with the answer, and the search went on.
     QVERIFY(window && !window->isVisible());
-    QVERIFY(f->RichEdit2->Text().contains(QStringLiteral("цель.г = итог с уверенностью 80 %")));
+    QVERIFY(Child<TLineView>(f, "RichEdit2")->Text().contains(QStringLiteral("цель.г = итог с уверенностью 80 %")));
     QCOMPARE(TMessageBox::History(), QStringList());
 }
 
@@ -103,15 +104,15 @@ void ExplanationsTest::howMenuItemAndSolutionLineMenuShowTheProof() {
     f->OpenChosenFile(Cp(s.Write(QStringLiteral("two.klb"), kTwoRules)));
     ModalScript script;
     AnswerYes(script, s.shell->UI.Form4, [] {});
-    f->SpeedButton3->click();
+    Child<QToolButton>(f, "SpeedButton3")->click();
     QVERIFY(script.Finished());
 
     // "Решение" > "Как получено решение", right after "Трассировка решения".
     auto* item = f->findChild<QAction*>(QStringLiteral("HowSolution"));
     QVERIFY(item);
     QCOMPARE(Shown(item->text()), QStringLiteral("Как получено решение"));
-    const QList<QAction*> menu = f->N2->actions();
-    QCOMPARE(menu.indexOf(item), menu.indexOf(f->N6) + 1);
+    const QList<QAction*> menu = Child<QMenu>(f, "N2")->actions();
+    QCOMPARE(menu.indexOf(item), menu.indexOf(Child<QAction>(f, "N6")) + 1);
     item->trigger();
     THowWindow* how = s.shell->UI.How;
     QVERIFY(how->isVisible());
@@ -125,7 +126,7 @@ void ExplanationsTest::howMenuItemAndSolutionLineMenuShowTheProof() {
     // The context menu on that solution line shows its proof alone.
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f));
-    TLineView* pane = f->RichEdit2;
+    TLineView* pane = Child<TLineView>(f, "RichEdit2");
     pane->verticalScrollBar()->setValue(0);
     std::size_t line = pane->LineCount();
     for (std::size_t i = 0; i < pane->LineCount(); ++i)

@@ -8,8 +8,8 @@
 #include <QScrollBar>
 
 #include "UiTestSupport.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TextPane.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/widgets/TextPane.h"
 
 using namespace vornik;
 using namespace vornik::ui;
@@ -45,8 +45,8 @@ void KnowledgePaneTest::showsTheFileFromItsFirstLine() {
     for (int i = 0; i < 2000; ++i) longBase += QStringLiteral("// строка %1\n").arg(i);
     TMessageBox::AnswerNext(10);
     f->OpenChosenFile(Cp(s.Write(QStringLiteral("long.klb"), longBase)));
-    f->RichEdit1->ScrollToEnd();
-    QVERIFY(f->RichEdit1->verticalScrollBar()->value() > 0);
+    Child<TTextPane>(f, "RichEdit1")->ScrollToEnd();
+    QVERIFY(Child<TTextPane>(f, "RichEdit1")->verticalScrollBar()->value() > 0);
     QFile file(s.Path(QStringLiteral("b.klb")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -54,11 +54,12 @@ void KnowledgePaneTest::showsTheFileFromItsFirstLine() {
     TMessageBox::AnswerNext(10);
     f->OpenChosenFile(Cp(s.Path(QStringLiteral("b.klb"))));
     QStringList shown;
-    for (std::size_t i = 0; i < f->RichEdit1->LineCount(); ++i) shown << f->RichEdit1->LineText(i);
+    for (std::size_t i = 0; i < Child<TTextPane>(f, "RichEdit1")->LineCount(); ++i)
+        shown << Child<TTextPane>(f, "RichEdit1")->LineText(i);
     QCOMPARE(shown, lines);
-    QCOMPARE(f->RichEdit1->verticalScrollBar()->value(), 0);
-    QCOMPARE(f->RichEdit1->horizontalScrollBar()->value(), 0);
-    QCOMPARE(f->ComboBox1->currentText(), QStringLiteral("г"));  // the loader read the same file
+    QCOMPARE(Child<TTextPane>(f, "RichEdit1")->verticalScrollBar()->value(), 0);
+    QCOMPARE(Child<TTextPane>(f, "RichEdit1")->horizontalScrollBar()->value(), 0);
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->currentText(), QStringLiteral("г"));  // the loader read the same file
 }
 
 void KnowledgePaneTest::selectionIsWhatIsCopied() {
@@ -67,7 +68,7 @@ void KnowledgePaneTest::selectionIsWhatIsCopied() {
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f));
     f->OpenChosenFile(Cp(s.Write(QStringLiteral("b.klb"), QStringLiteral("Frame=Цель\n\tГ: (да; нет)\nEndF\n"))));
-    TTextPane* pane = f->RichEdit1;
+    TTextPane* pane = Child<TTextPane>(f, "RichEdit1");
     QWidget* view = pane->viewport();
     const double cw = QFontMetricsF(pane->font()).horizontalAdvance(QLatin1Char('M'));
     const int step = pane->fontMetrics().lineSpacing();

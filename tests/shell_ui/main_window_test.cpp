@@ -22,16 +22,16 @@
 
 #include "UiTestSupport.h"
 #include "common/files.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/AllValuesDialog.h"
+#include "shell/ui/CommentViewer.h"
+#include "shell/ui/FactViewer.h"
 #include "shell/ui/HelpWindow.h"
-#include "shell/ui/LineView.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TForm11.h"
-#include "shell/ui/TForm2.h"
-#include "shell/ui/TForm3.h"
-#include "shell/ui/TForm4.h"
-#include "shell/ui/TForm5.h"
-#include "shell/ui/TForm6.h"
-#include "shell/ui/TForm7.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/TaskDialog.h"
+#include "shell/ui/TraceWindow.h"
+#include "shell/ui/ValueDialog.h"
+#include "shell/widgets/LineView.h"
 
 using namespace vornik;
 using namespace vornik::ui;
@@ -105,11 +105,11 @@ void MainWindowTest::layoutDependsOnTheHeightOnly() {
         f->resize(size);
         QTRY_COMPARE(f->size(), size);
         const QWidget* client = f->centralWidget();
-        QCOMPARE(f->RichEdit2->geometry().bottom() + 1, client->height() - 12);
-        QCOMPARE(f->RichEdit2->width(), client->width());
-        QVERIFY(f->RichEdit1->geometry().bottom() < f->Label1->y());
-        QVERIFY(f->Label1->geometry().bottom() < f->RichEdit2->y());
-        QVERIFY(f->RichEdit2->height() >= 40);
+        QCOMPARE(Child<TLineView>(f, "RichEdit2")->geometry().bottom() + 1, client->height() - 12);
+        QCOMPARE(Child<TLineView>(f, "RichEdit2")->width(), client->width());
+        QVERIFY(Child<TTextPane>(f, "RichEdit1")->geometry().bottom() < Child<QLabel>(f, "Label1")->y());
+        QVERIFY(Child<QLabel>(f, "Label1")->geometry().bottom() < Child<TLineView>(f, "RichEdit2")->y());
+        QVERIFY(Child<TLineView>(f, "RichEdit2")->height() >= 40);
     }
 }
 
@@ -119,10 +119,10 @@ void MainWindowTest::startsWithDescribedControls() {
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f));
     QCOMPARE(f->windowTitle(), QStringLiteral("Экспертная система"));
-    QCOMPARE(f->Label1->text(), QStringLiteral("Цель: "));
-    QCOMPARE(f->ComboBox1->count(), 0);
-    QCOMPARE(f->ComboBox1->width(), 145);
-    QCOMPARE(f->ComboBox1->toolTip(), QStringLiteral("Выбор цели"));
+    QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("Цель: "));
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->count(), 0);
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->width(), 145);
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->toolTip(), QStringLiteral("Выбор цели"));
     const QList<QAction*> top = f->menuBar()->actions();
     QStringList captions;
     for (QAction* a : top) captions << Shown(a->text());
@@ -150,23 +150,24 @@ void MainWindowTest::startsWithDescribedControls() {
                               {"SpeedButton5", "Траcсировка", 23}, {"SpeedButton8", "Факты", 23},
                               {"SpeedButton9", "Удалить факты", 23}, {"SpeedButton6", "Помощь", 23},
                               {"SpeedButton7", "Выход", 23}};
-    int lastX = f->ComboBox1->x();
+    int lastX = Child<QComboBox>(f, "ComboBox1")->x();
     for (const Button& b : buttons) {
         auto* w = f->findChild<QToolButton*>(QString::fromLatin1(b.name));
         QVERIFY2(w, b.name);
         QCOMPARE(w->toolTip(), QString::fromUtf8(b.hint));
         QCOMPARE(w->size(), QSize(b.width, 23));
         QVERIFY2(!w->icon().isNull(), b.name);
-        if (w != f->SpeedButton1 && w != f->SpeedButton2) {
+        if (w != Child<QToolButton>(f, "SpeedButton1") && w != Child<QToolButton>(f, "SpeedButton2")) {
             QVERIFY2(w->x() > lastX, b.name);  // left to right, after the goal list
             lastX = w->x();
         }
     }
-    QVERIFY(f->SpeedButton5->toolTip().at(3) == QLatin1Char('c'));
-    QVERIFY(f->ComboBox1->x() > f->SpeedButton2->x());
-    QCOMPARE(f->OpenDialog1->nameFilters(), (QStringList{"Базы знаний (*.klb)", "Все файлы (*.*)"}));
-    QCOMPARE(f->OpenDialog1->defaultSuffix(), QStringLiteral("klb"));
-    QCOMPARE(f->OpenDialog2->nameFilters(), (QStringList{"Факты (*.dtb)", "Все файлы (*.*)"}));
+    QVERIFY(Child<QToolButton>(f, "SpeedButton5")->toolTip().at(3) == QLatin1Char('c'));
+    QVERIFY(Child<QComboBox>(f, "ComboBox1")->x() > Child<QToolButton>(f, "SpeedButton2")->x());
+    QCOMPARE(Child<QFileDialog>(f, "OpenDialog1")->nameFilters(),
+             (QStringList{"Базы знаний (*.klb)", "Все файлы (*.*)"}));
+    QCOMPARE(Child<QFileDialog>(f, "OpenDialog1")->defaultSuffix(), QStringLiteral("klb"));
+    QCOMPARE(Child<QFileDialog>(f, "OpenDialog2")->nameFilters(), (QStringList{"Факты (*.dtb)", "Все файлы (*.*)"}));
     for (QWidget* w : std::initializer_list<QWidget*>{s.shell->UI.Form2, s.shell->UI.Form3, s.shell->UI.Form4,
                                                       s.shell->UI.Form7, s.shell->UI.Form11})
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
@@ -177,16 +178,16 @@ void MainWindowTest::oneGoalRunsAtOnceWithoutQuestions() {
     TForm1* f = s.shell->UI.Form1;
     f->OpenChosenFile(Cp(s.Write(QStringLiteral("one.klb"), kOneGoal)));
     QCOMPARE(f->windowTitle(), QStringLiteral("Экспертная система: Один , Фирма"));
-    QVERIFY(!f->ComboBox1->isEnabled());
-    QCOMPARE(f->ComboBox1->currentText(), QStringLiteral("г"));
-    QCOMPARE(f->Label1->text(), QStringLiteral("Цель: г"));
-    QVERIFY(!f->N4->isEnabled());
-    QVERIFY(f->RichEdit1->toPlainText().startsWith(QStringLiteral("TITLE=Один")));
+    QVERIFY(!Child<QComboBox>(f, "ComboBox1")->isEnabled());
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->currentText(), QStringLiteral("г"));
+    QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("Цель: г"));
+    QVERIFY(!Child<QAction>(f, "N4")->isEnabled());
+    QVERIFY(Child<TTextPane>(f, "RichEdit1")->toPlainText().startsWith(QStringLiteral("TITLE=Один")));
     ModalScript script;  // no step: the one-entry menu and the date slot ask nothing
-    f->SpeedButton3->click();
+    Child<QToolButton>(f, "SpeedButton3")->click();
     QCOMPARE(script.Unexpected, 0);
     QVERIFY2(script.Shown.isEmpty(), qPrintable(script.Shown.join(',')));
-    const QStringList lines = Lines(f->RichEdit2);
+    const QStringList lines = Lines(Child<TLineView>(f, "RichEdit2"));
     QVERIFY2(lines.contains(QStringLiteral("ЦЕЛЬ >> г")), qPrintable(lines.join('\n')));
     QVERIFY2(lines.contains(QStringLiteral("цель.г = y с уверенностью 100 %")), qPrintable(lines.join('\n')));
     QCOMPARE(TMessageBox::History(), QStringList());
@@ -197,31 +198,31 @@ void MainWindowTest::severalGoalsNeedAChoice() {
     TForm1* f = s.shell->UI.Form1;
     // "Поиск решения" and "Поиск следующего решения" with no goal: the warning, nothing else.
     TMessageBox::AnswerNext(2);
-    f->LogOutput->trigger();
-    f->SpeedButton4->click();
+    Child<QAction>(f, "LogOutput")->trigger();
+    Child<QToolButton>(f, "SpeedButton4")->click();
     QCOMPARE(TMessageBox::History(), (QStringList{"warning: Не выбрана цель!", "warning: Не выбрана цель!"}));
-    QCOMPARE(f->RichEdit2->LineCount(), std::size_t(0));
+    QCOMPARE(Child<TLineView>(f, "RichEdit2")->LineCount(), std::size_t(0));
     TMessageBox::ClearHistory();
 
     s.CopyExample(QStringLiteral("diagnosis.lvd"));
     f->OpenChosenFile(Cp(s.CopyExample(QStringLiteral("diagnosis.klb"))));
-    QVERIFY(f->ComboBox1->isEnabled());
-    QCOMPARE(f->ComboBox1->count(), 2);
-    QCOMPARE(f->ComboBox1->itemText(0), QStringLiteral("диагноз"));
-    QCOMPARE(f->ComboBox1->currentText(), QString());
-    QVERIFY(f->N4->isEnabled());
+    QVERIFY(Child<QComboBox>(f, "ComboBox1")->isEnabled());
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->count(), 2);
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->itemText(0), QStringLiteral("диагноз"));
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->currentText(), QString());
+    QVERIFY(Child<QAction>(f, "N4")->isEnabled());
     QCOMPARE(TMessageBox::History(), QStringList());
 
     // "Выбор цели": the task dialog; its answer becomes the goal.
     ModalScript script;
     script.Then([&](QWidget* w) {
         QCOMPARE(w, static_cast<QWidget*>(s.shell->UI.Form3));
-        ChooseRow(s.shell->UI.Form3->ListBox1, 1);
-        s.shell->UI.Form3->Button1->click();
+        ChooseRow(Child<QListWidget>(s.shell->UI.Form3, "ListBox1"), 1);
+        Child<QPushButton>(s.shell->UI.Form3, "Button1")->click();
     });
-    f->N4->trigger();
+    Child<QAction>(f, "N4")->trigger();
     QVERIFY(script.Finished());
-    QCOMPARE(f->Label1->text(), QStringLiteral("Цель: рекомендация"));
+    QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("Цель: рекомендация"));
     QCOMPARE(ToQt(s.shell->State.FactBase.Context->Goal), QStringLiteral("рекомендация"));
 }
 
@@ -230,18 +231,18 @@ void MainWindowTest::goalListTakesOnlyItsItems() {
     TForm1* f = s.shell->UI.Form1;
     s.CopyExample(QStringLiteral("diagnosis.lvd"));
     f->OpenChosenFile(Cp(s.CopyExample(QStringLiteral("diagnosis.klb"))));
-    QLineEdit* edit = f->ComboBox1->lineEdit();
+    QLineEdit* edit = Child<QComboBox>(f, "ComboBox1")->lineEdit();
     edit->setFocus();
     Type(edit, QStringLiteral("диаг"));
-    QCOMPARE(f->Label1->text(), QStringLiteral("Цель: "));
+    QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("Цель: "));
     Type(edit, QStringLiteral("ноз"));
-    QCOMPARE(f->Label1->text(), QStringLiteral("Цель: диагноз"));
+    QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("Цель: диагноз"));
     Type(edit, QStringLiteral("ы"));  // no item any more: the goal stays
-    QCOMPARE(f->Label1->text(), QStringLiteral("Цель: диагноз"));
-    f->ComboBox1->setCurrentIndex(1);  // as chosen from the drop-down list
-    QCOMPARE(f->Label1->text(), QStringLiteral("Цель: рекомендация"));
+    QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("Цель: диагноз"));
+    Child<QComboBox>(f, "ComboBox1")->setCurrentIndex(1);  // as chosen from the drop-down list
+    QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("Цель: рекомендация"));
     QCOMPARE(s.shell->State.FactBase.Context->Index, 1);
-    QCOMPARE(f->ComboBox1->count(), 2);  // typing adds no items
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->count(), 2);  // typing adds no items
 }
 
 void MainWindowTest::openDialogCancelledBeforeAndAfterALoad() {
@@ -251,35 +252,33 @@ void MainWindowTest::openDialogCancelledBeforeAndAfterALoad() {
     const QString klb = s.CopyExample(QStringLiteral("diagnosis.klb"));
     ModalScript script;
     script.Then([&](QWidget* w) {
-        QCOMPARE(w, static_cast<QWidget*>(f->OpenDialog1));
-        f->OpenDialog1->reject();
+        QCOMPARE(w, static_cast<QWidget*>(Child<QFileDialog>(f, "OpenDialog1")));
+        Child<QFileDialog>(f, "OpenDialog1")->reject();
     });
-    f->OpenF->trigger();
+    Child<QAction>(f, "OpenF")->trigger();
     QVERIFY(script.Finished());
     QCOMPARE(f->windowTitle(), QStringLiteral("Экспертная система"));
-    QCOMPARE(f->ComboBox1->count(), 0);
-    QVERIFY(f->RichEdit1->toPlainText().isEmpty());
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->count(), 0);
+    QVERIFY(Child<TTextPane>(f, "RichEdit1")->toPlainText().isEmpty());
 
-    script.Then([&](QWidget*) {
-        AcceptFile(f->OpenDialog1, klb);
-    });
-    f->SpeedButton1->click();
+    script.Then([&](QWidget*) { AcceptFile(Child<QFileDialog>(f, "OpenDialog1"), klb); });
+    Child<QToolButton>(f, "SpeedButton1")->click();
     QVERIFY(script.Finished());
     QCOMPARE(ToQt(s.shell->State.KBFileName), klb);
-    QCOMPARE(f->ComboBox1->count(), 2);
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->count(), 2);
 
     // Cancelled after a load: the same knowledge base is opened again.
-    f->ComboBox1->setCurrentIndex(0);
+    Child<QComboBox>(f, "ComboBox1")->setCurrentIndex(0);
     s.shell->UI.AddSolutionLine("x");
-    f->ComboBox1->addItem(QStringLiteral("лишний"));
-    script.Then([&](QWidget*) { f->OpenDialog1->reject(); });
-    f->OpenF->trigger();
+    Child<QComboBox>(f, "ComboBox1")->addItem(QStringLiteral("лишний"));
+    script.Then([&](QWidget*) { Child<QFileDialog>(f, "OpenDialog1")->reject(); });
+    Child<QAction>(f, "OpenF")->trigger();
     QVERIFY(script.Finished());
-    QCOMPARE(f->ComboBox1->count(), 2);
-    QCOMPARE(f->ComboBox1->currentText(), QString());
-    QCOMPARE(f->RichEdit2->LineCount(), std::size_t(0));
-    QCOMPARE(f->Label1->text(), QStringLiteral("Цель: "));
-    QVERIFY(f->RichEdit1->hasFocus() || !f->isActiveWindow());
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->count(), 2);
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->currentText(), QString());
+    QCOMPARE(Child<TLineView>(f, "RichEdit2")->LineCount(), std::size_t(0));
+    QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("Цель: "));
+    QVERIFY(Child<TTextPane>(f, "RichEdit1")->hasFocus() || !f->isActiveWindow());
 }
 
 void MainWindowTest::wholeConsultationThroughTheWindows() {
@@ -292,9 +291,9 @@ void MainWindowTest::wholeConsultationThroughTheWindows() {
     for (const char* comment : {"kashel.txt", "gorlo.bmp", "kartina.avi", "vozrast.htm", "ves.gif"})
         s.CopyExample(QString::fromLatin1(comment));
     f->OpenChosenFile(Cp(s.CopyExample(QStringLiteral("diagnosis.klb"))));
-    f->ComboBox1->setCurrentIndex(0);
-    QCOMPARE(f->Label1->text(), QStringLiteral("Цель: диагноз"));
-    f->N6->trigger();  // the trace beside the main window shows the lines as they come
+    Child<QComboBox>(f, "ComboBox1")->setCurrentIndex(0);
+    QCOMPARE(Child<QLabel>(f, "Label1")->text(), QStringLiteral("Цель: диагноз"));
+    Child<QAction>(f, "N6")->trigger();  // the trace beside the main window shows the lines as they come
     QVERIFY(ui.Form2->isVisible());
 
     ModalScript script;
@@ -303,54 +302,54 @@ void MainWindowTest::wholeConsultationThroughTheWindows() {
     auto answer = [&](int row) {
         return [&, row](QWidget* w) {
             QCOMPARE(w, static_cast<QWidget*>(ui.Form4));
-            asked << ui.Form4->Label1->text();
-            ChooseRow(ui.Form4->ListBox1, row);
-            ui.Form4->Button1->click();
+            asked << Child<QLabel>(ui.Form4, "Label1")->text();
+            ChooseRow(Child<QListWidget>(ui.Form4, "ListBox1"), row);
+            Child<QPushButton>(ui.Form4, "Button1")->click();
         };
     };
     script.Then([&](QWidget* w) {
         // Inside the search, on its own stack: the windows repaint and render as usual.
         QCOMPARE(w, static_cast<QWidget*>(ui.Form4));
         QCOMPARE(ui.Form4->windowTitle(), QStringLiteral("ВЫБОР ЗНАЧЕНИЯ"));
-        QCOMPARE(ui.Form4->Label3->text(), QStringLiteral("Какая у Вас температура тела?"));
+        QCOMPARE(Child<QLabel>(ui.Form4, "Label3")->text(), QStringLiteral("Какая у Вас температура тела?"));
         f->repaint();
         ui.Form2->repaint();
         const QImage shot = ui.Form4->grab().toImage();
         QCOMPARE(shot.size(), ui.Form4->size() * shot.devicePixelRatio());
-        QVERIFY(Lines(ui.Form2->RichEdit1).contains(QStringLiteral("ЦЕЛЬ >> диагноз")));
+        QVERIFY(Lines(Child<TLineView>(ui.Form2, "RichEdit1")).contains(QStringLiteral("ЦЕЛЬ >> диагноз")));
         repainted = true;
         answer(2)(w);
     });
     script.Then(answer(0));  // кашель: да
     script.Then([&](QWidget* w) {
         QCOMPARE(w, static_cast<QWidget*>(ui.Form7));
-        QCOMPARE(ui.Form7->Label1->text(), QStringLiteral("орви"));
-        ui.Form7->Edit1->selectAll();
-        Type(ui.Form7->Edit1, QStringLiteral("90"));
-        ui.Form7->Button1->click();
+        QCOMPARE(Child<QLabel>(ui.Form7, "Label1")->text(), QStringLiteral("орви"));
+        Child<QLineEdit>(ui.Form7, "Edit1")->selectAll();
+        Type(Child<QLineEdit>(ui.Form7, "Edit1"), QStringLiteral("90"));
+        Child<QPushButton>(ui.Form7, "Button1")->click();
     });
     TMessageBox::AnswerNext(1);  // the conclusion "ms"
-    f->SpeedButton3->click();
+    Child<QToolButton>(f, "SpeedButton3")->click();
     QVERIFY(script.Finished());
     QVERIFY(repainted);
     QCOMPARE(asked.value(1), QStringLiteral("пациент, кашель"));
     QCOMPARE(TMessageBox::History(), QStringList{"message: при гриппе нужен постельный режим"});
-    QStringList lines = Lines(f->RichEdit2);
+    QStringList lines = Lines(Child<TLineView>(f, "RichEdit2"));
     QVERIFY2(lines.contains(QStringLiteral("диагноз = грипп с уверенностью 90 %")), qPrintable(lines.join('\n')));
     QVERIFY(lines.contains(QStringLiteral("(Правило 1)")));
 
     script.Then([&](QWidget* w) {
         // The example's picture of a throat is on view beside the question.
-        QVERIFY(ui.Form6->isVisible() && ui.Form6->Image1->isVisible());
+        QVERIFY(ui.Form6->isVisible() && Child<QLabel>(ui.Form6, "Image1")->isVisible());
         answer(1)(w);  // горло: нет
     });
-    f->LogOutputAgain->trigger();
+    Child<QAction>(f, "LogOutputAgain")->trigger();
     QVERIFY(script.Finished());
     QCOMPARE(asked.value(2), QStringLiteral("пациент, горло"));
     QCOMPARE(TMessageBox::History(), QStringList{"message: при гриппе нужен постельный режим"});
-    lines = Lines(f->RichEdit2);
+    lines = Lines(Child<TLineView>(f, "RichEdit2"));
     QCOMPARE(lines.count(QStringLiteral("ЦЕЛЬ >> диагноз")), 2);
-    const QStringList trace = Lines(ui.Form2->RichEdit1);
+    const QStringList trace = Lines(Child<TLineView>(ui.Form2, "RichEdit1"));
     QCOMPARE(trace.count(QStringLiteral("ЦЕЛЬ >> диагноз")), 2);
     QVERIFY(trace.contains(QStringLiteral("Правило 1 ДОКАЗАНО")));
     QCOMPARE(script.Unexpected, 0);
@@ -363,16 +362,18 @@ void MainWindowTest::clearingTheFactBase() {
     Shell s;
     TForm1* f = s.shell->UI.Form1;
     f->OpenChosenFile(Cp(s.Write(QStringLiteral("one.klb"), kOneGoal)));
-    f->LogOutput->trigger();
-    QVERIFY(f->RichEdit2->LineCount() > 0);
+    Child<QAction>(f, "LogOutput")->trigger();
+    QVERIFY(Child<TLineView>(f, "RichEdit2")->LineCount() > 0);
     const std::string dtb = Cp(s.Path(QStringLiteral("one.dtb")));
     std::string before;
     QVERIFY(common::ReadFileBytes(dtb, before));
     QVERIFY(ToQt(before).contains(QStringLiteral("г:(y)")));
     for (int round = 0; round < 2; ++round) {  // also on an empty fact base
-        if (round == 0) f->DelFact->trigger();
-        else f->SpeedButton9->click();
-        QCOMPARE(f->RichEdit2->LineCount(), std::size_t(0));
+        if (round == 0)
+            Child<QAction>(f, "DelFact")->trigger();
+        else
+            Child<QToolButton>(f, "SpeedButton9")->click();
+        QCOMPARE(Child<TLineView>(f, "RichEdit2")->LineCount(), std::size_t(0));
         std::string after;
         QVERIFY(common::ReadFileBytes(dtb, after));
         QCOMPARE(after, s.shell->State.FactBase.FactsText());
@@ -387,18 +388,18 @@ void MainWindowTest::traceWindowClearsAndPrintsToPdf() {
     TForm2* t = s.shell->UI.Form2;
     QCOMPARE(t->windowTitle(), QStringLiteral("Трассировка"));
     QCOMPARE(t->size(), QSize(799, 579));
-    QCOMPARE(t->RichEdit1->geometry(), QRect(20, 20, 739, 464));
+    QCOMPARE(Child<TLineView>(t, "RichEdit1")->geometry(), QRect(20, 20, 739, 464));
     f->OpenChosenFile(Cp(s.Write(QStringLiteral("one.klb"), kOneGoal)));
-    f->SpeedButton3->click();
-    f->SpeedButton5->click();
+    Child<QToolButton>(f, "SpeedButton3")->click();
+    Child<QToolButton>(f, "SpeedButton5")->click();
     QVERIFY(t->isVisible());
-    const QStringList lines = Lines(t->RichEdit1);
+    const QStringList lines = Lines(Child<TLineView>(t, "RichEdit1"));
     QCOMPARE(lines.value(0), QString(95, QLatin1Char('=')));
     QCOMPARE(lines.value(1), QStringLiteral("ЦЕЛЬ >> г"));
     QTest::keyClick(t, Qt::Key_Escape);
     QVERIFY(!t->isVisible());
-    f->N6->trigger();
-    QCOMPARE(Lines(t->RichEdit1), lines);  // kept while hidden
+    Child<QAction>(f, "N6")->trigger();
+    QCOMPARE(Lines(Child<TLineView>(t, "RichEdit1")), lines);  // kept while hidden
 
     // With no printer installed, "Печать" offers a PDF file, titled as the document.
     const QString pdf = s.Path(QStringLiteral("trace.pdf"));
@@ -409,21 +410,21 @@ void MainWindowTest::traceWindowClearsAndPrintsToPdf() {
         QVERIFY(d->windowTitle().contains(QStringLiteral("Трассировка")));
         AcceptFile(d, pdf);
     });
-    t->Button2->click();
+    Child<QPushButton>(t, "Button2")->click();
     QVERIFY(script.Finished());
     QVERIFY2(IsPdfTitled(pdf, QStringLiteral("Трассировка")), "a PDF carrying the document title");
 
-    t->Button3->click();
-    QCOMPARE(t->RichEdit1->LineCount(), std::size_t(0));
+    Child<QPushButton>(t, "Button3")->click();
+    QCOMPARE(Child<TLineView>(t, "RichEdit1")->LineCount(), std::size_t(0));
     // An empty trace prints an empty document under the same title.
     const QString empty = s.Path(QStringLiteral("empty.pdf"));
     script.Then([&](QWidget* w) {
         AcceptFile(qobject_cast<QFileDialog*>(w), empty);
     });
-    t->Button2->click();
+    Child<QPushButton>(t, "Button2")->click();
     QVERIFY(script.Finished());
     QVERIFY(QFile::exists(empty));
-    t->Button1->click();
+    Child<QPushButton>(t, "Button1")->click();
     QVERIFY(!t->isVisible());
 }
 
@@ -431,29 +432,33 @@ void MainWindowTest::helpAndAboutShowTheirWindows() {
     Shell s;
     TForm1* f = s.shell->UI.Form1;
     THelpWindow* help = s.shell->UI.Help;
-    for (const std::function<void()>& command : {std::function<void()>([f] { f->N7->trigger(); }),
-                                                  std::function<void()>([f] { f->SpeedButton6->click(); })}) {
+    for (const std::function<void()>& command :
+         {std::function<void()>([f] { Child<QAction>(f, "N7")->trigger(); }),
+          std::function<void()>([f] { Child<QToolButton>(f, "SpeedButton6")->click(); })}) {
         help->hide();
         command();
         QVERIFY(help->isVisible() && !help->isModal());
-        QVERIFY(help->HelpBrowser->toPlainText().contains(QStringLiteral("Формат файла базы знаний")));
+        QVERIFY(Child<QTextBrowser>(help, "HelpBrowser")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Формат файла базы знаний")));
     }
     QCOMPARE(TMessageBox::History(), QStringList());
-    f->N9->trigger();
+    Child<QAction>(f, "N9")->trigger();
     TForm11* about = s.shell->UI.Form11;
     QVERIFY(about->isVisible() && !about->isModal());
     QCOMPARE(about->windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(about->size(), QSize(538, 304));
-    QCOMPARE(Shown(about->OKButton->text()), QStringLiteral("Отмена"));
-    about->OKButton->click();
+    QCOMPARE(Shown(Child<QPushButton>(about, "OKButton")->text()), QStringLiteral("Отмена"));
+    Child<QPushButton>(about, "OKButton")->click();
     QVERIFY(!about->isVisible());
 }
 
 void MainWindowTest::threeExitsCloseTheWindow() {
     Shell s;
     TForm1* f = s.shell->UI.Form1;
-    const std::function<void()> exits[] = {[f] { f->N5->trigger(); }, [f] { f->N10->trigger(); },
-                                           [f] { f->SpeedButton7->click(); }};
+    const std::function<void()> exits[] = {[f] { Child<QAction>(f, "N5")->trigger(); },
+                                           [f] { Child<QAction>(f, "N10")->trigger(); },
+                                           [f] { Child<QToolButton>(f, "SpeedButton7")->click(); }};
     for (const auto& exit : exits) {
         f->show();
         QVERIFY(f->isVisible());
@@ -474,18 +479,18 @@ void MainWindowTest::longSearchShowsItWorksAndStops() {
     watcher.setInterval(5);
     // Runs from the search's own turns of the event loop: the stop button is usable there.
     connect(&watcher, &QTimer::timeout, [&] {
-        if (!f->StopButton->isVisible()) return;
+        if (!Child<QPushButton>(f, "StopButton")->isVisible()) return;
         sawBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor &&
                   !f->menuBar()->isEnabled() && !s.shell->UI.Form5->isEnabled() &&
-                  f->StatusLine->text().contains(QStringLiteral("шагов")) &&
-                  f->StatusLine->text().contains(QStringLiteral("вложенных правил"));
+                  Child<QLabel>(f, "StatusLine")->text().contains(QStringLiteral("шагов")) &&
+                  Child<QLabel>(f, "StatusLine")->text().contains(QStringLiteral("вложенных правил"));
         watcher.stop();
-        QTest::mouseClick(f->StopButton, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(f, "StopButton"), Qt::LeftButton);
     });
     watcher.start();
-    f->LogOutput->trigger();
+    Child<QAction>(f, "LogOutput")->trigger();
     QVERIFY2(sawBusy, "busy cursor, status line and disabled menu while the search runs");
-    QVERIFY(Lines(f->RichEdit2).contains(QStringLiteral("Логический вывод прерван пользователем")));
+    QVERIFY(Lines(Child<TLineView>(f, "RichEdit2")).contains(QStringLiteral("Логический вывод прерван пользователем")));
     QVERIFY(!f->statusBar()->isVisible());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(f->menuBar()->isEnabled() && s.shell->UI.Form5->isEnabled());
@@ -506,16 +511,17 @@ void MainWindowTest::stepBudgetIsSetInTheSearchSettings() {
             steps->setValue(budget);
             static_cast<QDialog*>(w)->accept();
         });
-        f->SearchSettings->trigger();
+        Child<QAction>(f, "SearchSettings")->trigger();
         QVERIFY(script.Finished());
         TMessageBox::AnswerNext(1);
-        f->LogOutput->trigger();
+        Child<QAction>(f, "LogOutput")->trigger();
         if (budget) {
             QCOMPARE(TMessageBox::History().size(), 1);
             QVERIFY2(TMessageBox::History().value(0).contains(QStringLiteral("более 2000 шагов")),
                      qPrintable(TMessageBox::History().value(0)));
         } else {
-            QVERIFY(Lines(f->RichEdit2).contains(QStringLiteral("цель.г = x с уверенностью 100 %")));
+            QVERIFY(
+                Lines(Child<TLineView>(f, "RichEdit2")).contains(QStringLiteral("цель.г = x с уверенностью 100 %")));
         }
     }
 }
@@ -526,13 +532,13 @@ void MainWindowTest::runTimeErrorIsShownAndTheProgramGoesOn() {
     f->OpenChosenFile(Cp(s.Write(QStringLiteral("long.klb"), Branching(12))));
     s.shell->Engine.MaxInferenceSteps = 2000;
     TMessageBox::AnswerNext(1);
-    f->LogOutput->trigger();
+    Child<QAction>(f, "LogOutput")->trigger();
     QCOMPARE(TMessageBox::History().size(), 1);
     QVERIFY2(TMessageBox::History().value(0).startsWith(QStringLiteral("error: Консультация прекращена")),
              qPrintable(TMessageBox::History().value(0)));
     s.shell->Engine.MaxInferenceSteps = TEngine::DefaultMaxInferenceSteps;
-    f->LogOutput->trigger();
-    QVERIFY(Lines(f->RichEdit2).contains(QStringLiteral("цель.г = x с уверенностью 100 %")));
+    Child<QAction>(f, "LogOutput")->trigger();
+    QVERIFY(Lines(Child<TLineView>(f, "RichEdit2")).contains(QStringLiteral("цель.г = x с уверенностью 100 %")));
 }
 
 void MainWindowTest::unreadableFileIsSaidAndChangesNothing() {
@@ -541,7 +547,7 @@ void MainWindowTest::unreadableFileIsSaidAndChangesNothing() {
     s.CopyExample(QStringLiteral("diagnosis.lvd"));
     f->OpenChosenFile(Cp(s.CopyExample(QStringLiteral("diagnosis.klb"))));
     QCOMPARE(TMessageBox::History(), QStringList{});
-    const int goals = f->ComboBox1->count();
+    const int goals = Child<QComboBox>(f, "ComboBox1")->count();
     QVERIFY(goals > 1);
     const QString folder = s.Path(QStringLiteral("folder.klb"));
     QVERIFY(QDir().mkpath(folder));
@@ -550,7 +556,7 @@ void MainWindowTest::unreadableFileIsSaidAndChangesNothing() {
     QCOMPARE(TMessageBox::History().size(), 1);
     QCOMPARE(TMessageBox::History().value(0),
              QStringLiteral("warning: Не удалось прочитать файл %1: Это каталог").arg(folder));
-    QCOMPARE(f->ComboBox1->count(), goals);
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->count(), goals);
 }
 
 void MainWindowTest::anyFileNameIsOpenedConsultedAndShown_data() {
@@ -568,13 +574,13 @@ void MainWindowTest::anyFileNameIsOpenedConsultedAndShown() {
     TForm1* f = s.shell->UI.Form1;
     const QString klb = s.Write(base + ".klb", kOneGoal);
     ModalScript script;
-    script.Then([&](QWidget*) { AcceptFile(f->OpenDialog1, klb); });
-    f->OpenF->trigger();
+    script.Then([&](QWidget*) { AcceptFile(Child<QFileDialog>(f, "OpenDialog1"), klb); });
+    Child<QAction>(f, "OpenF")->trigger();
     QVERIFY(script.Finished());
     QCOMPARE(TMessageBox::History(), QStringList{});
     QCOMPARE(PathToQt(s.shell->State.KBFileName), klb);
-    f->LogOutput->trigger();
-    QVERIFY(f->RichEdit2->LineCount() > 0);
+    Child<QAction>(f, "LogOutput")->trigger();
+    QVERIFY(Child<TLineView>(f, "RichEdit2")->LineCount() > 0);
     QFile facts(s.Path(base + ".dtb"));
     QVERIFY(facts.open(QIODevice::ReadOnly));
     QVERIFY(ToQt(facts.readAll().toStdString()).contains(QStringLiteral("г:(y)")));

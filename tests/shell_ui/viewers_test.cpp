@@ -19,12 +19,12 @@
 
 #include "UiTestSupport.h"
 #include "common/files.h"
-#include "shell/ui/TForm1.h"
-#include "shell/ui/TForm3.h"
-#include "shell/ui/LineView.h"
-#include "shell/ui/TForm4.h"
-#include "shell/ui/TForm5.h"
-#include "shell/ui/TForm6.h"
+#include "shell/ui/CommentViewer.h"
+#include "shell/ui/FactViewer.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/TaskDialog.h"
+#include "shell/ui/ValueDialog.h"
+#include "shell/widgets/LineView.h"
 
 #include <QDir>
 
@@ -116,26 +116,27 @@ void ViewersTest::factViewerDeletesLinesFramesAndAll() {
     facts.AddFact(Cp(QStringLiteral("два")), Cp(QStringLiteral("цвет")), stSymbolic, Cp(QStringLiteral("синий")), 70, false);
     facts.MarkChanged();
     TForm5* v = s.shell->UI.Form5;
-    s.shell->UI.Form1->ViewFact->trigger();
+    Child<QAction>(s.shell->UI.Form1, "ViewFact")->trigger();
     QVERIFY(v->isVisible() && !v->isModal());
     QCOMPARE(v->windowTitle(), QStringLiteral("База данных"));
-    QVERIFY(!v->Button1->isEnabled());
+    QVERIFY(!Child<QPushButton>(v, "Button1")->isEnabled());
     QStringList lines;
-    for (int i = 0; i < v->TextListBox1->count(); ++i) lines << v->TextListBox1->item(i)->text();
+    for (int i = 0; i < Child<QListWidget>(v, "TextListBox1")->count(); ++i)
+        lines << Child<QListWidget>(v, "TextListBox1")->item(i)->text();
     QCOMPARE(lines.size(), 3 + 5 + 4);
     QCOMPARE(lines.value(1).left(12), QStringLiteral("  а:(да) 100"));
     const std::string dtb = Cp(s.Path(QStringLiteral("kb.dtb")));
     auto row = [&](const QString& text) {
-        for (int i = 0; i < v->TextListBox1->count(); ++i)
-            if (v->TextListBox1->item(i)->text().startsWith(text)) return i;
+        for (int i = 0; i < Child<QListWidget>(v, "TextListBox1")->count(); ++i)
+            if (Child<QListWidget>(v, "TextListBox1")->item(i)->text().startsWith(text)) return i;
         return -1;
     };
     auto remove = [&](const QString& text) {
         const int r = row(text);
         QVERIFY2(r >= 0, qPrintable(text));
-        v->TextListBox1->setCurrentRow(r);
-        QVERIFY(v->Button1->isEnabled());
-        v->Button1->click();
+        Child<QListWidget>(v, "TextListBox1")->setCurrentRow(r);
+        QVERIFY(Child<QPushButton>(v, "Button1")->isEnabled());
+        Child<QPushButton>(v, "Button1")->click();
     };
     struct Case {
         QString line;
@@ -146,9 +147,9 @@ void ViewersTest::factViewerDeletesLinesFramesAndAll() {
     // items; of two entries of one slot the one on the selected line.
     for (const Case& c : {Case{QStringLiteral("EndF"), 0, 3}, Case{QStringLiteral("  а:"), 3, 2},
                           Case{QStringLiteral("Frame=три"), 5, 1}, Case{QStringLiteral("  цвет:(синий)"), 1, 1}}) {
-        const int before = v->TextListBox1->count();
+        const int before = Child<QListWidget>(v, "TextListBox1")->count();
         remove(c.line);
-        QCOMPARE(v->TextListBox1->count(), before - c.itemsRemoved);
+        QCOMPARE(Child<QListWidget>(v, "TextListBox1")->count(), before - c.itemsRemoved);
         int frames = 0;
         for (const auto& f : facts.Facts) frames += f->Kind == fkFact;
         QCOMPARE(frames, c.factFrames);
@@ -160,13 +161,13 @@ void ViewersTest::factViewerDeletesLinesFramesAndAll() {
     QCOMPARE(row(QStringLiteral("  цвет:(синий)")), -1);
 
     s.shell->UI.AddSolutionLine("x");
-    v->Button2->click();
-    QCOMPARE(v->TextListBox1->count(), 0);
+    Child<QPushButton>(v, "Button2")->click();
+    QCOMPARE(Child<QListWidget>(v, "TextListBox1")->count(), 0);
     QCOMPARE(facts.Facts.Count(), 0);
     std::string written;
     QVERIFY(common::ReadFileBytes(dtb, written));
     QCOMPARE(written, facts.FactsText());
-    v->Button3->click();
+    Child<QPushButton>(v, "Button3")->click();
     QVERIFY(!v->isVisible());
 }
 
@@ -178,7 +179,7 @@ void ViewersTest::factViewerSavesRtfAndPrints() {
     QCOMPARE(ToQt(v->FactFile()), s.Path(QStringLiteral("med.dtb")));
     // No fact file yet: said so, nothing saved.
     TMessageBox::AnswerNext(1);
-    v->Button5->click();
+    Child<QPushButton>(v, "Button5")->click();
     QCOMPARE(TMessageBox::History().size(), 1);
     QVERIFY(TMessageBox::History().value(0).contains(QStringLiteral("Не удалось открыть файл")));
 
@@ -188,7 +189,7 @@ void ViewersTest::factViewerSavesRtfAndPrints() {
     const QString rtf = s.Path(QStringLiteral("facts.rtf"));
     ModalScript script;
     script.Then([&](QWidget* w) { AcceptFile(qobject_cast<QFileDialog*>(w), rtf); });
-    v->Button5->click();
+    Child<QPushButton>(v, "Button5")->click();
     QVERIFY(script.Finished());
     QFile f(rtf);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -206,7 +207,7 @@ void ViewersTest::factViewerSavesRtfAndPrints() {
         QVERIFY(w->windowTitle().contains(QStringLiteral("База фактов")));
         AcceptFile(qobject_cast<QFileDialog*>(w), pdf);
     });
-    v->Button4->click();
+    Child<QPushButton>(v, "Button4")->click();
     QVERIFY(script.Finished());
     QVERIFY(IsPdfTitled(pdf, QStringLiteral("База фактов")));
 }
@@ -218,23 +219,23 @@ void ViewersTest::factFileCommandJoinsFacts() {
                                 QStringLiteral("Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nFrame=П\n  Parent:\n  А: (да)\nEndF\n"
                                                "Rule 1\n  EQ(П.А; да)\nDo\n  =(Цель.Г; x) 100\nEndR\n"));
     f->OpenChosenFile(Cp(klb));
-    f->LogOutput->trigger();
+    Child<QAction>(f, "LogOutput")->trigger();
     const QString other = s.Write(QStringLiteral("other.dtb"),
                                   QStringLiteral("Frame=пациент (01.01.2024,10:00:00)\n  вес(численный):(70) 100 "
                                                  "(01.01.2024,10:00:00)\nEndF\n"));
     ModalScript script;
     script.Then([&](QWidget* w) {
-        QCOMPARE(w, static_cast<QWidget*>(f->OpenDialog2));
-        AcceptFile(f->OpenDialog2, other);
+        QCOMPARE(w, static_cast<QWidget*>(Child<QFileDialog>(f, "OpenDialog2")));
+        AcceptFile(Child<QFileDialog>(f, "OpenDialog2"), other);
     });
-    f->SpeedButton2->click();
+    Child<QToolButton>(f, "SpeedButton2")->click();
     QVERIFY(script.Finished());
     QCOMPARE(TMessageBox::History(), QStringList());
     std::string own;
     QVERIFY(common::ReadFileBytes(Cp(s.Path(QStringLiteral("one.dtb"))), own));
     QVERIFY2(ToQt(own).contains(QStringLiteral("вес(численный):(70)")), "joined facts saved in the base's own file");
     QVERIFY2(ToQt(own).contains(QStringLiteral("г:(x)")), "the facts of the consultation stay");
-    QCOMPARE(f->ComboBox1->count(), 1);  // no goals registered by a fact file
+    QCOMPARE(Child<QComboBox>(f, "ComboBox1")->count(), 1);  // no goals registered by a fact file
     QCOMPARE(s.shell->State.GoalContexts.size(), std::size_t(1));
 }
 
@@ -262,8 +263,10 @@ void ViewersTest::commentKindsBesideTheValueDialog() {
         QWidget* display;
     };
     s.CopyExample(QStringLiteral("kartina.avi"));
-    for (const Case& k : {Case{"pic.bmp", c->Image1}, Case{"anim.gif", c->RxGIFAnimator1}, Case{"page.htm", c->WebBrowser1},
-                          Case{"kartina.avi", c->Animate1}}) {
+    for (const Case& k :
+         {Case{"pic.bmp", Child<QLabel>(c, "Image1")}, Case{"anim.gif", Child<QLabel>(c, "RxGIFAnimator1")},
+          Case{"page.htm", Child<QTextBrowser>(c, "WebBrowser1")},
+          Case{"kartina.avi", Child<QVideoWidget>(c, "Animate1")}}) {
         q.CommentFile = k.file;
         ModalScript script;
         script.Then([&](QWidget*) {
@@ -272,24 +275,24 @@ void ViewersTest::commentKindsBesideTheValueDialog() {
             QCOMPARE(ui.Form4->x(), 20);
             QCOMPARE(ui.Form4->height(), c->height());
             QCOMPARE(c->x(), 20 + ui.Form4->width() + 10);
-            ui.Form4->Button2->click();
+            Child<QPushButton>(ui.Form4, "Button2")->click();
         });
         ui.AskValue(q);
         QVERIFY(script.Finished());
         QVERIFY2(!c->isVisible(), "the viewer closes with the dialog");
     }
-    QCOMPARE(c->Image1->size(), QSize(30, 20));
+    QCOMPARE(Child<QLabel>(c, "Image1")->size(), QSize(30, 20));
     QCOMPARE(c->Movie->frameCount(), 2);
-    QVERIFY(c->WebBrowser1->toPlainText().contains(QStringLiteral("Пояснение")));
-    QVERIFY(!c->Memo1->isVisible());
+    QVERIFY(Child<QTextBrowser>(c, "WebBrowser1")->toPlainText().contains(QStringLiteral("Пояснение")));
+    QVERIFY(!Child<QPlainTextEdit>(c, "Memo1")->isVisible());
     QCOMPARE(TMessageBox::History(), QStringList());
     // A text comment after a page: the browser hidden with width 0.
     s.Write(QStringLiteral("note.txt"), QStringLiteral("Текст пояснения"));
     ui.ShowTextComment("note.txt");
-    QVERIFY(c->Memo1->isVisible());
-    QVERIFY(!c->WebBrowser1->isVisible());
-    QCOMPARE(c->WebBrowser1->width(), 0);
-    QCOMPARE(c->Memo1->toPlainText(), QStringLiteral("Текст пояснения"));
+    QVERIFY(Child<QPlainTextEdit>(c, "Memo1")->isVisible());
+    QVERIFY(!Child<QTextBrowser>(c, "WebBrowser1")->isVisible());
+    QCOMPARE(Child<QTextBrowser>(c, "WebBrowser1")->width(), 0);
+    QCOMPARE(Child<QPlainTextEdit>(c, "Memo1")->toPlainText(), QStringLiteral("Текст пояснения"));
 }
 
 void ViewersTest::commentMessagesForMissingFiles() {
@@ -316,11 +319,11 @@ void ViewersTest::commentBesideTheKnowledgeBaseFirstAndNamedFromTheCurrentFolder
     s.Write(QStringLiteral("note.txt"), QStringLiteral("Из текущего каталога"));
     TForm6* c = s.shell->UI.Form6;
     s.shell->UI.ShowTextComment("note.txt");
-    QCOMPARE(c->Memo1->toPlainText(), QStringLiteral("Из текущего каталога"));
+    QCOMPARE(Child<QPlainTextEdit>(c, "Memo1")->toPlainText(), QStringLiteral("Из текущего каталога"));
     QCOMPARE(c->windowTitle(), QStringLiteral("Комментарий - ./note.txt (из текущего каталога)"));
     s.Write(QStringLiteral("kb/note.txt"), QStringLiteral("Рядом с базой знаний"));
     s.shell->UI.ShowTextComment("note.txt");
-    QCOMPARE(c->Memo1->toPlainText(), QStringLiteral("Рядом с базой знаний"));
+    QCOMPARE(Child<QPlainTextEdit>(c, "Memo1")->toPlainText(), QStringLiteral("Рядом с базой знаний"));
     QCOMPARE(c->windowTitle(), QStringLiteral("Комментарий"));
     QDir::setCurrent(cwd);
     QCOMPARE(TMessageBox::History(), QStringList());
@@ -333,10 +336,10 @@ void ViewersTest::exampleClipPlaysAndGifAnimates() {
     s.CopyExample(QStringLiteral("ves.gif"));
     TForm6* c = s.shell->UI.Form6;
     s.shell->UI.ShowCommentFile("ves.gif", ckGif);
-    QVERIFY(c->RxGIFAnimator1->isVisible());
+    QVERIFY(Child<QLabel>(c, "RxGIFAnimator1")->isVisible());
     QVERIFY(c->Movie->frameCount() > 1);
     s.shell->UI.ShowCommentFile("kartina.avi", ckGif | ckAvi | ckWebPage);
-    QVERIFY(c->Animate1->isVisible() && !c->RxGIFAnimator1->isVisible());
+    QVERIFY(Child<QVideoWidget>(c, "Animate1")->isVisible() && !Child<QLabel>(c, "RxGIFAnimator1")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(c->Player->mediaStatus() == QMediaPlayer::LoadedMedia ||
                                  c->Player->mediaStatus() == QMediaPlayer::BufferedMedia ||
                                  c->Player->mediaStatus() == QMediaPlayer::BufferingMedia ||
@@ -362,15 +365,15 @@ void ViewersTest::conclusionsShowACommentAndAPrintableListing() {
                                  QStringLiteral("Frame=Цель\n  Parent:\n  Г: (x)\nEndF\nFrame=П\n  Parent:\n"
                                                 "  А: (да)\nEndF\nRule 1\n  EQ(П.А; да)\nDo\n"
                                                 "  GR(П.А; anim.gif) 100\n  FR(П.А; П) 100\n  =(Цель.Г; x) 100\nEndR\n"))));
-    f->SpeedButton3->click();
-    QVERIFY(f->RichEdit2->Text().contains(QStringLiteral("г = x с уверенностью 100 %")));
+    Child<QToolButton>(f, "SpeedButton3")->click();
+    QVERIFY(Child<TLineView>(f, "RichEdit2")->Text().contains(QStringLiteral("г = x с уверенностью 100 %")));
     TForm6* c = s.shell->UI.Form6;
-    QVERIFY(c->isVisible() && c->RxGIFAnimator1->isVisible());
+    QVERIFY(c->isVisible() && Child<QLabel>(c, "RxGIFAnimator1")->isVisible());
     QCOMPARE(c->Movie->frameCount(), 2);
     TForm3* l = s.shell->UI.Form3;
     QVERIFY(l->isVisible() && !l->isModal());
-    QVERIFY(l->RichEdit1->toPlainText().startsWith(QStringLiteral("Frame")));
-    QVERIFY(l->RichEdit1->toPlainText().contains(QStringLiteral("EndF")));
+    QVERIFY(Child<QPlainTextEdit>(l, "RichEdit1")->toPlainText().startsWith(QStringLiteral("Frame")));
+    QVERIFY(Child<QPlainTextEdit>(l, "RichEdit1")->toPlainText().contains(QStringLiteral("EndF")));
 
     const QString pdf = s.Path(QStringLiteral("frame.pdf"));
     ModalScript script;
@@ -380,7 +383,7 @@ void ViewersTest::conclusionsShowACommentAndAPrintableListing() {
         QVERIFY(d->windowTitle().contains(QStringLiteral("Фрейм")));
         AcceptFile(d, pdf);
     });
-    l->Button3->click();
+    Child<QPushButton>(l, "Button3")->click();
     QVERIFY(script.Finished());
     QVERIFY2(IsPdfTitled(pdf, QStringLiteral("Фрейм")), "a PDF carrying the document title");
     QCOMPARE(TMessageBox::History(), QStringList());

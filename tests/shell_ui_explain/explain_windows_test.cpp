@@ -21,8 +21,8 @@
 #include "shell/engine/Engine.h"
 #include "tests/support/RecordingUI.h"
 #include "shell/model/ShellState.h"
-#include "shell/ui_explain/HowWindow.h"
-#include "shell/ui_explain/WhyWindow.h"
+#include "shell/ui/HowWindow.h"
+#include "shell/ui/WhyWindow.h"
 
 using namespace vornik;
 
