@@ -181,7 +181,9 @@ private:
     void ListFrame(std::string& v);
     void DeleteFact(const std::string& v);
     void GoRule(const std::string& v);
-    bool SlotAlive(const TSlot* slot);
+    // Whether a slot found (a knowledge base slot or a fact entry) after the fact base's
+    // EntryDepartures gave since is still one.
+    bool SlotAlive(const TSlot* slot, std::uint32_t since);
     // DeriveSlotValue into the caller's value, which a proof's frame holds anyway.
     void Derive(const std::string& frameName, const std::string& slotName, const std::string& valueFilter,
                 std::uint8_t& cert, TSlot*& slotObj, std::string& value);

@@ -389,11 +389,11 @@ struct TEngine::OuterFrames {
 
 // The texts one condition works with and its state.
 struct ConditionTexts {
-    // The subject's frame and slot as shown, the value to compare with, the value found, and the
-    // subject's frame as written (derived with slotName).
-    std::string shownFrame, slotName, compare, found, f;
+    // The subject's slot as shown, the value to compare with, the value found, and the subject's
+    // frame as written (derived with slotName). The frame shown in the trace line is made from
+    // the condition when the line is written (ConditionState::shown).
+    std::string slotName, compare, found, f;
     void Clear() {
-        shownFrame.clear();
         slotName.clear();
         compare.clear();
         found.clear();
@@ -401,10 +401,19 @@ struct ConditionTexts {
     }
 };
 struct ConditionState {
+    // What the trace line shows as the subject's frame: the frame the subject names, "Цель"
+    // (no frame named, the goal frame has the slot), or the subject's slot (membership).
+    enum Shown : std::uint8_t { ShownFrame, ShownGoal, ShownSlot };
     bool holds = false;
     std::uint8_t cert = 0;
+    Shown shown = ShownFrame;
+    // The fact base's EntryDepartures when the condition started (its low half: a condition
+    // would have to see four billion entries leave for two counts to agree by chance): the slot
+    // found since is still alive when no entry has left in between.
+    std::uint32_t since = 0;
     TSlot* foundSlot = nullptr;
 };
+static_assert(sizeof(ConditionState) <= 2 * sizeof(void*));
 
 // The frame.slot derivations in progress, innermost last. They begin and end nested, so their
 // keys are kept as a stack, and a table of hashes finds a key without a walk over them. The

@@ -277,6 +277,7 @@ bool EngineDetail::StartCondition(TEngine& e, TEngine::ProofLevel& level) {
     ConditionState& st = level.st;
     t.Clear();
     st = ConditionState{};
+    st.since = static_cast<std::uint32_t>(e.State.FactBase.EntryDepartures());
     if (!ConditionStart(e, condition, t, st)) {
         ConditionEnd(e, condition, t, st, level.running);
         ConditionDecided(level, st.holds);
