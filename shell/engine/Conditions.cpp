@@ -84,13 +84,13 @@ bool EngineDetail::ConditionStart(TEngine& e, const TIf& condition, ConditionTex
     ShellState& State = e.State;
     IShellUI& ui = State.UI;
     tcontext& c = e.Context();
-    auto& [slotName, compare, found, f] = texts;
+    auto& [slotName, found, f] = texts;
     bool& holds = st.holds;
     std::uint8_t& cert = st.cert;
     TSlot*& foundSlot = st.foundSlot;
     std::string shownFrame;
     Frame_Slot(condition.Subject, shownFrame, slotName);
-    compare = condition.Value;
+    std::string compare = condition.Value;
     if (common::RelationOf(condition.Relation) == common::Relation::In) {
         // Only a frame named "<>" leaves the frame and slot as they were.
         st.shown = shownFrame == "<>" ? ConditionState::ShownFrame : ConditionState::ShownSlot;
@@ -133,6 +133,10 @@ bool EngineDetail::ConditionStart(TEngine& e, const TIf& condition, ConditionTex
     // The goal frame stands for a subject without a frame (here or in ConfirmTemplate).
     st.shown = noFrame && !shownFrame.empty() ? ConditionState::ShownGoal : ConditionState::ShownFrame;
     assert(ShownFrame(condition, st) == shownFrame);
+    if (compare != condition.Value) {
+        e.compares_.push_back(std::move(compare));
+        st.ownCompare = true;
+    }
     return true;
 }
 
@@ -140,11 +144,21 @@ bool EngineDetail::ConditionStart(TEngine& e, const TIf& condition, ConditionTex
 bool EngineDetail::ConditionCompare(TEngine& e, const TIf& condition, ConditionTexts& texts, ConditionState& st) {
     ShellState& State = e.State;
     IShellUI& ui = State.UI;
-    auto& [slotName, compare, found, f] = texts;
+    auto& [slotName, found, f] = texts;
     bool& holds = st.holds;
     std::uint8_t& cert = st.cert;
     TSlot*& foundSlot = st.foundSlot;
     const std::string& value = condition.Value;
+    // The value ConditionStart made is taken back at once: nothing below may push another.
+    const bool own = st.ownCompare;
+    std::string made;
+    if (own) {
+        assert(!e.compares_.empty());
+        made = std::move(e.compares_.back());
+        e.compares_.pop_back();
+        st.ownCompare = false;
+    }
+    const std::string& compare = own ? made : value;
     using common::Relation;
     const Relation rel = common::RelationOf(condition.Relation);
     const bool isNumber = StripNumberMarker(found);

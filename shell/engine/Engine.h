@@ -215,6 +215,10 @@ private:
     // Whether the front end keeps trace lines (KeepsTrace), read when a search starts: the
     // lines of the steps are made only then.
     bool traceShown_ = true;
+    // The values conditions compare with where they are not the condition's own value (an
+    // expression's, another slot's), from ConditionStart to ConditionCompare, innermost last:
+    // a proof level keeps only a flag for it. Emptied when a search starts.
+    std::vector<std::string> compares_;
     TExplain explain_;
 };
 

@@ -389,13 +389,13 @@ struct TEngine::OuterFrames {
 
 // The texts one condition works with and its state.
 struct ConditionTexts {
-    // The subject's slot as shown, the value to compare with, the value found, and the subject's
-    // frame as written (derived with slotName). The frame shown in the trace line is made from
-    // the condition when the line is written (ConditionState::shown).
-    std::string slotName, compare, found, f;
+    // The subject's slot as shown, the value found, and the subject's frame as written (derived
+    // with slotName). The frame shown in the trace line is made from the condition when the line
+    // is written (ConditionState::shown); the value to compare with is the condition's value, or
+    // one ConditionStart made, kept in TEngine::compares_ (ConditionState::ownCompare).
+    std::string slotName, found, f;
     void Clear() {
         slotName.clear();
-        compare.clear();
         found.clear();
         f.clear();
     }
@@ -407,6 +407,7 @@ struct ConditionState {
     bool holds = false;
     std::uint8_t cert = 0;
     Shown shown = ShownFrame;
+    bool ownCompare = false;  // the value to compare with is TEngine::compares_'s last
     // The fact base's EntryDepartures when the condition started (its low half: a condition
     // would have to see four billion entries leave for two counts to agree by chance): the slot
     // found since is still alive when no entry has left in between.

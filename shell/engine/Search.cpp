@@ -31,6 +31,7 @@ void TEngine::SearchGoal(bool resume, const std::string& goal) {
     tcontext& c = Context();
     const std::deque<std::string> before = c.FrameStack;
     deriving_->Clear();
+    compares_.clear();
     depth_ = 0;
     steps_ = 0;
     stepBudget_ = StepBudget();

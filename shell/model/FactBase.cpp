@@ -77,7 +77,27 @@ struct TBaseOfFacts::Index {
     };
     // The newest record keeps where the chain's other end is, so no second table is needed.
     static int Far(int r) { return -2 - r; }
-    std::vector<Record> records;
+    // In blocks of a fixed size, so that growing never copies them all: a vector that doubles
+    // would hold the old records and twice their room at once, at the end of a long chain of
+    // facts the highest point of a consultation's memory.
+    struct Records {
+        static constexpr std::size_t kShift = 12, kPerBlock = std::size_t{1} << kShift;
+        std::vector<std::unique_ptr<Record[]>> blocks;
+        std::size_t count = 0;
+
+        std::size_t size() const { return count; }
+        Record& operator[](std::size_t i) { return blocks[i >> kShift][i & (kPerBlock - 1)]; }
+        const Record& operator[](std::size_t i) const { return blocks[i >> kShift][i & (kPerBlock - 1)]; }
+        void push_back(const Record& r) {
+            if (count == blocks.size() * kPerBlock) blocks.push_back(std::make_unique<Record[]>(kPerBlock));
+            (*this)[count++] = r;
+        }
+        void clear() {
+            blocks.clear();
+            count = 0;
+        }
+    };
+    Records records;
     int freeRecord = -1;
     TKeyHeads byName;  // hash of frame and name -> newest record
     // Entry -> its record, made only when a question about an entry cannot be answered by the
