@@ -112,13 +112,17 @@ struct TEngine::RuleIndex {
         std::uint64_t hash = 0;
         std::uint32_t from = 0, count = 0;
     };
+    // At most four fifths full, of any size: a hash's first place is its share of the size.
     std::vector<Candidates> bySlot;
     std::vector<int> candidates;
 
+    static std::size_t Home(std::uint64_t hash, std::size_t size) {
+        return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * size) >> 64);
+    }
     const Candidates* Find(std::uint64_t hash) const {
         if (bySlot.empty()) return nullptr;
-        const std::size_t mask = bySlot.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::size_t size = bySlot.size();
+        for (std::size_t i = Home(hash, size);; i = i + 1 == size ? 0 : i + 1) {
             const Candidates& c = bySlot[i];
             if (c.count == 0) return nullptr;
             if (c.hash == hash) return &c;
@@ -169,14 +173,12 @@ struct TEngine::RuleIndex {
         subjectText.shrink_to_fit();
         subjects.shrink_to_fit();
 
-        std::size_t size = 16;
-        while (size < subjects.size() * 2) size *= 2;
+        const std::size_t size = 16 + subjects.size() + subjects.size() / 4;
         bySlot.assign(size, Candidates{});
         std::vector<int> lastRule(size, -1);  // while building: the last rule counted at a place
         auto place = [&](std::uint64_t hash) {
-            const std::size_t mask = size - 1;
-            std::size_t i = hash & mask;
-            while (lastRule[i] != -1 && bySlot[i].hash != hash) i = (i + 1) & mask;
+            std::size_t i = Home(hash, size);
+            while (lastRule[i] != -1 && bySlot[i].hash != hash) i = i + 1 == size ? 0 : i + 1;
             bySlot[i].hash = hash;
             return i;
         };

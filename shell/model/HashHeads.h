@@ -102,20 +102,30 @@ public:
         heads_.Clear();
         next_.clear();
         hashes_.clear();
+        fixed_ = false;
     }
+    // Room for n positions. Made before the first Add, the room is fixed: no hash is kept for a
+    // later growth (8 bytes a position), and an Add of a new hash that would need one throws
+    // std::length_error. The table then grows no more: the owner knows how many it adds.
     void Reserve(std::size_t n) {
-        if (next_.empty()) heads_.Reserve(n);
+        if (next_.empty()) {
+            heads_.Reserve(n);
+            hashes_.clear();
+            hashes_.shrink_to_fit();
+            fixed_ = true;
+        } else {
+            hashes_.reserve(n);
+        }
         next_.reserve(n);
-        hashes_.reserve(n);
     }
     // The next position gets hash.
     void Add(std::uint64_t hash) {
         if (next_.size() >= static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
-        if (heads_.Full()) Grow();
-        hashes_.push_back(hash);
-        next_.push_back(-1);
+        if (heads_.Full() && !fixed_) Grow();
+        // Before anything changes: a new hash beyond fixed room throws here.
         int& head = heads_.At(hash);
-        next_.back() = head;
+        if (!fixed_) hashes_.push_back(hash);
+        next_.push_back(head);
         head = static_cast<int>(next_.size() - 1);
     }
     // f(position) for each position with hash, last added first, until f returns true; that
@@ -130,7 +140,8 @@ public:
 private:
     THashHeads heads_;
     std::vector<int> next_;
-    std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint64_t> hashes_;  // kept only while the table may grow
+    bool fixed_ = false;
 
     void Grow() {
         heads_.Reserve(std::max<std::size_t>(16, next_.size() * 2));
