@@ -116,9 +116,7 @@ struct TEngine::RuleIndex {
     std::vector<Candidates> bySlot;
     std::vector<int> candidates;
 
-    static std::size_t Home(std::uint64_t hash, std::size_t size) {
-        return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * size) >> 64);
-    }
+    static std::size_t Home(std::uint64_t hash, std::size_t size) { return HomePlace(hash, size); }
     const Candidates* Find(std::uint64_t hash) const {
         if (bySlot.empty()) return nullptr;
         const std::size_t size = bySlot.size();
@@ -423,8 +421,9 @@ static_assert(sizeof(ConditionState) <= 2 * sizeof(void*));
 // memory a deep chain of derivations took goes back as the chain ends, for the facts it
 // establishes on the way back.
 struct TEngine::Derivations {
+    // A key's hash is made again from its text where it is needed (when the key ends, when the
+    // table is made anew) rather than kept: a deep chain holds one key per level.
     struct Key {
-        std::uint64_t hash;
         std::uint32_t at;  // the key's text runs from here to the next key's, or to the end
         int sameHash;      // the next key further out with the same hash, -1 when none
     };
@@ -457,7 +456,7 @@ struct TEngine::Derivations {
         const std::size_t at = text.size();
         text.append(key);
         int& head = innermost.At(hash);
-        keys.push_back({hash, static_cast<std::uint32_t>(at), head});
+        keys.push_back({static_cast<std::uint32_t>(at), head});
         head = static_cast<int>(keys.size() - 1);
         return head;
     }
@@ -466,7 +465,7 @@ struct TEngine::Derivations {
         assert(k == static_cast<int>(keys.size()) - 1);
         (void)k;
         const Key top = keys.back();
-        innermost.At(top.hash) = top.sameHash;
+        innermost.At(NameHash(View(keys.size() - 1))) = top.sameHash;
         text.resize(top.at);
         keys.pop_back();
         // A quarter used: half of the room goes back (halving only then keeps the copies linear).
@@ -491,7 +490,7 @@ private:
     void Rehash() {
         innermost.Reserve(keys.size() + keys.size() / 2 + 64);
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            int& head = innermost.At(keys[k].hash);
+            int& head = innermost.At(NameHash(View(k)));
             keys[k].sameHash = head;
             head = static_cast<int>(k);
         }

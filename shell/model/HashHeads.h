@@ -31,6 +31,11 @@ inline std::uint64_t LowerNameHash(std::string_view name) {
     return h;
 }
 
+// A hash's first place in a table of size places: its share of the size, from its upper bits.
+inline std::size_t HomePlace(std::uint64_t hash, std::size_t size) {
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * size) >> 64);
+}
+
 // hash -> int, open addressing with linear probing, at most three quarters full. A place
 // keeps the upper half of its hash and its value in 8 bytes: hashes that agree there share a
 // place, which callers that compare names anyway take as a longer chain. A place keeps its
@@ -43,10 +48,9 @@ public:
         slots_.clear();
         used_ = 0;
     }
-    // Room for n hashes; the table is emptied.
+    // Room for n hashes (places for four thirds of them, of any size); the table is emptied.
     void Reserve(std::size_t n) {
-        std::size_t size = 16;
-        while (size * 3 < n * 4) size *= 2;
+        const std::size_t size = std::max<std::size_t>(16, (n * 4 + 2) / 3);
         slots_.assign(size, Slot{});
         used_ = 0;
     }
@@ -57,9 +61,9 @@ public:
     // The value of hash, -1 when it was never added or its value went back to -1.
     int Get(std::uint64_t hash) const {
         if (slots_.empty()) return -1;
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t size = slots_.size();
         const std::uint32_t tag = Tag(hash);
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = HomePlace(hash, size);; i = i + 1 == size ? 0 : i + 1) {
             const Slot& s = slots_[i];
             if (s.value == kEmpty) return -1;
             if (s.tag == tag) return s.value;
@@ -68,9 +72,9 @@ public:
     // The value of hash, to be set (never to INT32_MIN); -1 when new. A new hash needs room.
     int& At(std::uint64_t hash) {
         if (slots_.empty()) throw std::length_error("THashHeads: no room reserved");
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t size = slots_.size();
         const std::uint32_t tag = Tag(hash);
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = HomePlace(hash, size);; i = i + 1 == size ? 0 : i + 1) {
             Slot& s = slots_[i];
             if (s.value == kEmpty) {
                 if (Full()) throw std::length_error("THashHeads: full");
