@@ -31,9 +31,12 @@ inline std::uint64_t LowerNameHash(std::string_view name) {
     return h;
 }
 
-// A hash's first place in a table of size places: its share of the size, from its upper bits.
+// A hash's first place in a table of size places: its share of the size, taken from the upper
+// bits of the hash times an odd constant. FNV's own upper bits barely change with a name's last
+// characters, so names that differ only there would crowd into one run of places.
 inline std::size_t HomePlace(std::uint64_t hash, std::size_t size) {
-    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * size) >> 64);
+    const std::uint64_t spread = hash * 0x9e3779b97f4a7c15ull;
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(spread) * size) >> 64);
 }
 
 // hash -> int, open addressing with linear probing, at most three quarters full. A place
