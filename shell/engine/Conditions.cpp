@@ -21,6 +21,15 @@ namespace {
     ui.AddTraceLine("      получено значение выражения "_cp + value);
 }
 
+// The subject's frame as ConditionStart showed it: made again from the condition, which stays
+// as it is while the condition is proved.
+std::string ShownFrame(const TIf& condition, const ConditionState& st) {
+    if (st.shown == ConditionState::ShownGoal) return "Цель"_cp;
+    std::string frame, slot;
+    Frame_Slot(condition.Subject, frame, slot);
+    return st.shown == ConditionState::ShownSlot ? slot : frame;
+}
+
 }  // namespace
 
 void EngineDetail::ConditionEnd(TEngine& e, const TIf& condition, const ConditionTexts& t, const ConditionState& st,
@@ -30,7 +39,7 @@ void EngineDetail::ConditionEnd(TEngine& e, const TIf& condition, const Conditio
         e.explain_.Held(condition, st.cert);
     }
     if (!e.traceShown_) return;
-    const std::string line = t.shownFrame + "." + t.slotName + " " +
+    const std::string line = ShownFrame(condition, st) + "." + t.slotName + " " +
                              std::string(common::NormalRelation(condition.Relation)) + " " + condition.Value;
     e.State.UI.AddTraceLine((st.holds ? "      доказано условие "_cp : "      не доказано условие "_cp) + line);
 }
@@ -49,6 +58,7 @@ bool EngineDetail::Condition(TEngine& e, const TIf& condition, int& runningCerta
     static const std::string none;
     ConditionTexts t;
     ConditionState st;
+    st.since = static_cast<std::uint32_t>(e.State.FactBase.EntryDepartures());
     if (!ConditionStart(e, condition, t, st)) {
         ConditionEnd(e, condition, t, st, runningCertainty);
         return st.holds;
@@ -74,17 +84,22 @@ bool EngineDetail::ConditionStart(TEngine& e, const TIf& condition, ConditionTex
     ShellState& State = e.State;
     IShellUI& ui = State.UI;
     tcontext& c = e.Context();
-    auto& [shownFrame, slotName, compare, found, f] = texts;
+    auto& [slotName, found, f] = texts;
     bool& holds = st.holds;
     std::uint8_t& cert = st.cert;
     TSlot*& foundSlot = st.foundSlot;
+    std::string shownFrame;
     Frame_Slot(condition.Subject, shownFrame, slotName);
-    compare = condition.Value;
+    std::string compare = condition.Value;
     if (common::RelationOf(condition.Relation) == common::Relation::In) {
+        // Only a frame named "<>" leaves the frame and slot as they were.
+        st.shown = shownFrame == "<>" ? ConditionState::ShownFrame : ConditionState::ShownSlot;
         holds = e.ProveMembership(shownFrame, slotName, condition);
         cert = 100;
+        assert(ShownFrame(condition, st) == shownFrame);
         return false;
     }
+    const bool noFrame = shownFrame.empty();
     {
         const std::string& value = condition.Value;
         if (value == "any") holds = true;
@@ -115,6 +130,13 @@ bool EngineDetail::ConditionStart(TEngine& e, const TIf& condition, ConditionTex
             }
         }
     }
+    // The goal frame stands for a subject without a frame (here or in ConfirmTemplate).
+    st.shown = noFrame && !shownFrame.empty() ? ConditionState::ShownGoal : ConditionState::ShownFrame;
+    assert(ShownFrame(condition, st) == shownFrame);
+    if (compare != condition.Value) {
+        e.compares_.push_back(std::move(compare));
+        st.ownCompare = true;
+    }
     return true;
 }
 
@@ -122,17 +144,27 @@ bool EngineDetail::ConditionStart(TEngine& e, const TIf& condition, ConditionTex
 bool EngineDetail::ConditionCompare(TEngine& e, const TIf& condition, ConditionTexts& texts, ConditionState& st) {
     ShellState& State = e.State;
     IShellUI& ui = State.UI;
-    auto& [shownFrame, slotName, compare, found, f] = texts;
+    auto& [slotName, found, f] = texts;
     bool& holds = st.holds;
     std::uint8_t& cert = st.cert;
     TSlot*& foundSlot = st.foundSlot;
     const std::string& value = condition.Value;
+    // The value ConditionStart made is taken back at once: nothing below may push another.
+    const bool own = st.ownCompare;
+    std::string made;
+    if (own) {
+        assert(!e.compares_.empty());
+        made = std::move(e.compares_.back());
+        e.compares_.pop_back();
+        st.ownCompare = false;
+    }
+    const std::string& compare = own ? made : value;
     using common::Relation;
     const Relation rel = common::RelationOf(condition.Relation);
     const bool isNumber = StripNumberMarker(found);
     if (cert < condition.Certainty) return false;
     // A fact entry reported by an earlier derivation may have been replaced since.
-    if (foundSlot && !e.SlotAlive(foundSlot)) foundSlot = nullptr;
+    if (foundSlot && !e.SlotAlive(foundSlot, st.since)) foundSlot = nullptr;
 
     const SlotType type = foundSlot ? foundSlot->SlotType : stSymbolic;
     if (rel == Relation::Equal) {
@@ -164,8 +196,11 @@ bool EngineDetail::ConditionCompare(TEngine& e, const TIf& condition, ConditionT
     return true;
 }
 
-bool TEngine::SlotAlive(const TSlot* slot) {
-    return index_->IsKnowledgeSlot(State.KnowledgeBase.Frames, slot) || State.FactBase.HoldsEntry(slot);
+bool TEngine::SlotAlive(const TSlot* slot, std::uint32_t since) {
+    // Knowledge base slots are never freed while a consultation runs: with no fact entry gone
+    // since the slot was found, it is alive whichever it is, and neither index is needed.
+    if (static_cast<std::uint32_t>(State.FactBase.EntryDepartures()) == since) return true;
+    return index_->IsKnowledgeSlot(State.KnowledgeBase.Frames, slot) || State.FactBase.HoldsEntry(slot, since);
 }
 
 bool TEngine::ProveMembership(std::string& shownFrame, std::string& slotName, const TIf& condition) {

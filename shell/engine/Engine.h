@@ -181,7 +181,9 @@ private:
     void ListFrame(std::string& v);
     void DeleteFact(const std::string& v);
     void GoRule(const std::string& v);
-    bool SlotAlive(const TSlot* slot);
+    // Whether a slot found (a knowledge base slot or a fact entry) after the fact base's
+    // EntryDepartures gave since is still one.
+    bool SlotAlive(const TSlot* slot, std::uint32_t since);
     // DeriveSlotValue into the caller's value, which a proof's frame holds anyway.
     void Derive(const std::string& frameName, const std::string& slotName, const std::string& valueFilter,
                 std::uint8_t& cert, TSlot*& slotObj, std::string& value);
@@ -213,6 +215,10 @@ private:
     // Whether the front end keeps trace lines (KeepsTrace), read when a search starts: the
     // lines of the steps are made only then.
     bool traceShown_ = true;
+    // The values conditions compare with where they are not the condition's own value (an
+    // expression's, another slot's), from ConditionStart to ConditionCompare, innermost last:
+    // a proof level keeps only a flag for it. Emptied when a search starts.
+    std::vector<std::string> compares_;
     TExplain explain_;
 };
 

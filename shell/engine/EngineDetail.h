@@ -112,13 +112,15 @@ struct TEngine::RuleIndex {
         std::uint64_t hash = 0;
         std::uint32_t from = 0, count = 0;
     };
+    // At most four fifths full, of any size: a hash's first place is its share of the size.
     std::vector<Candidates> bySlot;
     std::vector<int> candidates;
 
+    static std::size_t Home(std::uint64_t hash, std::size_t size) { return HomePlace(hash, size); }
     const Candidates* Find(std::uint64_t hash) const {
         if (bySlot.empty()) return nullptr;
-        const std::size_t mask = bySlot.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::size_t size = bySlot.size();
+        for (std::size_t i = Home(hash, size);; i = i + 1 == size ? 0 : i + 1) {
             const Candidates& c = bySlot[i];
             if (c.count == 0) return nullptr;
             if (c.hash == hash) return &c;
@@ -169,14 +171,12 @@ struct TEngine::RuleIndex {
         subjectText.shrink_to_fit();
         subjects.shrink_to_fit();
 
-        std::size_t size = 16;
-        while (size < subjects.size() * 2) size *= 2;
+        const std::size_t size = 16 + subjects.size() + subjects.size() / 4;
         bySlot.assign(size, Candidates{});
         std::vector<int> lastRule(size, -1);  // while building: the last rule counted at a place
         auto place = [&](std::uint64_t hash) {
-            const std::size_t mask = size - 1;
-            std::size_t i = hash & mask;
-            while (lastRule[i] != -1 && bySlot[i].hash != hash) i = (i + 1) & mask;
+            std::size_t i = Home(hash, size);
+            while (lastRule[i] != -1 && bySlot[i].hash != hash) i = i + 1 == size ? 0 : i + 1;
             bySlot[i].hash = hash;
             return i;
         };
@@ -389,30 +389,41 @@ struct TEngine::OuterFrames {
 
 // The texts one condition works with and its state.
 struct ConditionTexts {
-    // The subject's frame and slot as shown, the value to compare with, the value found, and the
-    // subject's frame as written (derived with slotName).
-    std::string shownFrame, slotName, compare, found, f;
+    // The subject's slot as shown, the value found, and the subject's frame as written (derived
+    // with slotName). The frame shown in the trace line is made from the condition when the line
+    // is written (ConditionState::shown); the value to compare with is the condition's value, or
+    // one ConditionStart made, kept in TEngine::compares_ (ConditionState::ownCompare).
+    std::string slotName, found, f;
     void Clear() {
-        shownFrame.clear();
         slotName.clear();
-        compare.clear();
         found.clear();
         f.clear();
     }
 };
 struct ConditionState {
+    // What the trace line shows as the subject's frame: the frame the subject names, "Цель"
+    // (no frame named, the goal frame has the slot), or the subject's slot (membership).
+    enum Shown : std::uint8_t { ShownFrame, ShownGoal, ShownSlot };
     bool holds = false;
     std::uint8_t cert = 0;
+    Shown shown = ShownFrame;
+    bool ownCompare = false;  // the value to compare with is TEngine::compares_'s last
+    // The fact base's EntryDepartures when the condition started (its low half: a condition
+    // would have to see four billion entries leave for two counts to agree by chance): the slot
+    // found since is still alive when no entry has left in between.
+    std::uint32_t since = 0;
     TSlot* foundSlot = nullptr;
 };
+static_assert(sizeof(ConditionState) <= 2 * sizeof(void*));
 
 // The frame.slot derivations in progress, innermost last. They begin and end nested, so their
 // keys are kept as a stack, and a table of hashes finds a key without a walk over them. The
 // memory a deep chain of derivations took goes back as the chain ends, for the facts it
 // establishes on the way back.
 struct TEngine::Derivations {
+    // A key's hash is made again from its text where it is needed (when the key ends, when the
+    // table is made anew) rather than kept: a deep chain holds one key per level.
     struct Key {
-        std::uint64_t hash;
         std::uint32_t at;  // the key's text runs from here to the next key's, or to the end
         int sameHash;      // the next key further out with the same hash, -1 when none
     };
@@ -445,7 +456,7 @@ struct TEngine::Derivations {
         const std::size_t at = text.size();
         text.append(key);
         int& head = innermost.At(hash);
-        keys.push_back({hash, static_cast<std::uint32_t>(at), head});
+        keys.push_back({static_cast<std::uint32_t>(at), head});
         head = static_cast<int>(keys.size() - 1);
         return head;
     }
@@ -454,7 +465,7 @@ struct TEngine::Derivations {
         assert(k == static_cast<int>(keys.size()) - 1);
         (void)k;
         const Key top = keys.back();
-        innermost.At(top.hash) = top.sameHash;
+        innermost.At(NameHash(View(keys.size() - 1))) = top.sameHash;
         text.resize(top.at);
         keys.pop_back();
         // A quarter used: half of the room goes back (halving only then keeps the copies linear).
@@ -479,7 +490,7 @@ private:
     void Rehash() {
         innermost.Reserve(keys.size() + keys.size() / 2 + 64);
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            int& head = innermost.At(keys[k].hash);
+            int& head = innermost.At(NameHash(View(k)));
             keys[k].sameHash = head;
             head = static_cast<int>(k);
         }

@@ -31,6 +31,7 @@ void TEngine::SearchGoal(bool resume, const std::string& goal) {
     tcontext& c = Context();
     const std::deque<std::string> before = c.FrameStack;
     deriving_->Clear();
+    compares_.clear();
     depth_ = 0;
     steps_ = 0;
     stepBudget_ = StepBudget();
@@ -277,6 +278,7 @@ bool EngineDetail::StartCondition(TEngine& e, TEngine::ProofLevel& level) {
     ConditionState& st = level.st;
     t.Clear();
     st = ConditionState{};
+    st.since = static_cast<std::uint32_t>(e.State.FactBase.EntryDepartures());
     if (!ConditionStart(e, condition, t, st)) {
         ConditionEnd(e, condition, t, st, level.running);
         ConditionDecided(level, st.holds);

@@ -77,10 +77,37 @@ struct TBaseOfFacts::Index {
     };
     // The newest record keeps where the chain's other end is, so no second table is needed.
     static int Far(int r) { return -2 - r; }
-    std::vector<Record> records;
+    // In blocks of a fixed size, so that growing never copies them all: a vector that doubles
+    // would hold the old records and twice their room at once, at the end of a long chain of
+    // facts the highest point of a consultation's memory.
+    struct Records {
+        static constexpr std::size_t kShift = 12, kPerBlock = std::size_t{1} << kShift;
+        std::vector<std::unique_ptr<Record[]>> blocks;
+        std::size_t count = 0;
+
+        std::size_t size() const { return count; }
+        Record& operator[](std::size_t i) { return blocks[i >> kShift][i & (kPerBlock - 1)]; }
+        const Record& operator[](std::size_t i) const { return blocks[i >> kShift][i & (kPerBlock - 1)]; }
+        void push_back(const Record& r) {
+            if (count == blocks.size() * kPerBlock) blocks.push_back(std::make_unique<Record[]>(kPerBlock));
+            (*this)[count++] = r;
+        }
+        void clear() {
+            blocks.clear();
+            count = 0;
+        }
+    };
+    Records records;
     int freeRecord = -1;
     TKeyHeads byName;  // hash of frame and name -> newest record
-    TKeyHeads live;    // entry -> its record
+    // Entry -> its record, made only when a question about an entry cannot be answered by the
+    // departures count (below), and kept in step from then on until the next rebuild: a
+    // consultation that only adds facts never pays for it.
+    TKeyHeads live;
+    bool liveBuilt = false;
+    // Grows whenever an entry may have left: one taken out, or a rebuild after the lists were
+    // changed from outside.
+    std::uint64_t departures = 0;
 
     static std::uint64_t Key(const TFrame* f, std::string_view slotName) {
         return LowerNameHash(slotName) * 0x9e3779b97f4a7c15ull ^ reinterpret_cast<std::uintptr_t>(f);
@@ -93,6 +120,8 @@ struct TBaseOfFacts::Index {
         freeRecord = -1;
         byName.Clear();
         live.Clear();
+        liveBuilt = false;
+        ++departures;
         for (const auto& f : facts) {
             if (!f) continue;
             frames[Lower(f->Name)].push_back(f.get());
@@ -119,13 +148,24 @@ struct TBaseOfFacts::Index {
         if (head >= 0) newestPrev = r;
         records[static_cast<std::size_t>(r)] = {s, f, head, far};
         head = r;
-        live.At(Key(s)) = r;
+        if (liveBuilt) live.At(Key(s)) = r;
     }
     // Takes entry s of f out.
     void Remove(const TFrame* f, const TSlot* s) {
-        const int r = live.Get(Key(s));
-        if (r < 0) return;
         const std::uint64_t key = Key(f, s->Name);
+        int r = -1;
+        if (liveBuilt) {
+            r = live.Get(Key(s));
+        } else {
+            // The entry taken out is one of the newest of its name (the one a new value replaces).
+            for (int q = byName.Get(key); q >= 0; q = records[static_cast<std::size_t>(q)].next)
+                if (records[static_cast<std::size_t>(q)].slot == s) {
+                    r = q;
+                    break;
+                }
+        }
+        if (r < 0) return;
+        ++departures;
         Record& rec = records[static_cast<std::size_t>(r)];
         if (rec.prev < 0) {
             // The newest: the next older one becomes the newest and keeps the far end.
@@ -138,7 +178,7 @@ struct TBaseOfFacts::Index {
         }
         rec = {nullptr, nullptr, freeRecord, -1};
         freeRecord = r;
-        live.At(Key(s)) = -1;
+        if (liveBuilt) live.At(Key(s)) = -1;
     }
     // visit(entry) for the entries of f named slotName, newest first, until visit returns true.
     template <class F>
@@ -159,7 +199,14 @@ struct TBaseOfFacts::Index {
             if (r == newest) return;
         }
     }
-    bool Holds(const TSlot* s) const { return live.Get(Key(s)) >= 0; }
+    bool Holds(const TSlot* s) {
+        if (!liveBuilt) {
+            for (std::size_t r = 0; r < records.size(); ++r)
+                if (records[r].slot) live.At(Key(records[r].slot)) = static_cast<int>(r);
+            liveBuilt = true;
+        }
+        return live.Get(Key(s)) >= 0;
+    }
 
     // The parents of the knowledge base's class frames by name (the last frame of a name).
     const TFrameList* classes = nullptr;
@@ -367,6 +414,13 @@ TSlot* TBaseOfFacts::FindEntry(const TFrame& frame, std::string_view slotName, s
 }
 
 bool TBaseOfFacts::HoldsEntry(const TSlot* slot) const { return Synced().Holds(slot); }
+
+std::uint64_t TBaseOfFacts::EntryDepartures() const { return Synced().departures; }
+
+bool TBaseOfFacts::HoldsEntry(const TSlot* slot, std::uint32_t since) const {
+    Index& index = Synced();
+    return static_cast<std::uint32_t>(index.departures) == since || index.Holds(slot);
+}
 
 // One frame as the fact file holds it; a frame without a name stands under unnamedAs, or when
 // none is given under the frame at the bottom of the current context's stack.

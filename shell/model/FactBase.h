@@ -69,6 +69,12 @@ public:
     TSlot* FindEntry(const TFrame& frame, std::string_view slotName, std::uint8_t minCertainty) const;
     // True when slot is an entry of a frame of Facts.
     bool HoldsEntry(const TSlot* slot) const;
+    // A count that grows whenever an entry may have left the fact base (taken out by AddFact,
+    // or the lists changed by others).
+    std::uint64_t EntryDepartures() const;
+    // HoldsEntry for a slot found as an entry after EntryDepartures gave a count whose low half
+    // is since: true at once when no entry has left since, otherwise the full lookup.
+    bool HoldsEntry(const TSlot* slot, std::uint32_t since) const;
     // The file's text as FlushFacts writes it (cp1251, CR LF).
     std::string FactsText() const;
     // The fact viewer's lines: the frames of kind fkFact, laid out as in the file.

@@ -31,6 +31,14 @@ inline std::uint64_t LowerNameHash(std::string_view name) {
     return h;
 }
 
+// A hash's first place in a table of size places: its share of the size, taken from the upper
+// bits of the hash times an odd constant. FNV's own upper bits barely change with a name's last
+// characters, so names that differ only there would crowd into one run of places.
+inline std::size_t HomePlace(std::uint64_t hash, std::size_t size) {
+    const std::uint64_t spread = hash * 0x9e3779b97f4a7c15ull;
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(spread) * size) >> 64);
+}
+
 // hash -> int, open addressing with linear probing, at most three quarters full. A place
 // keeps the upper half of its hash and its value in 8 bytes: hashes that agree there share a
 // place, which callers that compare names anyway take as a longer chain. A place keeps its
@@ -43,10 +51,9 @@ public:
         slots_.clear();
         used_ = 0;
     }
-    // Room for n hashes; the table is emptied.
+    // Room for n hashes (places for four thirds of them, of any size); the table is emptied.
     void Reserve(std::size_t n) {
-        std::size_t size = 16;
-        while (size * 3 < n * 4) size *= 2;
+        const std::size_t size = std::max<std::size_t>(16, (n * 4 + 2) / 3);
         slots_.assign(size, Slot{});
         used_ = 0;
     }
@@ -57,9 +64,9 @@ public:
     // The value of hash, -1 when it was never added or its value went back to -1.
     int Get(std::uint64_t hash) const {
         if (slots_.empty()) return -1;
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t size = slots_.size();
         const std::uint32_t tag = Tag(hash);
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = HomePlace(hash, size);; i = i + 1 == size ? 0 : i + 1) {
             const Slot& s = slots_[i];
             if (s.value == kEmpty) return -1;
             if (s.tag == tag) return s.value;
@@ -68,9 +75,9 @@ public:
     // The value of hash, to be set (never to INT32_MIN); -1 when new. A new hash needs room.
     int& At(std::uint64_t hash) {
         if (slots_.empty()) throw std::length_error("THashHeads: no room reserved");
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t size = slots_.size();
         const std::uint32_t tag = Tag(hash);
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = HomePlace(hash, size);; i = i + 1 == size ? 0 : i + 1) {
             Slot& s = slots_[i];
             if (s.value == kEmpty) {
                 if (Full()) throw std::length_error("THashHeads: full");
@@ -102,20 +109,30 @@ public:
         heads_.Clear();
         next_.clear();
         hashes_.clear();
+        fixed_ = false;
     }
+    // Room for n positions. Made before the first Add, the room is fixed: no hash is kept for a
+    // later growth (8 bytes a position), and an Add of a new hash that would need one throws
+    // std::length_error. The table then grows no more: the owner knows how many it adds.
     void Reserve(std::size_t n) {
-        if (next_.empty()) heads_.Reserve(n);
+        if (next_.empty()) {
+            heads_.Reserve(n);
+            hashes_.clear();
+            hashes_.shrink_to_fit();
+            fixed_ = true;
+        } else {
+            hashes_.reserve(n);
+        }
         next_.reserve(n);
-        hashes_.reserve(n);
     }
     // The next position gets hash.
     void Add(std::uint64_t hash) {
         if (next_.size() >= static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
-        if (heads_.Full()) Grow();
-        hashes_.push_back(hash);
-        next_.push_back(-1);
+        if (heads_.Full() && !fixed_) Grow();
+        // Before anything changes: a new hash beyond fixed room throws here.
         int& head = heads_.At(hash);
-        next_.back() = head;
+        if (!fixed_) hashes_.push_back(hash);
+        next_.push_back(head);
         head = static_cast<int>(next_.size() - 1);
     }
     // f(position) for each position with hash, last added first, until f returns true; that
@@ -130,7 +147,8 @@ public:
 private:
     THashHeads heads_;
     std::vector<int> next_;
-    std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint64_t> hashes_;  // kept only while the table may grow
+    bool fixed_ = false;
 
     void Grow() {
         heads_.Reserve(std::max<std::size_t>(16, next_.size() * 2));

@@ -48,6 +48,31 @@ TEST(HashChains, GrowingWithoutReserveKeepsEveryPosition) {
     for (int i = 0; i < n; ++i) EXPECT_EQ(Chain(c, hash(i)), std::vector<int>{i}) << i;
 }
 
+TEST(HashChains, ReservedRoomIsFixedAndKeepsEveryPosition) {
+    auto hash = [](int i) { return 0x9e3779b97f4a7c15ull * static_cast<std::uint64_t>(i + 1); };
+    THashChains c;
+    c.Reserve(12);  // 16 places: room for 12 hashes, no more
+    std::vector<int> expected;
+    for (int i = 0; i < 12; ++i) c.Add(hash(i));
+    // Equal hashes take no new place, so positions beyond the count still fit.
+    for (int i = 12; i < 20; ++i) {
+        c.Add(hash(3));
+        expected.insert(expected.begin(), i);
+    }
+    expected.push_back(3);
+    EXPECT_EQ(Chain(c, hash(3)), expected);
+    for (int i = 0; i < 12; ++i)
+        if (i != 3) EXPECT_EQ(Chain(c, hash(i)), std::vector<int>{i}) << i;
+    EXPECT_THROW(c.Add(hash(99)), std::length_error);
+    EXPECT_EQ(Chain(c, hash(99)), std::vector<int>{});  // refused whole: no position was added
+    c.Add(hash(5));
+    EXPECT_EQ(Chain(c, hash(5)), (std::vector<int>{20, 5}));
+    // Cleared, it grows by itself again.
+    c.Clear();
+    for (int i = 0; i < 40; ++i) c.Add(hash(i));
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(Chain(c, hash(i)), std::vector<int>{i}) << i;
+}
+
 TEST(HashHeads, RoomIsReservedAndAFullTableRefusesANewHash) {
     THashHeads h;
     EXPECT_EQ(h.Get(42), -1);
