@@ -199,7 +199,7 @@ bool EngineDetail::ConditionCompare(TEngine& e, const TIf& condition, ConditionT
 bool TEngine::SlotAlive(const TSlot* slot, std::uint32_t since) {
     // Knowledge base slots are never freed while a consultation runs: with no fact entry gone
     // since the slot was found, it is alive whichever it is, and neither index is needed.
-    if (static_cast<std::uint32_t>(State.FactBase.EntryDepartures()) == since) return true;
+    if (State.FactBase.NoDepartureSince(since)) return true;
     return index_->IsKnowledgeSlot(State.KnowledgeBase.Frames, slot) || State.FactBase.HoldsEntry(slot, since);
 }
 

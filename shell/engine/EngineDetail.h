@@ -408,9 +408,9 @@ struct ConditionState {
     std::uint8_t cert = 0;
     Shown shown = ShownFrame;
     bool ownCompare = false;  // the value to compare with is TEngine::compares_'s last
-    // The fact base's EntryDepartures when the condition started (its low half: a condition
-    // would have to see four billion entries leave for two counts to agree by chance): the slot
-    // found since is still alive when no entry has left in between.
+    // The fact base's EntryDepartures when the condition started, its low half (the fact base
+    // answers NoDepartureSince exactly only while the count fits in it): the slot found since
+    // is still alive when no entry has left in between.
     std::uint32_t since = 0;
     TSlot* foundSlot = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -417,9 +418,13 @@ bool TBaseOfFacts::HoldsEntry(const TSlot* slot) const { return Synced().Holds(s
 
 std::uint64_t TBaseOfFacts::EntryDepartures() const { return Synced().departures; }
 
+bool TBaseOfFacts::NoDepartureSince(std::uint32_t since) const {
+    const std::uint64_t departures = Synced().departures;
+    return departures <= UINT32_MAX && departures == since;
+}
+
 bool TBaseOfFacts::HoldsEntry(const TSlot* slot, std::uint32_t since) const {
-    Index& index = Synced();
-    return static_cast<std::uint32_t>(index.departures) == since || index.Holds(slot);
+    return NoDepartureSince(since) || Synced().Holds(slot);
 }
 
 // One frame as the fact file holds it; a frame without a name stands under unnamedAs, or when

@@ -75,6 +75,9 @@ public:
     // HoldsEntry for a slot found as an entry after EntryDepartures gave a count whose low half
     // is since: true at once when no entry has left since, otherwise the full lookup.
     bool HoldsEntry(const TSlot* slot, std::uint32_t since) const;
+    // True when no entry has left since EntryDepartures gave a count whose low half is since.
+    // Exact while the count fits in that half; past it, always false, so the full lookup decides.
+    bool NoDepartureSince(std::uint32_t since) const;
     // The file's text as FlushFacts writes it (cp1251, CR LF).
     std::string FactsText() const;
     // The fact viewer's lines: the frames of kind fkFact, laid out as in the file.
