@@ -133,9 +133,11 @@ bool EngineDetail::ConditionStart(TEngine& e, const TIf& condition, ConditionTex
     // The goal frame stands for a subject without a frame (here or in ConfirmTemplate).
     st.shown = noFrame && !shownFrame.empty() ? ConditionState::ShownGoal : ConditionState::ShownFrame;
     assert(ShownFrame(condition, st) == shownFrame);
-    if (compare != condition.Value) {
+    if (compare.empty() && !condition.Value.empty()) {
+        st.compare = ConditionState::CompareEmpty;
+    } else if (compare != condition.Value) {
         e.compares_.push_back(std::move(compare));
-        st.ownCompare = true;
+        st.compare = ConditionState::CompareOwn;
     }
     return true;
 }
@@ -150,15 +152,16 @@ bool EngineDetail::ConditionCompare(TEngine& e, const TIf& condition, ConditionT
     TSlot*& foundSlot = st.foundSlot;
     const std::string& value = condition.Value;
     // The value ConditionStart made is taken back at once: nothing below may push another.
-    const bool own = st.ownCompare;
+    static const std::string none;
+    const bool own = st.compare == ConditionState::CompareOwn, empty = st.compare == ConditionState::CompareEmpty;
     std::string made;
     if (own) {
         assert(!e.compares_.empty());
         made = std::move(e.compares_.back());
         e.compares_.pop_back();
-        st.ownCompare = false;
     }
-    const std::string& compare = own ? made : value;
+    st.compare = ConditionState::CompareCondition;
+    const std::string& compare = own ? made : empty ? none : value;
     using common::Relation;
     const Relation rel = common::RelationOf(condition.Relation);
     const bool isNumber = StripNumberMarker(found);

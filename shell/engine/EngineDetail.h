@@ -392,7 +392,7 @@ struct ConditionTexts {
     // The subject's slot as shown, the value found, and the subject's frame as written (derived
     // with slotName). The frame shown in the trace line is made from the condition when the line
     // is written (ConditionState::shown); the value to compare with is the condition's value, or
-    // one ConditionStart made, kept in TEngine::compares_ (ConditionState::ownCompare).
+    // one ConditionStart made (ConditionState::compare).
     std::string slotName, found, f;
     void Clear() {
         slotName.clear();
@@ -407,7 +407,11 @@ struct ConditionState {
     bool holds = false;
     std::uint8_t cert = 0;
     Shown shown = ShownFrame;
-    bool ownCompare = false;  // the value to compare with is TEngine::compares_'s last
+    // The value to compare with: the condition's, TEngine::compares_'s last, or an empty one
+    // (a value read as a slot that gave nothing, as each level of a deep chain has: it takes no
+    // room on the stack).
+    enum Compare : std::uint8_t { CompareCondition, CompareOwn, CompareEmpty };
+    Compare compare = CompareCondition;
     // The fact base's EntryDepartures when the condition started, its low half (the fact base
     // answers NoDepartureSince exactly only while the count fits in it): the slot found since
     // is still alive when no entry has left in between.
