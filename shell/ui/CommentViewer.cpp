@@ -56,24 +56,34 @@ TForm6::TForm6(std::function<std::string(const std::string&)> locate, QWidget* p
     RxGIFAnimator1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Movie = new QMovie(this);
     RxGIFAnimator1->setMovie(Movie);
-    Animate1 = Place(new QVideoWidget(this), "Animate1", 0, 0, 640, 592);
-    Player = new QMediaPlayer(this);
-    Player->setVideoOutput(Animate1);
-    // A clip plays over and over until the viewer closes, at its own size (only a clip larger
-    // than the window is scaled down, keeping its aspect).
-    Player->setLoops(QMediaPlayer::Infinite);
-    Animate1->setAspectRatioMode(Qt::KeepAspectRatio);
-    // Queued: the sink tells of a new size while it holds its own lock.
-    connect(Animate1->videoSink(), &QVideoSink::videoSizeChanged, this, &TForm6::PlaceClip, Qt::QueuedConnection);
     WebBrowser1 = Place(new QTextBrowser(this), "WebBrowser1", 0, 0, 640, 561);
     WebBrowser1->setOpenExternalLinks(true);
     FormCreate();
 }
 
-TForm6::~TForm6() { Player->stop(); }
+TForm6::~TForm6() {
+    if (Player) Player->stop();
+}
+
+QMediaPlayer* TForm6::ClipPlayer() {
+    // Made at the first clip: the clip's display and player start the media framework, whose
+    // libraries and plugins a consultation without clips would otherwise carry from start to end.
+    if (!Player) {
+        Animate1 = Place(new QVideoWidget(this), "Animate1", 0, 0, 640, 592);
+        Animate1->setAspectRatioMode(Qt::KeepAspectRatio);
+        Animate1->hide();
+        Player = new QMediaPlayer(this);
+        Player->setVideoOutput(Animate1);
+        // A clip plays over and over until the viewer closes, at its own size (only a clip
+        // larger than the window is scaled down, keeping its aspect).
+        Player->setLoops(QMediaPlayer::Infinite);
+        // Queued: the sink tells of a new size while it holds its own lock.
+        connect(Animate1->videoSink(), &QVideoSink::videoSizeChanged, this, &TForm6::PlaceClip, Qt::QueuedConnection);
+    }
+    return Player;
+}
 
 void TForm6::FormCreate() {
-    Animate1->hide();
     Memo1->hide();
     Image1->hide();
     RxGIFAnimator1->hide();
@@ -92,23 +102,25 @@ void TForm6::resizeEvent(QResizeEvent* event) {
 }
 
 QSize TForm6::ClipSize() const {
-    const QSize clip = Animate1->videoSink() ? Animate1->videoSink()->videoSize() : QSize();
+    const QSize clip = Animate1 && Animate1->videoSink() ? Animate1->videoSink()->videoSize() : QSize();
     if (!clip.isValid() || clip.isEmpty()) return size();
     return clip.width() <= width() && clip.height() <= height() ? clip : clip.scaled(size(), Qt::KeepAspectRatio);
 }
 
-void TForm6::PlaceClip() { Animate1->setGeometry(QRect(QPoint(0, 0), ClipSize())); }
+void TForm6::PlaceClip() {
+    if (Animate1) Animate1->setGeometry(QRect(QPoint(0, 0), ClipSize()));
+}
 
 void TForm6::hideEvent(QHideEvent* event) {
     // A hidden viewer plays nothing; its content stays for the next showing.
-    Player->pause();
+    if (Player) Player->pause();
     QDialog::hideEvent(event);
 }
 
 void TForm6::Only(QWidget* display) {
     for (QWidget* w : std::initializer_list<QWidget*>{Memo1, Image1, RxGIFAnimator1, Animate1})
-        w->setVisible(w == display);
-    if (display != Animate1) Player->stop();
+        if (w) w->setVisible(w == display);
+    if (display != Animate1 && Player) Player->stop();
     if (display != RxGIFAnimator1) Movie->stop();
 }
 
@@ -187,6 +199,7 @@ void TForm6::ShowCommentFile(const std::string& fileName, std::uint8_t kinds) {
         }
     }
     if ((kinds & ckAvi) && common::Contains(fileName, "avi")) {
+        ClipPlayer();
         Only(Animate1);
         HideBrowser();
         if (!exists) {

@@ -34,10 +34,10 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* Image1 = nullptr;
     QLabel* RxGIFAnimator1 = nullptr;
-    QVideoWidget* Animate1 = nullptr;
+    QVideoWidget* Animate1 = nullptr;  // none until the first clip
     QTextBrowser* WebBrowser1 = nullptr;
     QMovie* Movie = nullptr;
-    QMediaPlayer* Player = nullptr;
+    QMediaPlayer* Player = nullptr;  // none until the first clip
 
     // The clip's own size, or the window's when it is larger or not known yet.
     QSize ClipSize() const;
@@ -54,6 +54,7 @@ private:
     void Only(QWidget* display);
     void Missing(const std::string& fileName);
     void ShowViewer();
+    QMediaPlayer* ClipPlayer();
     std::string shown_;  // the path of the file shown last
 
     std::function<std::string(const std::string&)> locate_;

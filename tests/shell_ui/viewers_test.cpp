@@ -260,18 +260,18 @@ void ViewersTest::commentKindsBesideTheValueDialog() {
     q.Menu = {"a", "b"};
     struct Case {
         const char* file;
-        QWidget* display;
+        const char* display;
     };
     s.CopyExample(QStringLiteral("kartina.avi"));
-    for (const Case& k :
-         {Case{"pic.bmp", Child<QLabel>(c, "Image1")}, Case{"anim.gif", Child<QLabel>(c, "RxGIFAnimator1")},
-          Case{"page.htm", Child<QTextBrowser>(c, "WebBrowser1")},
-          Case{"kartina.avi", Child<QVideoWidget>(c, "Animate1")}}) {
+    // The clip's display is made with its first clip, so each display is looked up when shown.
+    QVERIFY(!c->findChild<QVideoWidget*>(QStringLiteral("Animate1")));
+    for (const Case& k : {Case{"pic.bmp", "Image1"}, Case{"anim.gif", "RxGIFAnimator1"},
+                          Case{"page.htm", "WebBrowser1"}, Case{"kartina.avi", "Animate1"}}) {
         q.CommentFile = k.file;
         ModalScript script;
         script.Then([&](QWidget*) {
             QVERIFY2(c->isVisible(), k.file);
-            QVERIFY2(k.display->isVisible(), k.file);
+            QVERIFY2(Child<QWidget>(c, k.display)->isVisible(), k.file);
             QCOMPARE(ui.Form4->x(), 20);
             QCOMPARE(ui.Form4->height(), c->height());
             QCOMPARE(c->x(), 20 + ui.Form4->width() + 10);
