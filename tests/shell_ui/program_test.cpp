@@ -4,6 +4,7 @@
 // open, offscreen.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -118,7 +119,13 @@ void ProgramTest::noDisplay() {
         const char* name;
         const char* display;  // nullptr: unset
     };
-    for (const Case& c : {Case{"no display named", nullptr}, Case{"a display that is not there", ":93"}}) {
+    // A display number that no X server on this machine holds (no socket, no lock file).
+    int free = 93;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(free)) ||
+           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(free)))
+        ++free;
+    const QByteArray absent = ":" + QByteArray::number(free);
+    for (const Case& c : {Case{"no display named", nullptr}, Case{"a display that is not there", absent.constData()}}) {
         QProcessEnvironment env = Environment(home);
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
