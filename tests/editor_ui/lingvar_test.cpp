@@ -380,6 +380,40 @@ private slots:
         QCOMPARE(st().CurrentLingv->Points.size(), 7u);
     }
 
+    // A variable read from a file keeps the evenly spaced scale its lines give: a term formed
+    // from the boxes as "Редактировать" fills them is graded on those points, and the file is
+    // written back with the same ends.
+    void aVariableReadFromAFileKeepsItsScale() {
+        auto v = std::make_shared<TLingv>();
+        v->Name = Cp("температура");
+        v->Points = ScalePoints(35, 45, 10);
+        for (const char* name : {"нормальная", "высокая"}) {
+            auto term = std::make_shared<tvalue>();
+            term->Name = Cp(name);
+            term->Grades = std::vector<double>(10, 50);
+            v->Terms.push_back(term);
+        }
+        st().Lingvars = {v};
+        const std::vector<double> read = v->Points;
+        Trigger(w->F.Form1, "N12");
+        ClickLine(list(), "ListBox1", 0);
+        ClickLine(list(), "ListBox2", 1);
+        Click(list(), "Button2");
+        QCOMPARE(Child<QLineEdit>(fuzzy(), "Edit4")->text(), QStringLiteral("10"));
+        QCOMPARE(Child<QLineEdit>(fuzzy(), "Edit2")->text(), QStringLiteral("35"));
+        QCOMPARE(Child<QLineEdit>(fuzzy(), "Edit3")->text(), QStringLiteral("45"));
+        Stroke(1);
+        Click(fuzzy(), "Button1");
+        QVERIFY2(boxes->Shown.isEmpty(), qPrintable(boxes->Shown.join('|')));
+        QCOMPARE(v->Points, read);
+        QCOMPARE(st().CurrentTerm, v->Terms[1]);
+        QCOMPARE(v->Terms[1]->Grades, std::vector<double>(10, 99));
+        const std::vector<std::string> lines = common::DecodeTextLines(LingvText(st()), "v.lvd");
+        QCOMPARE(lines.at(2), std::string("35"));
+        QCOMPARE(lines.at(3), std::string("45"));
+        QCOMPARE(lines.at(4), std::string("10"));
+    }
+
     void clearingEmptiesPictureAndGradesAndThePictureIsShownFromGrades() {
         NewVariable(QStringLiteral("Т"), QStringLiteral("a"));
         Scale("10", "0", "100");

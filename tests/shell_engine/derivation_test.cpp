@@ -310,6 +310,46 @@ EndR
     EXPECT_EQ(ui.ValueQuestions.size(), 1u) << Joined(t);
 }
 
+// A name whose derivation asked and proved without a value is not derived again later in the
+// same walk, also after another entry's derivation did something: its rule is proved once and
+// its question, on a slot that keeps no answer, asked once.
+TEST_F(DerivationTest, OuterFrameWalkDerivesANameThatAskedOnlyOnce) {
+    Load(R"(Frame=Цель
+  Parent:
+  Г: (x)
+EndF
+Frame=Дом
+  Parent:
+  *Собака: ()
+EndF
+Frame=А
+  Parent:
+  Ключ: ()
+EndF
+Rule 5
+  EQ(Дом.Собака; бобик)
+Do
+  =(Дом.S; 1) 100
+EndR
+Rule 6
+  EQ(А.Ключ; есть)
+Do
+  =(А.S; 1) 100
+EndR
+)");
+    // Entry 1 asks for the dog and fails; entry 2 asks for the key and fails; entry 3 is
+    // entry 1's name again.
+    Context().FrameStack = {Cp("цель"), Cp("дом"), Cp("а"), Cp("дом")};
+    ui.AnswerTyped(Cp("шарик"));
+    ui.AnswerTyped(Cp("нет"));
+    ui.AnswerTyped(Cp("шарик"));
+    EXPECT_FALSE(Prove("=", "s", "1"));  // a number: no slot of that name is derived first
+    const auto t = Trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "ДОКАЗЫВАЕТСЯ Правило 5"), 1) << Joined(t);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "ДОКАЗЫВАЕТСЯ Правило 6"), 1) << Joined(t);
+    EXPECT_EQ(ui.ValueQuestions.size(), 2u) << Joined(t);
+}
+
 TEST_F(DerivationTest, GoalSlotsAreNotInheritedFromTheGoalFramesParent) {
     Load(R"(Frame=Цель
   Parent: П

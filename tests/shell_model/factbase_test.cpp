@@ -450,5 +450,17 @@ TEST_F(FactBaseTest, FactLinesOfAnotherShapeAreReadAsSlotLines) {
     EXPECT_EQ(f.Slots[0]->Date, "1.1.2001");
 }
 
+// A lookup before the replacement builds the table of live entries; the replaced entry leaves
+// that table too, not only the lists.
+TEST_F(FactBaseTest, AnEntryReplacedAfterALookupIsNotHeld) {
+    facts().AddFact("p", "t", stNumeric, "38", 100, true);
+    const TSlot* first = facts().Facts[0]->Slots[0];
+    ASSERT_TRUE(facts().HoldsEntry(first));
+    facts().AddFact("p", "t", stNumeric, "39", 100, true);
+    EXPECT_EQ(Entries(*facts().Facts[0]), "t=39/100");
+    EXPECT_FALSE(facts().HoldsEntry(first));
+    EXPECT_TRUE(facts().HoldsEntry(facts().Facts[0]->Slots[0]));
+}
+
 }  // namespace
 }  // namespace vornik
