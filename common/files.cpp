@@ -4,10 +4,12 @@
 #include "common/LineList.h"
 
 #include <dirent.h>
+#include <linux/magic.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -503,13 +505,17 @@ void RemoveStaleNative(const std::string& target) {
 
 // Whether the name leads, through symbolic links, to the name of an open descriptor
 // (/dev/stdout is /proc/self/fd/1). Such a name stands for the descriptor, not for the file it
-// happens to show: renaming over that file would replace a file the user never named.
+// happens to show: renaming over that file would replace a file the user never named. A link
+// in a folder of the process file system is a descriptor's however the name spells its way
+// there (//proc/self/fd/1, /./proc/self/fd/1, /dev/../proc/self/fd/1).
 bool NamesDescriptor(const std::string& native) {
     std::string at = native;
     for (int hop = 0; hop < 40; ++hop) {
         if (at.rfind("/proc/", 0) == 0 || at.rfind("/dev/fd/", 0) == 0) return true;
         struct stat st{};
         if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+        struct statfs fs{};
+        if (::statfs(FolderOf(at).c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) return true;
         char buf[4096];
         const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
         if (n <= 0 || n == static_cast<ssize_t>(sizeof buf)) return false;

@@ -119,6 +119,8 @@ condition by condition, and linguistic variables drawn with the mouse.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VORNIK_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# The same home page as the AppStream files and the copyright file name.
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vornik.example.org/")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Qt's and the C++ run-time's libraries come from what the programs link (dpkg-shlibdeps); the
 # plugins and data they load at run time are named here: the X11 and Wayland windows, the SVG

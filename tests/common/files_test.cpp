@@ -280,13 +280,20 @@ TEST_F(FilesTest, StreamTargetsAreWrittenDirectly) {
     struct stat before{};
     ::stat(out.c_str(), &before);
     const std::string byDescriptor = "/proc/self/fd/" + std::to_string(fd);
-    WriteFileOrStream(byDescriptor, "trace\r\n");
     std::filesystem::create_symlink(byDescriptor, dir / "link.txt");
-    WriteFileOrStream((dir / "link.txt").string(), "more\r\n");
+    // However the name spells its way to the descriptor.
+    const std::string names[] = {byDescriptor, (dir / "link.txt").string(), "/" + byDescriptor,
+                                 "/." + byDescriptor, "/dev/.." + byDescriptor,
+                                 "/dev/fd/" + std::to_string(fd), "/proc/thread-self/fd/" + std::to_string(fd)};
+    std::string expected = "solution\n";
+    for (const std::string& name : names) {
+        WriteFileOrStream(name, name + "\r\n");
+        expected += name + "\r\n";
+    }
     ::close(fd);
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(out, bytes));
-    EXPECT_EQ(bytes, "solution\ntrace\r\nmore\r\n");
+    EXPECT_EQ(bytes, expected);
     struct stat after{};
     ::stat(out.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";

@@ -61,7 +61,7 @@ grep -q 'Файл ответов слишком велик: /dev/zero' err.txt |
 # cp1251.
 proved_utf8='ДОКАЗЫВАЕТСЯ Правило 1'
 proved_cp1251=$(printf '%s' "$proved_utf8" | iconv -f UTF-8 -t CP1251)
-for trace in - /dev/stdout /proc/self/fd/1; do
+for trace in - /dev/stdout /proc/self/fd/1 //proc/self/fd/1 /dev/../proc/self/fd/1; do
     rm -f out.txt
     proved=$proved_cp1251
     [[ $trace == - ]] && proved=$proved_utf8
