@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The table of autoshop.klb's "Source" block. Builds autoshop.sqlite:
 --   rm -f examples/autoshop.sqlite && sqlite3 examples/autoshop.sqlite < examples/autoshop.sql
 -- and loads the same table into PostgreSQL:

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the comment files of diagnosis.klb that are not text: a bitmap, an animated GIF, an
 uncompressed AVI clip and an HTML page (cp1251). Everything is drawn here; run it again to
 remake them."""
