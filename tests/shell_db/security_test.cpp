@@ -204,5 +204,36 @@ EndS
 
 INSTANTIATE_TEST_SUITE_P(Backends, SecurityTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
 
+class WritableSessionTest : public SecurityTest {};
+
+TEST_P(WritableSessionTest, ASessionTurnedWritableStopsTheNextNarrowingBeforeItsStatement) {
+    db::IConnection* session = nullptr;
+    counting->OnOpen = [&](db::IConnection& c) { session = &c; };
+    Load(kCarsKB);
+    ASSERT_TRUE(Open("автомобиль", "цена"));
+    Choose("Ford");
+    ASSERT_EQ(Offered(), (Strings{"Focus", "Mondeo"}));
+    ASSERT_TRUE(session);
+    std::string error;
+    ASSERT_TRUE(session->Run("SELECT set_config('default_transaction_read_only', 'off', false)", {},
+                             [](const auto&) { return true; }, error))
+        << U(error);
+    const int statements = counting->Statements;
+    Choose("Focus");
+    EXPECT_EQ(counting->Statements, statements) << "no statement ran: " << ::testing::PrintToString(counting->Texts);
+    EXPECT_EQ(Offered(), Strings{});
+    EXPECT_EQ(Screen().Edit3, "-1");
+    ASSERT_EQ(ui.Boxes.size(), 1u);
+    EXPECT_NE(U(ui.Boxes[0]).find("База данных shop открыта не только для чтения; запрос не выполнен.\nSQL: SELECT \"year\""),
+              std::string::npos)
+        << U(ui.Boxes[0]);
+    EXPECT_NE(U(ui.Boxes[0]).find("default_transaction_read_only = off"), std::string::npos) << U(ui.Boxes[0]);
+    // Nothing more is asked of that session.
+    Press(Kind::Read);
+    EXPECT_EQ(counting->Statements, statements);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, WritableSessionTest, ::testing::Values(Backend::PostgreSQL), BackendName);
+
 }  // namespace
 }  // namespace vornik::testing
