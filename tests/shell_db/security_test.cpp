@@ -235,5 +235,61 @@ TEST_P(WritableSessionTest, ASessionTurnedWritableStopsTheNextNarrowingBeforeIts
 
 INSTANTIATE_TEST_SUITE_P(Server, WritableSessionTest, ::testing::Values(Backend::PostgreSQL), BackendName);
 
+class SchemaTest : public DbTest {};
+
+TEST_P(SchemaTest, ASchemaQualifiedNameIsMatchedAndQuotedPartByPart) {
+    const std::string schema = "Склад " + table_;
+    drops_.push_back("DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
+    Exec("CREATE SCHEMA \"" + schema + "\"");
+    Exec("CREATE TABLE \"" + schema + "\".\"Машины\" (\"Марка\" TEXT, \"Модель\" TEXT)");
+    Exec("INSERT INTO \"" + schema + "\".\"Машины\" VALUES ('Лада', 'Нива'), ('Киа', 'Рио')");
+    const char* kb = R"(TITLE=Т
+COMPANY=Т
+Frame=Цель
+  Совет: (да; нет)
+EndF
+Frame=shop
+  table: ({name})
+EndF
+Frame=Машина
+  Марка: (лада; киа)
+  Модель: ()
+EndF
+Source=Машина
+  Parent: shop
+  Марка: (марка)
+  Модель: (модель)
+EndS
+)";
+    struct Case {
+        std::string Name;
+        Strings Offered;
+        const char* Message;
+    };
+    const std::vector<Case> cases = {
+        {"склад " + table_ + ".машины", {"Лада", "Киа"}, ""},
+        // A bare name reaches only the session's own schemas.
+        {"машины", {}, "Таблица машины не найдена в базе данных shop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string text = kb;
+        text.replace(text.find("{name}"), 6, c.Name);
+        Load(text);
+        ASSERT_TRUE(Open("машина", "модель"));
+        EXPECT_EQ(Offered(), c.Offered);
+        if (*c.Message) {
+            ASSERT_EQ(ui.Boxes.size(), 1u);
+            EXPECT_NE(U(ui.Boxes[0]).find(c.Message), std::string::npos) << U(ui.Boxes[0]);
+            continue;
+        }
+        EXPECT_EQ(U(ui.Boxes), Strings{});
+        Choose("Киа");
+        EXPECT_EQ(Memo(), (Strings{"марка :  =  Киа", "модель :  =  Рио"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SchemaTest, ::testing::Values(Backend::PostgreSQL), BackendName);
+
 }  // namespace
 }  // namespace vornik::testing
