@@ -655,13 +655,29 @@ std::unique_ptr<IConnection> QtConnector::Open(const std::string& databaseName, 
         params.User = settings.value(QStringLiteral("user")).toString();
         QStringList options;
         const QString own = settings.value(QStringLiteral("options")).toString();
-        if (!own.isEmpty()) options << own;
         if (params.Driver == QLatin1String("QPSQL")) {
-            // Written last, so that the settings cannot turn them off.
+            // The server settings the user gives under libpq's "options" join the loader's own,
+            // which come after them, so that the settings cannot turn them off: a second
+            // "options" would replace the first one whole.
+            QString serverOptions;
+            for (const QString& item : own.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const qsizetype eq = item.indexOf(QLatin1Char('='));
+                if (eq < 0 || item.left(eq).trimmed() != QLatin1String("options")) {
+                    options << item;
+                    continue;
+                }
+                QString value = item.mid(eq + 1).trimmed();
+                if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+                    value = value.mid(1, value.size() - 2);
+                serverOptions += value + QLatin1Char(' ');
+            }
             options << QStringLiteral("connect_timeout=%1").arg(timeout) << QStringLiteral("application_name=vornik")
-                    << QStringLiteral("options='-c default_transaction_read_only=on'");
+                    << QStringLiteral("options='%1-c default_transaction_read_only=on'").arg(serverOptions);
         } else if (params.Driver == QLatin1String("QSQLITE")) {
+            if (!own.isEmpty()) options << own;
             options << QStringLiteral("QSQLITE_OPEN_READONLY") << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000);
+        } else if (!own.isEmpty()) {
+            options << own;
         }
         params.Options = options.join(QLatin1Char(';'));
     } else {

@@ -289,6 +289,29 @@ EndS
     }
 }
 
+TEST_P(SchemaTest, TheServerOptionsOfTheSettingsJoinTheReadOnlySessionAndCannotEndIt) {
+    const std::string schema = "store_" + table_;
+    drops_.push_back("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    Exec("CREATE SCHEMA " + schema);
+    // The user's own search path and an attempt to write, in the settings' libpq options.
+    std::ofstream(settings_, std::ios::app)
+        << "options=options='-c search_path=" << schema << " -c default_transaction_read_only=off'\n";
+    std::string error;
+    std::unique_ptr<db::IConnection> c = connector->Open("shop", (dir_ / "kb.klb").string(), error);
+    ASSERT_TRUE(c) << U(error);
+    std::string path;
+    EXPECT_TRUE(c->Run("SHOW search_path", {}, [&](const std::vector<db::DbValue>& row) {
+        path = row[0].Text;
+        return true;
+    }, error)) << U(error);
+    EXPECT_EQ(path, schema);
+    bool readOnly = false;
+    EXPECT_TRUE(c->ReadOnly(readOnly, error)) << U(error);
+    EXPECT_TRUE(readOnly) << U(error);
+    EXPECT_FALSE(c->Run("CREATE TABLE " + schema + ".written (a int)", {}, [](const auto&) { return true; }, error));
+    EXPECT_NE(error.find("read-only transaction"), std::string::npos) << U(error);
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, SchemaTest, ::testing::Values(Backend::PostgreSQL), BackendName);
 
 }  // namespace
