@@ -272,7 +272,7 @@ std::string Numbered(const std::string& sql) {
 }
 
 // PostgreSQL is read through libpq itself: every value comes as the text the server writes
-// (a time with its zone, a bytea in its hex form), which it reads back unchanged when the
+// (a time with its zone, bytes in its escaped form), which it reads back unchanged when the
 // value is bound for a choice; the values travel apart from the one statement, which the
 // server runs alone.
 void RunPostgres(Shared& s, PGconn* pg, Job& job) {
