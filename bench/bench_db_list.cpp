@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -82,6 +83,8 @@ EndS
 void BM_LoaderShowsAMillionValues(benchmark::State& state) {
     const double startMB = StatusMB("VmRSS:");
     const std::string kb = Prepare();
+    // The growth of the first showing: later ones reuse memory the allocator kept from it.
+    double grownMB = 0;
     for (auto _ : state) {
         RecordingUI front;
         common::FixedClock clock{common::DateTime{2024, 1, 1, 0, 0, 0}};
@@ -112,7 +115,8 @@ void BM_LoaderShowsAMillionValues(benchmark::State& state) {
         form->Run({common::Utf8ToCp1251Lossy("машина"), common::Utf8ToCp1251Lossy("цена")});
         state.SetIterationTime(seconds);
         state.counters["values"] = static_cast<double>(listed);
-        state.counters["shown_MB"] = shownMB;
+        grownMB = std::max(grownMB, shownMB);
+        state.counters["shown_MB"] = grownMB;
         state.counters["peak_MB"] = StatusMB("VmHWM:");
         state.counters["start_MB"] = startMB;
         if (listed != kValues) state.SkipWithError("the list does not hold every value");

@@ -369,7 +369,10 @@ bool TFrameLoader::Connect() {
     connection_.reset();
     std::string error;
     connection_ = connector_.Open(source_->Parent, state_.KBFileName, error, waiter_);
-    if (connection_) return true;
+    if (connection_) {
+        dialect_ = connection_->Kind();
+        return true;
+    }
     screen_.Edit3 = "-1";
     offering_ = false;
     stopped_ = true;
@@ -478,11 +481,23 @@ SqlText TFrameLoader::WhereSql(const std::string& shownHead, const std::string& 
     for (std::size_t i = 0; i < conditions_.size(); ++i) {
         if (i) sql.Text += " AND ";
         const Condition& c = conditions_[i];
-        sql.Text += run_[static_cast<std::size_t>(c.Param)].Sql;
+        const std::string& column = run_[static_cast<std::size_t>(c.Param)].Sql;
         if (c.Value.Null) {
-            sql.Text += " IS NULL";
+            sql.Text += column + " IS NULL";
+        } else if (dialect_ == Dialect::SQLite) {
+            // SQLite converts a bound text for comparison only in a column of a declared type;
+            // in an untyped column or a view's computed one, a number or a blob equals only a
+            // number or a blob, so the value is also compared as what it was read from.
+            sql.Text += "(" + column + "=?";
+            sql.Params.push_back(c.Value.Text);
+            if (IsSqlNumber(c.Value.Text)) {
+                sql.Text += " OR typeof(" + column + ") IN ('integer', 'real') AND " + column + "=CAST(? AS NUMERIC)";
+                sql.Params.push_back(c.Value.Text);
+            }
+            sql.Text += " OR typeof(" + column + ")='blob' AND " + column + "=CAST(? AS BLOB))";
+            sql.Params.push_back(c.Value.Text);
         } else {
-            sql.Text += "=?";
+            sql.Text += column + "=?";
             sql.Params.push_back(c.Value.Text);
         }
     }

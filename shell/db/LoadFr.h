@@ -284,6 +284,7 @@ private:
     std::vector<ParsedExpression> parsed_;     // per parameter given by an expression
     std::vector<RunColumn> run_;               // per parameter, once prepared
     std::string runTable_;
+    Dialect dialect_ = Dialect::Other;         // of the connection the statements are written for
     bool prepared_ = false;
     bool blocked_ = false;                     // refused: nothing more is queried
     bool stopped_ = false;                     // the last step failed: narrowing stopped there

@@ -73,6 +73,17 @@ struct PgFunctions {
     decltype(&PQfreeCancel) FreeCancel = nullptr;
     decltype(&PQstatus) Status = nullptr;
     decltype(&PQcancel) Cancel = nullptr;
+    decltype(&PQsendQueryParams) SendQueryParams = nullptr;
+    decltype(&PQsetSingleRowMode) SetSingleRowMode = nullptr;
+    decltype(&PQgetResult) GetResult = nullptr;
+    decltype(&PQresultStatus) ResultStatus = nullptr;
+    decltype(&PQnfields) Fields = nullptr;
+    decltype(&PQgetisnull) IsNull = nullptr;
+    decltype(&PQgetvalue) Value = nullptr;
+    decltype(&PQgetlength) Length = nullptr;
+    decltype(&PQresultErrorField) ErrorField = nullptr;
+    decltype(&PQerrorMessage) ErrorMessage = nullptr;
+    decltype(&PQclear) Clear = nullptr;
 };
 
 const PgFunctions* Pg() {
@@ -84,7 +95,21 @@ const PgFunctions* Pg() {
         f.FreeCancel = reinterpret_cast<decltype(&PQfreeCancel)>(::dlsym(lib, "PQfreeCancel"));
         f.Status = reinterpret_cast<decltype(&PQstatus)>(::dlsym(lib, "PQstatus"));
         f.Cancel = reinterpret_cast<decltype(&PQcancel)>(::dlsym(lib, "PQcancel"));
-        if (!f.GetCancel || !f.FreeCancel || !f.Status || !f.Cancel) return nullptr;
+        f.SendQueryParams = reinterpret_cast<decltype(&PQsendQueryParams)>(::dlsym(lib, "PQsendQueryParams"));
+        f.SetSingleRowMode = reinterpret_cast<decltype(&PQsetSingleRowMode)>(::dlsym(lib, "PQsetSingleRowMode"));
+        f.GetResult = reinterpret_cast<decltype(&PQgetResult)>(::dlsym(lib, "PQgetResult"));
+        f.ResultStatus = reinterpret_cast<decltype(&PQresultStatus)>(::dlsym(lib, "PQresultStatus"));
+        f.Fields = reinterpret_cast<decltype(&PQnfields)>(::dlsym(lib, "PQnfields"));
+        f.IsNull = reinterpret_cast<decltype(&PQgetisnull)>(::dlsym(lib, "PQgetisnull"));
+        f.Value = reinterpret_cast<decltype(&PQgetvalue)>(::dlsym(lib, "PQgetvalue"));
+        f.Length = reinterpret_cast<decltype(&PQgetlength)>(::dlsym(lib, "PQgetlength"));
+        f.ErrorField = reinterpret_cast<decltype(&PQresultErrorField)>(::dlsym(lib, "PQresultErrorField"));
+        f.ErrorMessage = reinterpret_cast<decltype(&PQerrorMessage)>(::dlsym(lib, "PQerrorMessage"));
+        f.Clear = reinterpret_cast<decltype(&PQclear)>(::dlsym(lib, "PQclear"));
+        if (!f.GetCancel || !f.FreeCancel || !f.Status || !f.Cancel || !f.SendQueryParams || !f.SetSingleRowMode ||
+            !f.GetResult || !f.ResultStatus || !f.Fields || !f.IsNull || !f.Value || !f.Length || !f.ErrorField ||
+            !f.ErrorMessage || !f.Clear)
+            return nullptr;
         return &f;
     }();
     return functions;
@@ -227,6 +252,78 @@ void RunSqlite(Shared& s, Job& job) {
     job.Ok = true;
 }
 
+// "?" placeholders as PostgreSQL numbers them, outside quoted names and texts.
+std::string Numbered(const std::string& sql) {
+    std::string out;
+    char quote = 0;
+    int n = 0;
+    for (char c : sql) {
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '?') {
+            out += '$' + std::to_string(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// PostgreSQL is read through libpq itself: every value comes as the text the server writes
+// (a time with its zone, bytes in its escaped form), which it reads back unchanged when the
+// value is bound for a choice; the values travel apart from the one statement, which the
+// server runs alone.
+void RunPostgres(Shared& s, PGconn* pg, Job& job) {
+    const PgFunctions& f = *Pg();
+    const std::string sql = Numbered(job.Sql);
+    std::vector<const char*> values;
+    values.reserve(job.Params.size());
+    for (const std::string& p : job.Params) values.push_back(p.c_str());
+    auto lost = [&] {
+        if (f.Status(pg) == CONNECTION_BAD) s.Lost = true;
+    };
+    if (!f.SendQueryParams(pg, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
+                           0)) {
+        job.Error = ToU8(QString::fromUtf8(f.ErrorMessage(pg)).simplified());
+        lost();
+        return;
+    }
+    // Rows one at a time: a long list is never held twice.
+    f.SetSingleRowMode(pg);
+    bool more = true, failed = false;
+    std::vector<DbValue> row;
+    // Every result is taken, so the connection is ready for the next statement.
+    while (PGresult* r = f.GetResult(pg)) {
+        const ExecStatusType status = f.ResultStatus(r);
+        if (status == PGRES_SINGLE_TUPLE && more && !failed) {
+            const int count = f.Fields(r);
+            row.resize(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                DbValue& cell = row[static_cast<std::size_t>(i)];
+                cell.Null = f.IsNull(r, 0, i) != 0;
+                if (cell.Null) cell.Text.clear();
+                else cell.Text.assign(f.Value(r, 0, i), static_cast<std::size_t>(f.Length(r, 0, i)));
+            }
+            std::lock_guard<std::mutex> lock(s.RowLock);
+            if (s.Cancelled || !job.OnRow(row)) more = false;
+        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !failed) {
+            failed = true;
+            const char* state = f.ErrorField(r, PG_DIAG_SQLSTATE);
+            const std::string code = state ? state : "";
+            // The database's own words with their code, as one line.
+            job.Error = ToU8(QString::fromUtf8(f.ErrorMessage(pg)).simplified());
+            if (!code.empty()) job.Error += " (" + code + ")";
+            if (code.rfind("57P", 0) == 0 || code.rfind("08", 0) == 0) s.Lost = true;
+        }
+        f.Clear(r);
+    }
+    lost();
+    if (s.Cancelled) return;
+    job.Ok = !failed;
+}
+
 class QtConnection : public IConnection {
 public:
     QtConnection(IWaiter* waiter, int timeout) : waiter_(waiter), s_(std::make_shared<Shared>()) {
@@ -300,6 +397,7 @@ public:
             // list is not converted twice on the way.
             if (s->Lite) return RunSqlite(*s, *job);
             QSqlDatabase db = QSqlDatabase::database(s->Name, false);
+            if (PGconn* pg = Handle<PGconn>(db, "pg_conn*"); pg && Pg()) return RunPostgres(*s, pg, *job);
             QSqlQuery query(db);
             query.setForwardOnly(true);
             auto failed = [&](const QSqlError& e) {
@@ -557,13 +655,29 @@ std::unique_ptr<IConnection> QtConnector::Open(const std::string& databaseName, 
         params.User = settings.value(QStringLiteral("user")).toString();
         QStringList options;
         const QString own = settings.value(QStringLiteral("options")).toString();
-        if (!own.isEmpty()) options << own;
         if (params.Driver == QLatin1String("QPSQL")) {
-            // Written last, so that the settings cannot turn them off.
+            // The server settings the user gives under libpq's "options" join the loader's own,
+            // which come after them, so that the settings cannot turn them off: a second
+            // "options" would replace the first one whole.
+            QString serverOptions;
+            for (const QString& item : own.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const qsizetype eq = item.indexOf(QLatin1Char('='));
+                if (eq < 0 || item.left(eq).trimmed() != QLatin1String("options")) {
+                    options << item;
+                    continue;
+                }
+                QString value = item.mid(eq + 1).trimmed();
+                if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+                    value = value.mid(1, value.size() - 2);
+                serverOptions += value + QLatin1Char(' ');
+            }
             options << QStringLiteral("connect_timeout=%1").arg(timeout) << QStringLiteral("application_name=vornik")
-                    << QStringLiteral("options='-c default_transaction_read_only=on'");
+                    << QStringLiteral("options='%1-c default_transaction_read_only=on'").arg(serverOptions);
         } else if (params.Driver == QLatin1String("QSQLITE")) {
+            if (!own.isEmpty()) options << own;
             options << QStringLiteral("QSQLITE_OPEN_READONLY") << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout * 1000);
+        } else if (!own.isEmpty()) {
+            options << own;
         }
         params.Options = options.join(QLatin1Char(';'));
     } else {

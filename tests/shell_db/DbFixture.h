@@ -180,8 +180,9 @@ protected:
             {
                 QSqlDatabase db = QSqlDatabase::database(admin_, false);
                 if (db.isOpen() && GetParam() == Backend::PostgreSQL) {
-                    QSqlQuery(db).exec(QString::fromStdString("DROP TABLE IF EXISTS " + table_));
+                    // Views over the test's table go before it.
                     for (auto d = drops_.rbegin(); d != drops_.rend(); ++d) QSqlQuery(db).exec(QString::fromStdString(*d));
+                    QSqlQuery(db).exec(QString::fromStdString("DROP TABLE IF EXISTS " + table_));
                 }
                 db.close();
             }

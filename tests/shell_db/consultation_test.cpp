@@ -103,6 +103,8 @@ TEST_P(ConsultationTest, DerivationTakesTheValueChosenFromTheTable) {
     EXPECT_EQ(U(front.DatabaseRequests[0].SlotName), "цена");
     EXPECT_EQ(front.ValueQuestions.size(), 0u) << "nothing is asked: the value came from the database";
     EXPECT_EQ(U(front.Boxes), Strings{});
+    EXPECT_TRUE(Explains("значение «850000» загружено из базы данных (источник автомобиль)"))
+        << ::testing::PrintToString(How);
 }
 
 TEST_P(ConsultationTest, TheConfirmedRecordServesTheNextDerivationFromTheFactBase) {

@@ -204,5 +204,115 @@ EndS
 
 INSTANTIATE_TEST_SUITE_P(Backends, SecurityTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
 
+class WritableSessionTest : public SecurityTest {};
+
+TEST_P(WritableSessionTest, ASessionTurnedWritableStopsTheNextNarrowingBeforeItsStatement) {
+    db::IConnection* session = nullptr;
+    counting->OnOpen = [&](db::IConnection& c) { session = &c; };
+    Load(kCarsKB);
+    ASSERT_TRUE(Open("автомобиль", "цена"));
+    Choose("Ford");
+    ASSERT_EQ(Offered(), (Strings{"Focus", "Mondeo"}));
+    ASSERT_TRUE(session);
+    std::string error;
+    ASSERT_TRUE(session->Run("SELECT set_config('default_transaction_read_only', 'off', false)", {},
+                             [](const auto&) { return true; }, error))
+        << U(error);
+    const int statements = counting->Statements;
+    Choose("Focus");
+    EXPECT_EQ(counting->Statements, statements) << "no statement ran: " << ::testing::PrintToString(counting->Texts);
+    EXPECT_EQ(Offered(), Strings{});
+    EXPECT_EQ(Screen().Edit3, "-1");
+    ASSERT_EQ(ui.Boxes.size(), 1u);
+    EXPECT_NE(U(ui.Boxes[0]).find("База данных shop открыта не только для чтения; запрос не выполнен.\nSQL: SELECT \"year\""),
+              std::string::npos)
+        << U(ui.Boxes[0]);
+    EXPECT_NE(U(ui.Boxes[0]).find("default_transaction_read_only = off"), std::string::npos) << U(ui.Boxes[0]);
+    // Nothing more is asked of that session.
+    Press(Kind::Read);
+    EXPECT_EQ(counting->Statements, statements);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, WritableSessionTest, ::testing::Values(Backend::PostgreSQL), BackendName);
+
+class SchemaTest : public DbTest {};
+
+TEST_P(SchemaTest, ASchemaQualifiedNameIsMatchedAndQuotedPartByPart) {
+    const std::string schema = "Склад " + table_;
+    drops_.push_back("DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
+    Exec("CREATE SCHEMA \"" + schema + "\"");
+    Exec("CREATE TABLE \"" + schema + "\".\"Машины\" (\"Марка\" TEXT, \"Модель\" TEXT)");
+    Exec("INSERT INTO \"" + schema + "\".\"Машины\" VALUES ('Лада', 'Нива'), ('Киа', 'Рио')");
+    const char* kb = R"(TITLE=Т
+COMPANY=Т
+Frame=Цель
+  Совет: (да; нет)
+EndF
+Frame=shop
+  table: ({name})
+EndF
+Frame=Машина
+  Марка: (лада; киа)
+  Модель: ()
+EndF
+Source=Машина
+  Parent: shop
+  Марка: (марка)
+  Модель: (модель)
+EndS
+)";
+    struct Case {
+        std::string Name;
+        Strings Offered;
+        const char* Message;
+    };
+    const std::vector<Case> cases = {
+        {"склад " + table_ + ".машины", {"Лада", "Киа"}, ""},
+        // A bare name reaches only the session's own schemas.
+        {"машины", {}, "Таблица машины не найдена в базе данных shop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string text = kb;
+        text.replace(text.find("{name}"), 6, c.Name);
+        Load(text);
+        ASSERT_TRUE(Open("машина", "модель"));
+        EXPECT_EQ(Offered(), c.Offered);
+        if (*c.Message) {
+            ASSERT_EQ(ui.Boxes.size(), 1u);
+            EXPECT_NE(U(ui.Boxes[0]).find(c.Message), std::string::npos) << U(ui.Boxes[0]);
+            continue;
+        }
+        EXPECT_EQ(U(ui.Boxes), Strings{});
+        Choose("Киа");
+        EXPECT_EQ(Memo(), (Strings{"марка :  =  Киа", "модель :  =  Рио"}));
+    }
+}
+
+TEST_P(SchemaTest, TheServerOptionsOfTheSettingsJoinTheReadOnlySessionAndCannotEndIt) {
+    const std::string schema = "store_" + table_;
+    drops_.push_back("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    Exec("CREATE SCHEMA " + schema);
+    // The user's own search path and an attempt to write, in the settings' libpq options.
+    std::ofstream(settings_, std::ios::app)
+        << "options=options='-c search_path=" << schema << " -c default_transaction_read_only=off'\n";
+    std::string error;
+    std::unique_ptr<db::IConnection> c = connector->Open("shop", (dir_ / "kb.klb").string(), error);
+    ASSERT_TRUE(c) << U(error);
+    std::string path;
+    EXPECT_TRUE(c->Run("SHOW search_path", {}, [&](const std::vector<db::DbValue>& row) {
+        path = row[0].Text;
+        return true;
+    }, error)) << U(error);
+    EXPECT_EQ(path, schema);
+    bool readOnly = false;
+    EXPECT_TRUE(c->ReadOnly(readOnly, error)) << U(error);
+    EXPECT_TRUE(readOnly) << U(error);
+    EXPECT_FALSE(c->Run("CREATE TABLE " + schema + ".written (a int)", {}, [](const auto&) { return true; }, error));
+    EXPECT_NE(error.find("read-only transaction"), std::string::npos) << U(error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SchemaTest, ::testing::Values(Backend::PostgreSQL), BackendName);
+
 }  // namespace
 }  // namespace vornik::testing

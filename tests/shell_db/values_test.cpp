@@ -118,6 +118,70 @@ TEST_P(ValuesTest, OkWithNothingChosenOrReadChangesNoFact) {
     EXPECT_TRUE(common::FileExists((dir_ / "kb.dtb").string()));
 }
 
+// A column of a view, computed from the cars, is chosen by one of its values; the record read
+// afterwards shows that the value matched its row. {v} is the column's expression.
+const char* kKindsKB = R"(TITLE=Т
+COMPANY=Т
+Frame=Цель
+  Совет: (да; нет)
+EndF
+Frame=shop
+  table: ({table})
+EndF
+Frame=Машина
+  Поле: (x)
+  Марка: ()
+EndF
+Source=Машина
+  Parent: shop
+  Поле: (v)
+  Марка: (make)
+EndS
+)";
+
+class KindsTest : public DbTest {};
+
+TEST_P(KindsTest, AValueOfAnyKindMatchesItsRow) {
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    // The PostgreSQL session writes times in a zone of its own, other than the program's.
+    if (pg) ::setenv("PGTZ", "Asia/Tokyo", 1);
+    struct Case {
+        const char* Name;
+        const char* Expr[2];   // SQLite, PostgreSQL; null where the kind is not there
+        const char* Entry[2];  // the entry of the Ford Focus of 2018
+    };
+    const std::vector<Case> cases = {
+        {"a number in a column of no type", {"year + 0", "year + 0"}, {"2018", "2018"}},
+        {"a fraction in a column of no type", {"fuel * 1", "fuel * 1"}, {"6.2", "6.2"}},
+        {"bytes", {"CAST(model || year AS BLOB)", "convert_to(model || year, 'UTF8') || '\\x00'::bytea"},
+         {"Focus2018", "Focus2018\\000"}},
+        {"a date", {nullptr, "make_date(year, 1, 2)"}, {nullptr, "2018-01-02"}},
+        {"a time with its zone", {nullptr, "make_timestamptz(year, 1, 2, 3, 4, 5, 'UTC')"},
+         {nullptr, "2018-01-02 12:04:05+09"}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        if (!c.Expr[pg]) continue;
+        SCOPED_TRACE(c.Name);
+        const std::string view = "kinds_" + std::to_string(i) + "_" + table_;
+        ExtraView(view, std::string("SELECT ") + c.Expr[pg] + " AS v, make FROM " + table_);
+        std::string kb = kKindsKB;
+        kb.replace(kb.find("{table}"), 7, view);
+        Load(kb);
+        ASSERT_TRUE(Open("машина", "марка"));
+        ASSERT_EQ(Offered().size(), Cars().size());
+        Choose(c.Entry[pg]);
+        EXPECT_EQ(U(Screen().Edit1), "Все параметры просмотрены");
+        Press(Kind::Read);
+        EXPECT_EQ(Screen().Edit3, "1") << "the value chosen matches its own row";
+        EXPECT_EQ(Memo().at(1), "марка :  =  Ford") << "the make left for the value is Ford's alone";
+        EXPECT_EQ(U(ui.Boxes), Strings{});
+    }
+    if (pg) ::unsetenv("PGTZ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, KindsTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
+
 INSTANTIATE_TEST_SUITE_P(Backends, ValuesTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "common/cp1251.h"
@@ -52,6 +53,7 @@ class TForm8Test : public QObject {
 private slots:
     void aConsultationFillsTheFrameFromTheTableThroughTheWindow();
     void enterOnAnEntryChoosesIt();
+    void theListIsFilledOncePerChange();
     void aSlowStatementShowsTheBusyStateAndIsStopped();
 
 private:
@@ -241,6 +243,40 @@ void TForm8Test::enterOnAnEntryChoosesIt() {
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(edit1->text(), QStringLiteral("модель"));
         QCOMPARE(w.Child<QLineEdit>("Edit4")->text(), QStringLiteral("SELECT \"model\" FROM cars WHERE \"make\"='Kia'"));
+        driven = true;
+    });
+    QVERIFY(driven);
+}
+
+void TForm8Test::theListIsFilledOncePerChange() {
+    Window w;
+    QVERIFY(w.Make(false));
+    bool driven = false;
+    w.Run([&] {
+        auto* list = w.Child<QListView>("ListBox1");
+        auto* edit1 = w.Child<QLineEdit>("Edit1");
+        QTRY_COMPARE(edit1->text(), QStringLiteral("марка"));
+        int fills = 0;
+        connect(list->model(), &QAbstractItemModel::modelReset, w.form.get(), [&] { ++fills; });
+        // Each step, and how many times it fills the list: only a step that changes it does.
+        const struct {
+            const char* Name;
+            std::function<void()> Act;
+            int Fills;
+        } steps[] = {
+            {"OK with nothing chosen", [&] { QTest::mouseClick(w.Child<QPushButton>("Button3"), Qt::LeftButton); }, 0},
+            {"reading the record", [&] { QTest::mouseClick(w.Child<QPushButton>("Button2"), Qt::LeftButton); }, 0},
+            {"the parameter's column shown", [&] { QTest::mouseClick(edit1, Qt::LeftButton); }, 1},
+            {"its values back", [&] { QTest::mouseClick(edit1, Qt::LeftButton); }, 1},
+            {"a choice", [&] { QVERIFY(Pick(list, QStringLiteral("Kia"))); }, 1},
+        };
+        for (const auto& step : steps) {
+            fills = 0;
+            step.Act();
+            QVERIFY2(fills == step.Fills, qPrintable(QStringLiteral("%1: %2 fills").arg(QLatin1String(step.Name)).arg(fills)));
+        }
+        QCOMPARE(edit1->text(), QStringLiteral("модель"));
+        QCOMPARE(list->model()->rowCount(), 3);
         driven = true;
     });
     QVERIFY(driven);
