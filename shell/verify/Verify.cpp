@@ -458,7 +458,7 @@ void Checker::CheckValue(int r, int item, const TSlot& slot, const std::string& 
         x.Frame = f;
         x.Slot = s;
     };
-    const char* what = condition ? "условии" : "заключении";
+    const std::string what = condition ? "условии"_cp : "заключении"_cp;
     switch (slot.SlotType) {
         case stSymbolic:
             if (rel == "<" || rel == ">") {
