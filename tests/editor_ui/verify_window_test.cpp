@@ -98,11 +98,16 @@ private slots:
         Trigger(w->F.Form1, "VerifyAction");
         const int row = RowOf(table(), QStringLiteral("правило 2"));
         QVERIFY(row >= 0);
+        QVERIFY(!st().Modified);
         DoubleClickRow(table(), row);
         QTRY_VERIFY(w->F.Form6->isVisible());
         QCOMPARE(st().CurrentRuleNumber, 2);
         QCOMPARE(Child<QLineEdit>(w->F.Form6, "Edit1")->text(), QStringLiteral("2"));
         QCOMPARE(Lines(w->F.Form6, "TextListBox1").join("|"), QStringLiteral("П.Я = x, 100"));
+        // The browser's edits are not marked one by one: the base counts as changed once it is
+        // open, as from the menu, so that leaving asks to save them.
+        QVERIFY(st().Modified);
+        QVERIFY(w->F.Form1->windowTitle().endsWith(QChar('*')));
     }
 
     void doubleClickOpensTheFrameInTheFrameEditor() {
@@ -119,6 +124,8 @@ private slots:
         QTRY_VERIFY(script.Done());
         QCOMPARE(title, QStringLiteral("Фрейм: П"));
         QCOMPARE(st().CurrentFrameIndex, 1);
+        QVERIFY(st().Modified);
+        QVERIFY(w->F.Form1->windowTitle().endsWith(QChar('*')));
     }
 
     // What is checked is the model as the next save would write it, not the file.
