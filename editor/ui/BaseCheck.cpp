@@ -131,6 +131,10 @@ TVerifyWindow::TVerifyWindow(EditorState& state, TForm6& form6, TForm3& form3, Q
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilters({QStringLiteral("SVG(*.svg)"), QStringLiteral("PNG(*.png)")});
         dialog.setDefaultSuffix(QStringLiteral("svg"));
+        // A name typed without an ending gets the one of the kind chosen.
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.png")) ? QStringLiteral("png") : QStringLiteral("svg"));
+        });
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         const QString path = dialog.selectedFiles().front();
         RunCommand(this, [&] { SaveGraph(path); });
