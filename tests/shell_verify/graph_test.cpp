@@ -30,7 +30,7 @@ TEST(Graph, CycleDrawnToSvgNamesItsRules) {
     const Result r = VerifyLines("t.klb", Lines(kCycle), nullptr, {});
     const std::string svg = DrawGraph(r.Graph, NodesToDraw(r, nullptr), "svg");
     ASSERT_TRUE(Has(svg, "<svg")) << svg.substr(0, 200);
-    for (const char* label : {"правило 1", "правило 2", "правило 3", "п.а", "п.б", "диагноз"})
+    for (const char* label : {"правило 1", "правило 2", "правило 3", "правило 4", "п.а", "п.б", "п.н", "диагноз"})
         EXPECT_TRUE(Has(svg, label)) << label;
     // The cycle's rules are drawn red, the rules off it are not.
     const auto& nodes = r.Graph.Nodes;
