@@ -76,6 +76,55 @@ void BM_VerifyFile(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifyFile)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// Rules with many conditions and one conclusion, the hardest case of the subsumed rules: half
+// the rules test ten slots "да", the others one to nine slots "нет" (many of these take each
+// other in), so that every part of a ten-condition rule has the size of some rule and none is one.
+std::string GenerateWide(int rules) {
+    const auto dir = std::filesystem::path(VORNIK_BENCH_DIR) / ("bench_verify_wide_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / ("base" + std::to_string(rules) + ".klb")).string();
+    std::ofstream out(path, std::ios::binary);
+    auto line = [&](const std::string& s) { out << s << "\r\n"; };
+    line("Frame=Цель"_cp);
+    line("  g: ()");
+    line("EndF");
+    line("Frame=Д"_cp);
+    for (int i = 0; i < kInputs; ++i) line("  a" + std::to_string(i) + " [?]: ("_cp + "да; нет)"_cp);
+    line("EndF");
+    for (int r = 0; r < rules; ++r) {
+        line("Rule " + std::to_string(r + 1));
+        const int conditions = r % 2 ? 10 : (r / 2) % 9 + 1;
+        const std::string value = conditions == 10 ? "да"_cp : "нет"_cp;
+        unsigned h = static_cast<unsigned>(r + 1) * 2654435761u;
+        for (int c = 0; c < conditions; ++c) {
+            h = h * 1103515245u + 12345u;
+            // Ten different slots: a tenth of the inputs each.
+            line("  EQ("_cp + "Д.a"_cp + std::to_string(c * (kInputs / 10) + static_cast<int>((h >> 8) % (kInputs / 10))) + "; " +
+                 value + ")");
+        }
+        line("Do");
+        line("  =(g; "_cp + "да) 100"_cp);
+        line("EndR");
+    }
+    return path;
+}
+
+void BM_VerifyWideRules(benchmark::State& state) {
+    const int rules = static_cast<int>(state.range(0));
+    const std::string path = GenerateWide(rules);
+    std::size_t findings = 0;
+    for (auto _ : state) {
+        const vornik::verify::Result r = vornik::verify::VerifyFile(path, {});
+        findings = r.Findings.size();
+        benchmark::DoNotOptimize(findings);
+    }
+    state.counters["rules"] = rules;
+    state.counters["findings"] = static_cast<double>(findings);
+    state.SetComplexityN(rules);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(BM_VerifyWideRules)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
 class NoClock : public common::Clock {
 public:
     common::DateTime Now() const override { return {}; }

@@ -29,6 +29,7 @@
 #include "editor/model/RuleEditing.h"
 #include "editor/model/Writer.h"
 #include "editor/ui/FrameEditor.h"
+#include "editor/ui/MainWindow.h"
 #include "editor/ui/RuleBrowser.h"
 #include "editor/widgets/Boxes.h"
 #include "shell/verify/Graph.h"
@@ -130,6 +131,10 @@ TVerifyWindow::TVerifyWindow(EditorState& state, TForm6& form6, TForm3& form3, Q
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilters({QStringLiteral("SVG(*.svg)"), QStringLiteral("PNG(*.png)")});
         dialog.setDefaultSuffix(QStringLiteral("svg"));
+        // A name typed without an ending gets the one of the kind chosen.
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.png")) ? QStringLiteral("png") : QStringLiteral("svg"));
+        });
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         const QString path = dialog.selectedFiles().front();
         RunCommand(this, [&] { SaveGraph(path); });
@@ -202,12 +207,19 @@ void TVerifyWindow::OpenFinding(int row) {
         Form6.raise();
         Form6.activateWindow();
         Form6.FormActivate();
+        // The rule browser's edits do not mark the base changed: opening it does, as from the menu.
+        Modified();
         return;
     }
     if (f.Frame.empty()) return;
     if (!ChooseFrame(st, FindFrame(st, f.Frame))) return;
     Form3.exec();
-    st.Modified = true;
+    Modified();
+}
+
+void TVerifyWindow::Modified() {
+    St.Modified = true;
+    if (auto* main = qobject_cast<TForm1*>(parentWidget())) main->UpdateTitle();
 }
 
 void TVerifyWindow::DrawGraph() {

@@ -53,6 +53,8 @@ protected:
 
 private:
     const vornik::verify::Finding* Selected() const;
+    // Marks the base changed and shows it in the main window's title.
+    void Modified();
 
     EditorState& St;
     TForm6& Form6;

@@ -30,7 +30,8 @@ int RunVerify(Terminal& term, const Options& o, const Environment& env) {
     if (o.GraphFile) {
         if (r.Rules > verify::kLargestDrawn)
             term.PrintError("В базе знаний больше "_cp + std::to_string(verify::kLargestDrawn) +
-                            " правил: нарисована часть графа вокруг первой находки"_cp);
+                            (r.Findings.empty() ? " правил: нарисована часть графа вокруг целей"_cp
+                                                : " правил: нарисована часть графа вокруг первой находки"_cp));
         try {
             verify::WriteGraph(r.Graph, verify::NodesToDraw(r, nullptr), graphName);
         } catch (const common::RunTimeError& e) {

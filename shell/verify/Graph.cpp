@@ -6,6 +6,7 @@
 #include <gvc.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,7 +29,10 @@ void Set(void* object, const char* name, const std::string& value) {
 
 }  // namespace
 
-std::vector<int> NodesAround(const DependencyGraph& g, const Finding& f, std::size_t limit) {
+namespace {
+
+// The seeds and what lies within two arrows of them, at most limit nodes, nearest first.
+std::vector<int> Around(const DependencyGraph& g, const std::function<bool(const GraphNode&)>& seed, std::size_t limit) {
     const int total = static_cast<int>(g.Nodes.size());
     std::vector<std::vector<int>> near(static_cast<std::size_t>(total));
     for (const GraphEdge& e : g.Edges) {
@@ -36,12 +40,8 @@ std::vector<int> NodesAround(const DependencyGraph& g, const Finding& f, std::si
         near[static_cast<std::size_t>(e.To)].push_back(e.From);
     }
     std::vector<int> depth(static_cast<std::size_t>(total), -1), out;
-    std::unordered_set<std::string> rules(f.Rules.begin(), f.Rules.end());
-    if (!f.Rule.empty()) rules.insert(f.Rule);
-    const std::string slot = f.Slot.empty() ? std::string() : (f.Frame.empty() ? f.Slot : f.Frame + "." + f.Slot);
     for (int v = 0; v < total; ++v) {
-        const GraphNode& n = g.Nodes[static_cast<std::size_t>(v)];
-        if ((n.IsRule && rules.count(n.Rule)) || (!n.IsRule && !slot.empty() && n.Label == slot)) {
+        if (seed(g.Nodes[static_cast<std::size_t>(v)])) {
             depth[static_cast<std::size_t>(v)] = 0;
             out.push_back(v);
         }
@@ -59,6 +59,21 @@ std::vector<int> NodesAround(const DependencyGraph& g, const Finding& f, std::si
     return out;
 }
 
+}  // namespace
+
+std::vector<int> NodesAround(const DependencyGraph& g, const Finding& f, std::size_t limit) {
+    std::unordered_set<std::string> rules(f.Rules.begin(), f.Rules.end());
+    if (!f.Rule.empty()) rules.insert(f.Rule);
+    const std::string slot = f.Slot.empty() ? std::string() : (f.Frame.empty() ? f.Slot : f.Frame + "." + f.Slot);
+    return Around(
+        g, [&](const GraphNode& n) { return (n.IsRule && rules.count(n.Rule)) || (!n.IsRule && !slot.empty() && n.Label == slot); },
+        limit);
+}
+
+std::vector<int> NodesAroundGoals(const DependencyGraph& g, std::size_t limit) {
+    return Around(g, [](const GraphNode& n) { return n.Goal; }, limit);
+}
+
 std::vector<int> NodesToDraw(const Result& r, const Finding* selected) {
     if (r.Rules <= kLargestDrawn) {
         std::vector<int> all(r.Graph.Nodes.size());
@@ -66,7 +81,7 @@ std::vector<int> NodesToDraw(const Result& r, const Finding* selected) {
         return all;
     }
     if (!selected && !r.Findings.empty()) selected = &r.Findings.front();
-    if (!selected) return {};
+    if (!selected) return NodesAroundGoals(r.Graph);
     return NodesAround(r.Graph, *selected);
 }
 

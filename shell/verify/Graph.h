@@ -18,8 +18,11 @@ inline constexpr int kLargestDrawn = 2000;
 // most limit nodes, nearest first.
 std::vector<int> NodesAround(const DependencyGraph& g, const Finding& f, std::size_t limit = 400);
 
+// The same around the goal slots.
+std::vector<int> NodesAroundGoals(const DependencyGraph& g, std::size_t limit = 400);
+
 // What to draw: every node of a base of at most kLargestDrawn rules, else the part around the
-// selected finding (the first finding when none is selected; nothing when there is none).
+// selected finding (the first finding when none is selected; the goals when there is none).
 std::vector<int> NodesToDraw(const Result& r, const Finding* selected);
 
 // The nodes drawn in "svg" or "png". Raises the run-time error when Graphviz fails.

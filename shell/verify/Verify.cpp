@@ -458,7 +458,7 @@ void Checker::CheckValue(int r, int item, const TSlot& slot, const std::string& 
         x.Frame = f;
         x.Slot = s;
     };
-    const char* what = condition ? "условии" : "заключении";
+    const std::string what = condition ? "условии"_cp : "заключении"_cp;
     switch (slot.SlotType) {
         case stSymbolic:
             if (rel == "<" || rel == ">") {
@@ -862,19 +862,34 @@ void Checker::CheckRepeats() {
     const int n = kb_.Rules.Count();
     // Same conditions and conclusions; and, for conflicts, same conditions alone.
     std::unordered_map<std::uint64_t, int> whole, byConditions;
-    // Per set of conclusions: how many rules have it and the fewest conditions among them.
-    std::unordered_map<std::uint64_t, std::pair<int, std::size_t>> conclusionsCount;
+    // Per set of conclusions: how many rules have it, the fewest conditions among them, and
+    // which numbers of conditions they have (bit i: i conditions; bit 63: 63 or more).
+    struct Sharing {
+        int Rules = 0;
+        std::size_t Fewest = 0;
+        std::uint64_t Sizes = 0;
+    };
+    auto sizeBit = [](std::size_t size) { return std::uint64_t{1} << std::min<std::size_t>(size, 63); };
+    std::unordered_map<std::uint64_t, Sharing> conclusionsCount;
     whole.reserve(static_cast<std::size_t>(n));
     byConditions.reserve(static_cast<std::size_t>(n));
     conclusionsCount.reserve(static_cast<std::size_t>(n));
     std::vector<bool> told(static_cast<std::size_t>(n), false);
+    // The signatures of whole rules also as bits of a table small enough for the cache, so that
+    // the many parts of a rule's conditions that are no rule are mostly told by one bit.
+    int filterBits = 10;
+    while (filterBits < 40 && (std::size_t{1} << filterBits) < static_cast<std::size_t>(n) * 16) ++filterBits;
+    std::vector<std::uint64_t> filter((std::size_t{1} << filterBits) / 64, 0);
+    auto filterBit = [&](std::uint64_t w) { return static_cast<std::size_t>(w >> (64 - filterBits)); };
     for (int r = 0; r < n; ++r) {
         const RuleFacts& a = facts_[static_cast<std::size_t>(r)];
         if (a.Conditions.empty()) continue;
-        auto [cc, first] = conclusionsCount.try_emplace(a.ConclusionsHash, 0, a.Conditions.size());
-        ++cc->second.first;
-        cc->second.second = std::min(cc->second.second, a.Conditions.size());
+        auto [cc, first] = conclusionsCount.try_emplace(a.ConclusionsHash, Sharing{0, a.Conditions.size(), 0});
+        ++cc->second.Rules;
+        cc->second.Fewest = std::min(cc->second.Fewest, a.Conditions.size());
+        cc->second.Sizes |= sizeBit(a.Conditions.size());
         const std::uint64_t w = Mix(a.ConditionsHash ^ Mix(a.ConclusionsHash));
+        filter[filterBit(w) / 64] |= std::uint64_t{1} << (filterBit(w) % 64);
         auto [it, made] = whole.try_emplace(w, r);
         if (!made) {
             const RuleFacts& b = facts_[static_cast<std::size_t>(it->second)];
@@ -928,12 +943,13 @@ void Checker::CheckRepeats() {
         const std::size_t k = a.Conditions.size();
         if (k < 2 || told[static_cast<std::size_t>(r)]) continue;
         // Only a rule with the same conclusions and fewer conditions can take this one in.
-        const auto& [sharing, fewest] = conclusionsCount[a.ConclusionsHash];
-        if (sharing < 2 || fewest >= k) continue;
+        const Sharing& sharing = conclusionsCount[a.ConclusionsHash];
+        if (sharing.Rules < 2 || sharing.Fewest >= k) continue;
         auto tryPart = [&](std::uint64_t sum, std::uint64_t mask, bool all) -> bool {
             auto it = byConditions.end();
             (void)it;
             const std::uint64_t w = Mix(sum ^ Mix(a.ConclusionsHash));
+            if (!((filter[filterBit(w) / 64] >> (filterBit(w) % 64)) & 1u)) return false;
             auto found = whole.find(w);
             if (found == whole.end() || found->second == r) return false;
             const RuleFacts& b = facts_[static_cast<std::size_t>(found->second)];
@@ -960,9 +976,11 @@ void Checker::CheckRepeats() {
             for (std::uint64_t mask = 1; mask + 1 < (std::uint64_t{1} << k) && !done; ++mask) {
                 const int low = std::countr_zero(mask);
                 sums[mask] = sums[mask & (mask - 1)] + a.Conditions[static_cast<std::size_t>(low)].Hash;
-                done = tryPart(sums[mask], mask, false);
+                // A part is looked up only when a rule of these conclusions has that many conditions.
+                if (sharing.Sizes & sizeBit(static_cast<std::size_t>(std::popcount(mask))))
+                    done = tryPart(sums[mask], mask, false);
             }
-        } else {
+        } else if (sharing.Sizes & sizeBit(k - 1)) {
             for (std::size_t i = 0; i < k; ++i)
                 if (tryPart(a.ConditionsHash - a.Conditions[i].Hash, ~(std::uint64_t{1} << i), false)) break;
         }

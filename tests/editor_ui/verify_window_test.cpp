@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The knowledge base check in the editor: F7 opens its window over what the editor would save,
 // the table shows each finding, a double click opens its rule or frame, the graph is drawn.
+#include <QComboBox>
+#include <QFileDialog>
 #include <QGraphicsView>
 #include <QHeaderView>
 #include <QLabel>
@@ -98,11 +100,16 @@ private slots:
         Trigger(w->F.Form1, "VerifyAction");
         const int row = RowOf(table(), QStringLiteral("правило 2"));
         QVERIFY(row >= 0);
+        QVERIFY(!st().Modified);
         DoubleClickRow(table(), row);
         QTRY_VERIFY(w->F.Form6->isVisible());
         QCOMPARE(st().CurrentRuleNumber, 2);
         QCOMPARE(Child<QLineEdit>(w->F.Form6, "Edit1")->text(), QStringLiteral("2"));
         QCOMPARE(Lines(w->F.Form6, "TextListBox1").join("|"), QStringLiteral("П.Я = x, 100"));
+        // The browser's edits are not marked one by one: the base counts as changed once it is
+        // open, as from the menu, so that leaving asks to save them.
+        QVERIFY(st().Modified);
+        QVERIFY(w->F.Form1->windowTitle().endsWith(QChar('*')));
     }
 
     void doubleClickOpensTheFrameInTheFrameEditor() {
@@ -119,6 +126,8 @@ private slots:
         QTRY_VERIFY(script.Done());
         QCOMPARE(title, QStringLiteral("Фрейм: П"));
         QCOMPARE(st().CurrentFrameIndex, 1);
+        QVERIFY(st().Modified);
+        QVERIFY(w->F.Form1->windowTitle().endsWith(QChar('*')));
     }
 
     // What is checked is the model as the next save would write it, not the file.
@@ -160,6 +169,36 @@ private slots:
         const QString out = dir.filePath(QStringLiteral("graph.svg"));
         window()->SaveGraph(out);
         QVERIFY(FileBytes(out).contains("<svg"));
+    }
+
+    // The save dialog writes the kind of picture its chosen filter names, also when the name is
+    // typed without an ending.
+    void graphSavedInTheKindTheDialogChose() {
+        Trigger(w->F.Form1, "VerifyAction");
+        Click(window(), "GraphButton");
+        struct Row {
+            const char* Filter;
+            const char* Name;
+            const char* Written;
+            QByteArray Start;
+        };
+        for (const Row& row : {Row{"PNG(*.png)", "picture", "picture.png", QByteArray("\x89PNG")},
+                               Row{"SVG(*.svg)", "drawing", "drawing.svg", QByteArray("<?xml")}}) {
+            ModalScript script;
+            script.Then([&](QWidget* d) {
+                auto* dialog = static_cast<QFileDialog*>(d);
+                QCOMPARE(dialog->objectName(), QStringLiteral("SaveGraphDialog"));
+                // Chosen in the list of kinds as a user does (SVG comes first).
+                auto* kinds = dialog->findChild<QComboBox*>("fileTypeCombo");
+                if (kinds->currentText() != QString::fromLatin1(row.Filter)) QTest::keyClick(kinds, Qt::Key_Down);
+                QCOMPARE(dialog->selectedNameFilter(), QString::fromLatin1(row.Filter));
+                dialog->findChild<QLineEdit*>("fileNameEdit")->setText(dir.filePath(QString::fromLatin1(row.Name)));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            Click(window(), "SaveGraphButton");
+            QTRY_VERIFY(script.Done());
+            QVERIFY2(FileBytes(dir.filePath(QString::fromLatin1(row.Written))).startsWith(row.Start), row.Written);
+        }
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include "common/cp1251.h"
 #include "shell/console/Console.h"
+#include "shell/verify/Graph.h"
 #include "tests/support/TempFolder.h"
 #include "tests/shell_verify/VerifyTestSupport.h"
 
@@ -116,6 +117,33 @@ TEST_F(VerifyCommandTest, GraphWrittenAsSvgOrPng) {
         std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         if (name.ends_with(".svg")) EXPECT_NE(bytes.find("правило 1"), std::string::npos) << name;
         else EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    }
+}
+
+// A base too large to draw whole: the part drawn, and what it is drawn around, said on stderr.
+TEST_F(VerifyCommandTest, LargeBaseGraphSaysWhatItIsDrawnAround) {
+    for (const bool fault : {false, true}) {
+        std::vector<std::string> lines = Lines({"Frame=Цель", "  Диагноз: ()", "EndF", "Frame=П"});
+        const int n = verify::kLargestDrawn + 1;
+        for (int i = 0; i <= n; ++i) lines.push_back("  s" + std::to_string(i) + " [?]: ()");
+        lines.push_back("EndF");
+        for (int i = 1; i <= n; ++i) {
+            lines.push_back("Rule " + std::to_string(i));
+            lines.push_back("  EQ(" + verify::testing::C("П") + ".s" + std::to_string(fault && i == 1 ? n + 5 : i) + "; x)");
+            lines.push_back("Do");
+            lines.push_back(i == n ? verify::testing::C("  =(Диагноз; да) 100")
+                                   : "  =(" + verify::testing::C("П") + ".s" + std::to_string(i + 1) + "; x) 100");
+            lines.push_back("EndR");
+        }
+        const std::string kb = dir.WriteLines("large.klb", lines);
+        const Outcome r = Vornik({"--verify", kb, "--graph", dir / "large.svg"});
+        EXPECT_EQ(r.Code, fault ? kExitFailed : kExitDone) << r.Out;
+        EXPECT_EQ(r.Err, fault ? "В базе знаний больше 2000 правил: нарисована часть графа вокруг первой находки\n"
+                               : "В базе знаний больше 2000 правил: нарисована часть графа вокруг целей\n");
+        std::ifstream f(dir / "large.svg", std::ios::binary);
+        const std::string svg((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_NE(svg.find(fault ? "правило 1<" : "цель.диагноз"), std::string::npos) << fault;
+        EXPECT_EQ(svg.find("правило 1500<"), std::string::npos) << fault;
     }
 }
 

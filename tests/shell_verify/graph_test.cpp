@@ -30,7 +30,7 @@ TEST(Graph, CycleDrawnToSvgNamesItsRules) {
     const Result r = VerifyLines("t.klb", Lines(kCycle), nullptr, {});
     const std::string svg = DrawGraph(r.Graph, NodesToDraw(r, nullptr), "svg");
     ASSERT_TRUE(Has(svg, "<svg")) << svg.substr(0, 200);
-    for (const char* label : {"правило 1", "правило 2", "правило 3", "п.а", "п.б", "диагноз"})
+    for (const char* label : {"правило 1", "правило 2", "правило 3", "правило 4", "п.а", "п.б", "п.н", "диагноз"})
         EXPECT_TRUE(Has(svg, label)) << label;
     // The cycle's rules are drawn red, the rules off it are not.
     const auto& nodes = r.Graph.Nodes;
@@ -52,8 +52,8 @@ TEST(Graph, PngIsAPicture) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
-TEST(Graph, LargeBaseIsDrawnAroundTheFinding) {
-    // kLargestDrawn + 1 rules in a chain, and one fault in the middle.
+// kLargestDrawn + 1 rules in a chain to the goal, with a fault in rule 1000 or none.
+std::vector<std::string> LargeChain(bool fault) {
     std::vector<std::string> lines = Lines({"Frame=Цель", "  Диагноз: ()", "EndF", "Frame=П"});
     const int n = kLargestDrawn + 1;
     for (int i = 0; i <= n; ++i) lines.push_back("  s" + std::to_string(i) + " [?]: ()");
@@ -61,12 +61,29 @@ TEST(Graph, LargeBaseIsDrawnAroundTheFinding) {
     for (int i = 1; i <= n; ++i) {
         lines.push_back("Rule " + std::to_string(i));
         lines.push_back("  EQ(" + testing::C("П") + ".s" + std::to_string(i) + "; x)");
-        if (i == 1000) lines.push_back("  EQ(" + testing::C("П") + ".missing; x)");
+        if (fault && i == 1000) lines.push_back("  EQ(" + testing::C("П") + ".missing; x)");
         lines.push_back("Do");
         lines.push_back(i == n ? testing::C("  =(Диагноз; да) 100") : "  =(" + testing::C("П") + ".s" + std::to_string(i + 1) + "; x) 100");
         lines.push_back("EndR");
     }
-    const Result r = VerifyLines("t.klb", lines, nullptr, {});
+    return lines;
+}
+
+// Without a finding to draw around, the part around the goals is drawn.
+TEST(Graph, LargeBaseWithoutFindingsIsDrawnAroundTheGoals) {
+    const Result r = VerifyLines("t.klb", LargeChain(false), nullptr, {});
+    ASSERT_TRUE(r.Findings.empty()) << Shown(r);
+    const std::vector<int> part = NodesToDraw(r, nullptr);
+    ASSERT_FALSE(part.empty());
+    EXPECT_LT(part.size(), 20u);
+    const std::string svg = DrawGraph(r.Graph, part, "svg");
+    EXPECT_TRUE(Has(svg, "цель.диагноз"));
+    EXPECT_TRUE(Has(svg, "правило 2001"));
+    EXPECT_FALSE(Has(svg, "правило 5<"));
+}
+
+TEST(Graph, LargeBaseIsDrawnAroundTheFinding) {
+    const Result r = VerifyLines("t.klb", LargeChain(true), nullptr, {});
     ASSERT_EQ(r.Findings.size(), 1u) << Shown(r);
     const std::vector<int> part = NodesToDraw(r, &r.Findings[0]);
     ASSERT_FALSE(part.empty());
