@@ -103,9 +103,10 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.vornik"));
     QApplication::setWindowIcon(vornik::ui::ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
-    vornik::ui::InstallQtTranslations(app);
-    // After QApplication, which sets the C locale from the environment itself.
+    // After QApplication, which sets the C locale from the environment itself, and before Qt's
+    // default locale becomes Russian with its texts.
     const common::Locale locale = vornik::app::LocaleFromEnvironment(vornik::db::SystemDecimalPoint());
+    vornik::ui::InstallQtTranslations(app);
     common::SystemClock clock;
     vornik::app::DesktopOpener opener;
     vornik::ui::TDesktopShell shell(clock, locale, opener);

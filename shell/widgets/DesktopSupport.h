@@ -16,7 +16,9 @@ class QWidget;
 namespace vornik::ui {
 
 // Loads Qt's Russian translations ("qtbase" from Qt's translations folder) into the
-// application; false when they are not installed (Qt's texts then stay English).
+// application, with the file dialogs' kinds of files that Debian's lacks, and makes Russian Qt's
+// default locale (so anything read from the default locale is read before); false when the
+// translations are not installed (Qt's texts then stay English).
 bool InstallQtTranslations(QCoreApplication& app);
 
 // The shell's settings: organisation "Vornik", application "vornik".

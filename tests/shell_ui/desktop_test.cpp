@@ -19,6 +19,7 @@
 #include <QVideoWidget>
 #include <QRegularExpression>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
@@ -132,6 +133,12 @@ void DesktopTest::standardDialogsSpeakRussian() {
     for (const QString& text : {lookIn->text(), fileType->text(), box->button(QDialogButtonBox::Cancel)->text()})
         QVERIFY2(text.contains(cyrillic), qPrintable(text));
     QVERIFY(lookIn->text() != QStringLiteral("Look in:"));
+    // The file list's kinds of files: "Папка", not "Folder", and a knowledge base's kind (text)
+    // in Russian too.
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), QStringLiteral("Папка"));
+    QCOMPARE(QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment(), QStringLiteral("Папка"));
+    QVERIFY2(QMimeDatabase().mimeTypeForFile(s.Write(QStringLiteral("kind.klb"), kOneGoal)).comment().contains(cyrillic),
+             qPrintable(QMimeDatabase().mimeTypeForFile(s.Path(QStringLiteral("kind.klb"))).comment()));
     // The caption of a standard save dialog, and a message box's own buttons.
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Сохранить как"));
     QMessageBox m(QMessageBox::Question, QStringLiteral("Vornik"), QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No);
