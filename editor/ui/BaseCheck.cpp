@@ -237,8 +237,8 @@ void TVerifyWindow::SaveGraph(const QString& path) {
 void TVerifyWindow::Zoom(double factor) { GraphView->scale(factor, factor); }
 
 void TVerifyWindow::showEvent(QShowEvent* e) {
-    // The first time, over the middle of the main window.
-    if (!placed_ && parentWidget()) {
+    // The first time, over the middle of the main window, unless a place was kept from a run before.
+    if (!placed_ && !testAttribute(Qt::WA_Moved) && parentWidget()) {
         placed_ = true;
         const QRect p = parentWidget()->frameGeometry();
         move(p.center() - QPoint(width() / 2, height() / 2));

@@ -11,6 +11,7 @@
 #include "editor/ui/TextArea.h"
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QSplitter>
 #include <QTextBrowser>
 
 #include "UiTestSupport.h"
@@ -18,6 +19,7 @@
 #include "editor/lingvar/MembershipEditor.h"
 #include "editor/model/Model.h"
 #include "editor/ui/AboutBox.h"
+#include "editor/ui/BaseCheck.h"
 #include "editor/ui/BaseAttributes.h"
 #include "editor/ui/ConditionBuilder.h"
 #include "editor/ui/FrameChooser.h"
@@ -282,6 +284,7 @@ private slots:
         QTest::newRow("about") << "N17" << "Form11";
         QTest::newRow("help") << "N18" << "HelpWindow";
         QTest::newRow("membership functions") << "Fuzzy" << "Fuzzy";
+        QTest::newRow("verification") << "VerifyAction" << "VerifyWindow";
     }
     void escapeClosesTheViewingWindows() {
         QFETCH(QString, command);
@@ -440,6 +443,36 @@ private slots:
         QTRY_COMPARE(main()->geometry(), mainPlace);
         w->F.Form6->show();
         QTRY_COMPARE(w->F.Form6->geometry(), browserPlace);
+    }
+
+    void verificationWindowKeepsItsPlaceAndSplitter() {
+        const QString klb = dir->filePath(QStringLiteral("diagnosis.klb"));
+        QVERIFY(QFile::copy(VORNIK_SOURCE_DIR "/examples/diagnosis.klb", klb));
+        QVERIFY(QFile::copy(VORNIK_SOURCE_DIR "/examples/diagnosis.lvd", dir->filePath(QStringLiteral("diagnosis.lvd"))));
+        main()->OpenFile(klb);
+        Trigger(main(), "VerifyAction");
+        QWidget* check = w->F.VerifyWindow;
+        Click(check, "GraphButton");  // the findings above, the graph below
+        check->setGeometry(QRect(60, 70, 600, 420));
+        const QRect place = check->geometry();
+        auto* splitter = Child<QSplitter>(check, "Splitter");
+        const QList<int> before = splitter->sizes();
+        splitter->setSizes({before.value(0) + 60, before.value(1) - 60});
+        const QList<int> sizes = splitter->sizes();
+        QVERIFY2(sizes.value(0) > before.value(0), "the user's own division");
+        check->close();
+        main()->close();
+        Restart();
+        Show(main());
+        main()->OpenFile(klb);
+        Trigger(main(), "VerifyAction");
+        check = w->F.VerifyWindow;
+        QTRY_COMPARE(check->geometry(), place);
+        Click(check, "GraphButton");
+        // Within the few pixels of handing the room out again to panes of the same size.
+        splitter = Child<QSplitter>(check, "Splitter");
+        QTRY_VERIFY2(std::abs(splitter->sizes().value(0) - sizes.value(0)) <= 3,
+                     qPrintable(QStringLiteral("%1 for %2").arg(splitter->sizes().value(0)).arg(sizes.value(0))));
     }
 
     void windowsFitTheScreen() {
