@@ -1,15 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The vornik program run as a process: its command line (the desktop's own options, and the
 // terminal front end's handed over unchanged), a missing display, and SIGTERM while a box is
-// open, offscreen.
+// open, offscreen. The ending signals during a question run the desktop program's own start
+// in this test executable (started with --desktop), with a step that starts the search and
+// answers the first question, then says that the second one is open.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <csignal>
+#include <cstdio>
+
+#include "common/cp1251.h"
+#include "shell/ui/Desktop.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/Program.h"
 
 namespace {
+
+// One goal that needs two answers, П.А and then П.В.
+const char kTwoQuestions[] =
+    "Frame=Цель\r\n  Parent:\r\n  Г: ()\r\nEndF\r\nFrame=П\r\n  Parent:\r\n  А: (да; нет)\r\n  В: (x; y)\r\nEndF\r\n"
+    "Rule 1\r\n  EQ(П.А; да)\r\n  EQ(П.В; x)\r\nDo\r\n  =(Цель.Г; итог) 100\r\nEndR\r\n";
+
+// What the started desktop program does before it waits: the search, "да" to the first
+// question, and a line on the standard output when the second question is open.
+void Scenario(vornik::ui::TDesktopShell& shell) {
+    QWidget* form1 = shell.UI.Form1;
+    QTimer::singleShot(0, form1, [form1] { form1->findChild<QToolButton*>(QStringLiteral("SpeedButton3"))->click(); });
+    auto* poll = new QTimer(form1);
+    auto* asked = new int(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, asked] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != QStringLiteral("Form4") || !box->isVisible()) return;
+        if (++*asked == 1) {
+            box->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(0);
+            box->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            return;
+        }
+        std::printf("asked %d\n", *asked);
+        std::fflush(stdout);
+        poll->stop();
+        delete asked;
+    });
+    poll->start(10);
+}
 
 struct Run {
     int code = -1;
@@ -70,6 +110,8 @@ private slots:
     void commandLine();
     void noDisplay();
     void sigtermWhileABoxIsOpen();
+    void aSignalDuringAQuestionEndsAndWritesTheFacts_data();
+    void aSignalDuringAQuestionEndsAndWritesTheFacts();
 };
 
 void ProgramTest::commandLine_data() {
@@ -118,7 +160,8 @@ void ProgramTest::noDisplay() {
         const char* name;
         const char* display;  // nullptr: unset
     };
-    for (const Case& c : {Case{"no display named", nullptr}, Case{"a display that is not there", ":93"}}) {
+    // No X server has that number here.
+    for (const Case& c : {Case{"no display named", nullptr}, Case{"a display that is not there", ":1987"}}) {
         QProcessEnvironment env = Environment(home);
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -159,5 +202,47 @@ void ProgramTest::sigtermWhileABoxIsOpen() {
     QVERIFY(QFile::exists(home.filePath(QStringLiteral("Vornik/vornik.conf"))));
 }
 
-QTEST_MAIN(ProgramTest)
+void ProgramTest::aSignalDuringAQuestionEndsAndWritesTheFacts_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void ProgramTest::aSignalDuringAQuestionEndsAndWritesTheFacts() {
+    QFETCH(int, signal);
+    QTemporaryDir home;
+    const QString klb = Write(home, QStringLiteral("two.klb"), QByteArray::fromStdString(common::Utf8ToCp1251Lossy(kTwoQuestions)));
+    QProcess p;
+    p.setProcessEnvironment(Environment(home));
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--desktop"), klb});
+    QVERIFY(p.waitForStarted());
+    QByteArray said;
+    while (!said.contains('\n')) {
+        QVERIFY2(p.waitForReadyRead(30000), qPrintable(QStringLiteral("the second question never came: ") +
+                                                        QString::fromUtf8(p.readAllStandardError())));
+        said += p.readAllStandardOutput();
+    }
+    QCOMPARE(said, QByteArray("asked 2\n"));
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    QVERIFY2(p.waitForFinished(20000), "the signal ends the program while the question is open");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    // The first answer is in the fact file; the question left open gave none.
+    QFile facts(home.filePath(QStringLiteral("two.dtb")));
+    QVERIFY(facts.open(QIODevice::ReadOnly));
+    const QString text = QString::fromStdString(common::Cp1251ToUtf8(facts.readAll().toStdString()));
+    QVERIFY2(text.contains(QStringLiteral("а:(да)")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("в:(")), qPrintable(text));
+}
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && qstrcmp(argv[1], "--desktop") == 0) {
+        argv[1] = argv[0];
+        return vornik::ui::RunDesktop(argc - 1, argv + 1, Scenario);
+    }
+    QCoreApplication app(argc, argv);
+    ProgramTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "program_test.moc"
