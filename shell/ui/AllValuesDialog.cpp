@@ -2,6 +2,7 @@
 #include "shell/ui/AllValuesDialog.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -83,6 +84,15 @@ void TForm7::Edit1Exit() {
     } else {
         Button1->setEnabled(true);
     }
+}
+
+void TForm7::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && Button1->isEnabled()) {
+        Button1->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TForm7::eventFilter(QObject* watched, QEvent* event) {

@@ -236,22 +236,32 @@ void DesktopTest::enterAndEscapeInTheValueDialog() {
     });
     a = f->Ask(MenuQuestion());
     QCOMPARE(a.Result, DialogResult::Cancel);
-    // A typed number: "OK" is no default button, so Enter in the field does nothing; after a
-    // refused character and its correction, Enter on "OK" reached by the keyboard presses it.
+    // A typed number: "OK" stays no default button, yet Enter in the empty field does nothing,
+    // and after a refused character and its correction Enter in the field presses "OK".
     script.Then([f](QWidget*) {
+        QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Return);
+        QVERIFY(f->isVisible());
         TMessageBox::AnswerNext(1);
         Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral("12a"));
         QCOMPARE(TMessageBox::History().size(), 1);  // "Ошибка: неверный символ"
         QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Backspace);
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isDefault());
         QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Return);
-        QVERIFY(f->isVisible());
+    });
+    a = f->Ask(NumberQuestion());
+    QVERIFY(script.Finished());
+    QCOMPARE(a.Result, DialogResult::Ok);
+    QCOMPARE(ToQt(a.Typed), QStringLiteral("12"));
+    // Enter on "OK" reached by the keyboard presses it too.
+    script.Then([f](QWidget*) {
+        Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral("7"));
         Child<QPushButton>(f, "Button1")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(Child<QPushButton>(f, "Button1"), Qt::Key_Enter);
     });
     a = f->Ask(NumberQuestion());
     QVERIFY(script.Finished());
     QCOMPARE(a.Result, DialogResult::Ok);
-    QCOMPARE(ToQt(a.Typed), QStringLiteral("12"));
+    QCOMPARE(ToQt(a.Typed), QStringLiteral("7"));
     // Tab goes from the answer to "OK", "Комментарий", "Отмена", "Прервать" in that order.
     script.Then([f](QWidget*) {
         Activate(f);
@@ -289,7 +299,8 @@ void DesktopTest::enterAndEscapeInTheAllValuesDialog() {
     QVERIFY(first.Confirmed);
     QCOMPARE(ToQt(first.CertaintyText), QStringLiteral("75"));
     // 40 is refused when the field is left, and "OK" is then disabled and no longer the
-    // default: Enter does nothing, even after 75; "OK" reached by the keyboard confirms.
+    // default: Enter does nothing; after 75 "OK" is enabled again, and Enter in the field
+    // presses it although it is not the default.
     script.Then([f](QWidget*) {
         Activate(f);
         Child<QLineEdit>(f, "Edit1")->clear();
@@ -301,15 +312,31 @@ void DesktopTest::enterAndEscapeInTheAllValuesDialog() {
         QTest::keyClick(Child<QListWidget>(f, "ListBox1"), Qt::Key_Return);
         QVERIFY(f->isVisible());
         Child<QLineEdit>(f, "Edit1")->setFocus();
-        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("75"));
         QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Return);
         QVERIFY(f->isVisible());
-        Child<QPushButton>(f, "Button1")->setFocus();
-        QTest::keyClick(Child<QPushButton>(f, "Button1"), Qt::Key_Return);
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("75"));
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isDefault());
+        QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Return);
     });
     AllValuesAnswer a = f->Ask(q);
     QVERIFY(a.Confirmed);
     QCOMPARE(ToQt(a.CertaintyText), QStringLiteral("75"));
+    // "OK" reached by the keyboard after a refusal confirms as well.
+    script.Then([f](QWidget*) {
+        Activate(f);
+        Child<QLineEdit>(f, "Edit1")->clear();
+        Child<QLineEdit>(f, "Edit1")->setFocus();
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("30"));
+        QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Tab);
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isEnabled());
+        Child<QLineEdit>(f, "Edit1")->setFocus();
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("90"));
+        Child<QPushButton>(f, "Button1")->setFocus();
+        QTest::keyClick(Child<QPushButton>(f, "Button1"), Qt::Key_Return);
+    });
+    a = f->Ask(q);
+    QVERIFY(a.Confirmed);
+    QCOMPARE(ToQt(a.CertaintyText), QStringLiteral("90"));
     script.Then([f](QWidget*) { QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Escape); });
     a = f->Ask(q);
     QVERIFY(script.Finished());
