@@ -33,7 +33,7 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
                    "Label2", 20, 325, 735, 20);
     Label2->setFont(labels);
     Edit1 = Place(new QLineEdit(QStringLiteral("100"), this), "Edit1", 20, 364, 188, 24);
-    Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), 532, 433, 92, 31, false);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("&OK"), 532, 433, 92, 31, false);
     Button2 = MakeButton(this, "Button2", QStringLiteral("&Отмена"), 640, 433, 92, 31, false);
     // Left of "OK" on the buttons' row, which is free there.
     WhyButton = MakeButton(this, "WhyButton", QStringLiteral("&Почему?"), 424, 433, 92, 31, false);

@@ -41,7 +41,7 @@ TForm4::TForm4(const common::Locale& locale, int screenWidth, int screenHeight, 
     Edit1 = Place(new QLineEdit(this), "Edit1", 12, 373, 149, 24);
     Edit1->hide();
     Edit2 = Place(new QLineEdit(this), "Edit2", 0, 148, 185, 24);
-    Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), 30, 422, 92, 31, false);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("&OK"), 30, 422, 92, 31, false);
     Button1->setEnabled(false);
     Button3 = MakeButton(this, "Button3", QStringLiteral("&Комментарий"), 138, 422, 123, 31, false);
     Button2 = MakeButton(this, "Button2", QStringLiteral("&Отмена"), 276, 422, 92, 31, false);

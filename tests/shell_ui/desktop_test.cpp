@@ -3,6 +3,7 @@
 // (shortcuts, F10, Enter and Esc in every dialog and window), what is remembered between runs
 // (recent files, window sizes), a dropped knowledge base, the close box and SIGTERM while a
 // question is open, a print job cancelled part way.
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QToolButton>
@@ -105,6 +106,7 @@ private slots:
     void initTestCase();
     void standardDialogsSpeakRussian();
     void mainWindowShortcuts();
+    void everyButtonHasAnAltLetter();
     void windowShortcutsAndEscape();
     void enterAndEscapeInTheValueDialog();
     void enterAndEscapeInTheAllValuesDialog();
@@ -182,6 +184,37 @@ void DesktopTest::mainWindowShortcuts() {
     // Ctrl+Q: "Выход".
     QTest::keyClick(f, Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!f->isVisible());
+}
+
+void DesktopTest::everyButtonHasAnAltLetter() {
+    Shell s;
+    TShellWindows& ui = s.shell->UI;
+    // Every captioned button of every window carries one letter for Alt, and no two buttons of a
+    // window share one; the underline is all that differs from the described caption.
+    auto check = [](QWidget* w) {
+        QMap<QKeySequence, QString> letters;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            // Qt's own dialogs inside the window (the file dialogs) have their own letters.
+            if (b->text().isEmpty() || qobject_cast<QToolButton*>(b) || b->window() != w) continue;
+            const QKeySequence letter = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!letter.isEmpty(), qPrintable(w->objectName() + ": " + b->text()));
+            QVERIFY2(!letters.contains(letter), qPrintable(w->objectName() + ": " + b->text() + " / " + letters.value(letter)));
+            letters.insert(letter, b->text());
+            QCOMPARE(b->text().count(QLatin1Char('&')), 1);
+        }
+    };
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.Form1, ui.Form2, ui.Form3, ui.Form4, ui.Form5, ui.Form6, ui.Form7,
+                                                      ui.Form11, ui.Help, ui.Why, ui.How})
+        check(w);
+    // The search settings dialog, made when its command opens it.
+    ModalScript script;
+    script.Then([&](QWidget* d) {
+        check(d);
+        static_cast<QDialog*>(d)->reject();
+    });
+    Child<QAction>(ui.Form1, "SearchSettings")->trigger();
+    QVERIFY(script.Finished());
+    QCOMPARE(script.Shown, QStringList{QStringLiteral("SearchSettings")});
 }
 
 void DesktopTest::windowShortcutsAndEscape() {
