@@ -112,12 +112,12 @@ TVerifyWindow::TVerifyWindow(EditorState& state, TForm6& form6, TForm3& form3, Q
         b->setAutoDefault(false);
         return b;
     };
-    RecheckButton = button("RecheckButton", QStringLiteral("Проверить снова"));
-    GraphButton = button("GraphButton", QStringLiteral("Граф зависимостей"));
-    SaveGraphButton = button("SaveGraphButton", QStringLiteral("Сохранить граф..."));
-    ZoomInButton = button("ZoomInButton", QStringLiteral("Крупнее"));
-    ZoomOutButton = button("ZoomOutButton", QStringLiteral("Мельче"));
-    CloseButton = button("CloseButton", QStringLiteral("Закрыть"));
+    RecheckButton = button("RecheckButton", QStringLiteral("&Проверить снова"));
+    GraphButton = button("GraphButton", QStringLiteral("&Граф зависимостей"));
+    SaveGraphButton = button("SaveGraphButton", QStringLiteral("&Сохранить граф..."));
+    ZoomInButton = button("ZoomInButton", QStringLiteral("&Крупнее"));
+    ZoomOutButton = button("ZoomOutButton", QStringLiteral("&Мельче"));
+    CloseButton = button("CloseButton", QStringLiteral("&Закрыть"));
     SaveGraphButton->setEnabled(false);
     ZoomInButton->setEnabled(false);
     ZoomOutButton->setEnabled(false);
