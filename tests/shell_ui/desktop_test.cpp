@@ -532,6 +532,8 @@ void DesktopTest::printJobCancelledPartWay() {
         auto* progress = qobject_cast<QProgressDialog*>(w);
         QVERIFY(progress);
         QCOMPARE(progress->objectName(), QStringLiteral("PrintProgress"));
+        // Its "Отмена" carries its Alt letter, as every button does.
+        QCOMPARE(progress->findChild<QPushButton*>()->text(), QStringLiteral("&Отмена"));
         // The job goes on only when this callback has returned (it runs inside the job's
         // event handling), so a job with no page done yet is looked at again later rather than
         // waited for here. Some pages done, the rest to come: cancel.
