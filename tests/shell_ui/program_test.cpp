@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The vornik program run as a process: its command line (the desktop's own options, and the
 // terminal front end's handed over unchanged), a missing display, and SIGTERM while a box is
-// open, offscreen. The ending signals during a question run the desktop program's own start
-// in this test executable (started with --desktop), with a step that starts the search and
-// answers the first question, then says that the second one is open.
+// open, offscreen. The ending signals during a question or the database loader run the desktop
+// program's own start in this test executable (started with --desktop), with a step that starts
+// the search and answers the first question, then says which box is open next.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,24 +29,26 @@ const char kTwoQuestions[] =
     "Rule 1\r\n  EQ(П.А; да)\r\n  EQ(П.В; x)\r\nDo\r\n  =(Цель.Г; итог) 100\r\nEndR\r\n";
 
 // What the started desktop program does before it waits: the search, "да" to the first
-// question, and a line on the standard output when the second question is open.
+// question, and a line on the standard output that names the next box when it is open (the
+// second question, or the database loader's window).
 void Scenario(vornik::ui::TDesktopShell& shell) {
     QWidget* form1 = shell.UI.Form1;
     QTimer::singleShot(0, form1, [form1] { form1->findChild<QToolButton*>(QStringLiteral("SpeedButton3"))->click(); });
     auto* poll = new QTimer(form1);
-    auto* asked = new int(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, asked] {
+    auto* answered = new bool(false);
+    QObject::connect(poll, &QTimer::timeout, [poll, answered] {
         QWidget* box = QApplication::activeModalWidget();
-        if (!box || box->objectName() != QStringLiteral("Form4") || !box->isVisible()) return;
-        if (++*asked == 1) {
+        if (!box || !box->isVisible()) return;
+        if (box->objectName() == QStringLiteral("Form4") && !*answered) {
+            *answered = true;
             box->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(0);
             box->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
             return;
         }
-        std::printf("asked %d\n", *asked);
+        std::printf("open %s\n", qPrintable(box->objectName()));
         std::fflush(stdout);
         poll->stop();
-        delete asked;
+        delete answered;
     });
     poll->start(10);
 }
@@ -110,8 +112,8 @@ private slots:
     void commandLine();
     void noDisplay();
     void sigtermWhileABoxIsOpen();
-    void aSignalDuringAQuestionEndsAndWritesTheFacts_data();
-    void aSignalDuringAQuestionEndsAndWritesTheFacts();
+    void aSignalDuringABoxEndsAndWritesTheFacts_data();
+    void aSignalDuringABoxEndsAndWritesTheFacts();
 };
 
 void ProgramTest::commandLine_data() {
@@ -202,32 +204,45 @@ void ProgramTest::sigtermWhileABoxIsOpen() {
     QVERIFY(QFile::exists(home.filePath(QStringLiteral("Vornik/vornik.conf"))));
 }
 
-void ProgramTest::aSignalDuringAQuestionEndsAndWritesTheFacts_data() {
+void ProgramTest::aSignalDuringABoxEndsAndWritesTheFacts_data() {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::addColumn<QString>("base");  // an example's name, or empty for two questions
+    QTest::addColumn<QString>("box");
+    QTest::newRow("SIGTERM, the second question") << int(SIGTERM) << QString() << "Form4";
+    QTest::newRow("SIGINT, the second question") << int(SIGINT) << QString() << "Form4";
+    QTest::newRow("SIGHUP, the second question") << int(SIGHUP) << QString() << "Form4";
+    QTest::newRow("SIGTERM, the database loader") << int(SIGTERM) << "autoshop" << "Form8";
 }
 
-void ProgramTest::aSignalDuringAQuestionEndsAndWritesTheFacts() {
+void ProgramTest::aSignalDuringABoxEndsAndWritesTheFacts() {
     QFETCH(int, signal);
+    QFETCH(QString, base);
+    QFETCH(QString, box);
     QTemporaryDir home;
-    const QString klb = Write(home, QStringLiteral("two.klb"), QByteArray::fromStdString(common::Utf8ToCp1251Lossy(kTwoQuestions)));
+    QString klb;
+    if (base.isEmpty()) {
+        klb = Write(home, QStringLiteral("two.klb"), QByteArray::fromStdString(common::Utf8ToCp1251Lossy(kTwoQuestions)));
+    } else {
+        klb = home.filePath(base + QStringLiteral(".klb"));
+        for (const QString& ext : {QStringLiteral(".klb"), QStringLiteral(".sqlite")})
+            QVERIFY(QFile::copy(QStringLiteral(VORNIK_EXAMPLES_DIR "/") + base + ext, home.filePath(base + ext)));
+    }
     QProcess p;
     p.setProcessEnvironment(Environment(home));
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--desktop"), klb});
     QVERIFY(p.waitForStarted());
     QByteArray said;
     while (!said.contains('\n')) {
-        QVERIFY2(p.waitForReadyRead(30000), qPrintable(QStringLiteral("the second question never came: ") +
+        QVERIFY2(p.waitForReadyRead(30000), qPrintable(QStringLiteral("the box never came: ") +
                                                         QString::fromUtf8(p.readAllStandardError())));
         said += p.readAllStandardOutput();
     }
-    QCOMPARE(said, QByteArray("asked 2\n"));
+    QCOMPARE(QString::fromUtf8(said), QStringLiteral("open ") + box + QLatin1Char('\n'));
     ::kill(static_cast<pid_t>(p.processId()), signal);
-    QVERIFY2(p.waitForFinished(20000), "the signal ends the program while the question is open");
+    QVERIFY2(p.waitForFinished(20000), "the signal ends the program while the box is open");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
+    if (!base.isEmpty()) return;
     // The first answer is in the fact file; the question left open gave none.
     QFile facts(home.filePath(QStringLiteral("two.dtb")));
     QVERIFY(facts.open(QIODevice::ReadOnly));
