@@ -72,8 +72,10 @@ void UseRememberedFolder(QFileDialog* d) {
 }
 
 void RememberFolder(const QFileDialog* d) {
+    // The chosen file's own folder: a name typed with its path leaves the dialog where it was.
+    const QStringList chosen = d->selectedFiles();
     TSettings s;
-    s.setValue(FolderKey(d), d->directory().absolutePath());
+    s.setValue(FolderKey(d), chosen.isEmpty() ? d->directory().absolutePath() : QFileInfo(chosen.constFirst()).absolutePath());
 }
 
 void FitToScreen(QWidget* w) {

@@ -32,7 +32,7 @@ void SaveWindowGeometry(const QWidget* w);
 // True when a saved geometry was applied; the window is then kept on the screen.
 bool RestoreWindowGeometry(QWidget* w);
 
-// The folder a file dialog showed when it was last confirmed (under its object name), or the
+// The folder of the file a file dialog was last confirmed with (under its object name), or the
 // dialog's own start folder the first time; remembered after it is confirmed.
 void UseRememberedFolder(QFileDialog* dialog);
 void RememberFolder(const QFileDialog* dialog);

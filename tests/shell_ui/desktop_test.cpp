@@ -113,6 +113,7 @@ private slots:
     void enterInTheTaskDialog();
     void recentFilesAddedCappedAndVanished();
     void geometrySavedAndRestored();
+    void lastFolderOfEachDialog();
     void droppedKnowledgeBaseOpens();
     void closeBoxDuringAQuestion();
     void printJobCancelledPartWay();
@@ -463,6 +464,40 @@ void DesktopTest::geometrySavedAndRestored() {
     QVERIFY(!Child<QPushButton>(ui->Form5, "Button3")
                  ->geometry()
                  .intersects(Child<QPushButton>(ui->Form5, "Button2")->geometry()));
+}
+
+void DesktopTest::lastFolderOfEachDialog() {
+    Shell s;
+    QVERIFY(QDir(s.dir.path()).mkdir(QStringLiteral("sub")));
+    const QString kb = s.Write(QStringLiteral("sub/kb.klb"), kOneGoal);
+    {
+        ModalScript script;
+        script.Then([&](QWidget* w) { AcceptFile(qobject_cast<QFileDialog*>(w), kb); });
+        Child<QAction>(s.shell->UI.Form1, "OpenF")->trigger();
+        QVERIFY(script.Finished());
+    }
+    QCOMPARE(ToQt(s.shell->State.KBFileName), kb);
+    // The next run: the open dialog starts in the folder of the last file it opened; the print
+    // file dialog keeps a folder of its own.
+    s.shell.reset();
+    s.shell = std::make_unique<TDesktopShell>(s.clock, s.locale, s.opener);
+    QString openFolder, printFolder;
+    ModalScript script;
+    script.Then([&](QWidget* w) {
+        openFolder = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
+        static_cast<QDialog*>(w)->reject();
+    });
+    Child<QAction>(s.shell->UI.Form1, "OpenF")->trigger();
+    script.Then([&](QWidget* w) {
+        printFolder = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
+        static_cast<QDialog*>(w)->reject();
+    });
+    s.shell->UI.Form2->AddLine(Cp(QStringLiteral("строка")));
+    Child<QPushButton>(s.shell->UI.Form2, "Button2")->click();
+    QVERIFY(script.Finished());
+    QCOMPARE(script.Shown, (QStringList{QStringLiteral("OpenDialog1"), QStringLiteral("PdfDialog")}));
+    QCOMPARE(openFolder, QFileInfo(kb).absolutePath());
+    QVERIFY2(printFolder != openFolder, qPrintable(printFolder));
 }
 
 void DesktopTest::droppedKnowledgeBaseOpens() {
