@@ -113,12 +113,12 @@ TVerifyWindow::TVerifyWindow(EditorState& state, TForm6& form6, TForm3& form3, Q
         b->setAutoDefault(false);
         return b;
     };
-    RecheckButton = button("RecheckButton", QStringLiteral("Проверить снова"));
-    GraphButton = button("GraphButton", QStringLiteral("Граф зависимостей"));
-    SaveGraphButton = button("SaveGraphButton", QStringLiteral("Сохранить граф..."));
-    ZoomInButton = button("ZoomInButton", QStringLiteral("Крупнее"));
-    ZoomOutButton = button("ZoomOutButton", QStringLiteral("Мельче"));
-    CloseButton = button("CloseButton", QStringLiteral("Закрыть"));
+    RecheckButton = button("RecheckButton", QStringLiteral("&Проверить снова"));
+    GraphButton = button("GraphButton", QStringLiteral("&Граф зависимостей"));
+    SaveGraphButton = button("SaveGraphButton", QStringLiteral("&Сохранить граф..."));
+    ZoomInButton = button("ZoomInButton", QStringLiteral("&Крупнее"));
+    ZoomOutButton = button("ZoomOutButton", QStringLiteral("&Мельче"));
+    CloseButton = button("CloseButton", QStringLiteral("&Закрыть"));
     SaveGraphButton->setEnabled(false);
     ZoomInButton->setEnabled(false);
     ZoomOutButton->setEnabled(false);
@@ -249,8 +249,8 @@ void TVerifyWindow::SaveGraph(const QString& path) {
 void TVerifyWindow::Zoom(double factor) { GraphView->scale(factor, factor); }
 
 void TVerifyWindow::showEvent(QShowEvent* e) {
-    // The first time, over the middle of the main window.
-    if (!placed_ && parentWidget()) {
+    // The first time, over the middle of the main window, unless a place was kept from a run before.
+    if (!placed_ && !testAttribute(Qt::WA_Moved) && parentWidget()) {
         placed_ = true;
         const QRect p = parentWidget()->frameGeometry();
         move(p.center() - QPoint(width() / 2, height() / 2));

@@ -44,7 +44,7 @@ EditorWindows::EditorWindows(common::Locale locale) : State(UI, std::move(locale
     // The secondary windows come back where the user left them, within the screen; the save
     // prompt stays centred.
     for (QWidget* w : std::initializer_list<QWidget*>{F.Form2, F.Form3, F.Form4, F.Form5, F.Form11, F.Form6, F.Form7,
-                                                      F.Fuzzy})
+                                                      F.Fuzzy, F.VerifyWindow})
         KeepPlace(w);
     FitWhenShown(F.Form9);
     State.Modified = false;

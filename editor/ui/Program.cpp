@@ -3,7 +3,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -49,6 +51,24 @@ void PrintLine(FILE* to, const QString& text) {
     const QByteArray bytes = (text + QChar('\n')).toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
     std::fflush(to);
+}
+
+// The windows while the event loop runs. Xlib ends the program with exit() from inside the
+// loop when the display goes away (a logout that closes the X server first, a crash of it):
+// the unsaved work is then still left beside the file.
+EditorWindows* running = nullptr;
+
+void KeepWorkAtExit() {
+    EditorWindows* w = std::exchange(running, nullptr);
+    if (!w) return;
+    try {
+        for (const QString& copy : w->F.Form1->WriteRecoveryCopy())
+            PrintLine(stderr, QStringLiteral("brenmar: несохранённые изменения записаны в ") + copy);
+    } catch (const common::RunTimeError& e) {
+        PrintLine(stderr, QStringLiteral("brenmar: копию несохранённых изменений записать не удалось: ") + Q(e.Message()));
+    } catch (const std::exception& e) {
+        PrintLine(stderr, QStringLiteral("brenmar: копию несохранённых изменений записать не удалось: ") + QString::fromLocal8Bit(e.what()));
+    }
 }
 
 // Qt's own options that take a value, which QApplication reads itself.
@@ -314,7 +334,12 @@ int RunBrenmar(int argc, char** argv, const std::function<void(EditorWindows&)>&
     // would not know of it.
     if (endRequested) return ExitOk;
     if (started) started(windows);
-    return QApplication::exec();
+    running = &windows;
+    static const bool atExit = std::atexit(KeepWorkAtExit) == 0;
+    (void)atExit;
+    const int code = QApplication::exec();
+    running = nullptr;
+    return code;
 }
 
 }  // namespace brenmar::ui

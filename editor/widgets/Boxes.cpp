@@ -42,15 +42,15 @@ bool Boxes::Show(QWidget* parent, BoxKind kind, const std::string& text) {
             return true;
         case BoxKind::YesNo: {
             QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), t, QMessageBox::NoButton, parent);
-            QAbstractButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-            box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+            QAbstractButton* yes = box.addButton(QStringLiteral("&Да"), QMessageBox::YesRole);
+            box.addButton(QStringLiteral("&Нет"), QMessageBox::NoRole);
             box.exec();
             return box.clickedButton() == yes;
         }
         case BoxKind::OkCancel: {
             QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), t, QMessageBox::NoButton, parent);
-            QAbstractButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-            box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+            QAbstractButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+            box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
             box.exec();
             return box.clickedButton() == ok;
         }

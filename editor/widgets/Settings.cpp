@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,6 +22,10 @@ QSettings Store() { return QSettings(QStringLiteral("Vornik"), QStringLiteral("b
 
 const QString kRecent = QStringLiteral("recentFiles");
 
+QString SplitterKey(const QWidget* window, const QSplitter* splitter) {
+    return window->objectName() + QChar('/') + splitter->objectName();
+}
+
 // Fits the window to the screen on showing; with keep set, also saves its geometry on hiding.
 class PlaceKeeper : public QObject {
 public:
@@ -29,8 +34,16 @@ public:
         auto* w = static_cast<QWidget*>(watched);
         // After the showing, once Qt has placed a dialog over its parent.
         if (e->type() == QEvent::Show) QTimer::singleShot(0, w, [w] { FitToScreen(w); });
-        else if (keep_ && e->type() == QEvent::Hide && !w->objectName().isEmpty())
+        else if (keep_ && e->type() == QEvent::Hide && !w->objectName().isEmpty()) {
             Remembered::SetGeometry(w->objectName(), w->saveGeometry());
+            // A division is the user's only while every part is on view: one with a part
+            // hidden is not kept over it.
+            for (QSplitter* s : w->findChildren<QSplitter*>()) {
+                bool allShown = !s->objectName().isEmpty();
+                for (int i = 0; i < s->count(); ++i) allShown = allShown && !s->widget(i)->isHidden();
+                if (allShown) Remembered::SetGeometry(SplitterKey(w, s), s->saveState());
+            }
+        }
         return false;
     }
 
@@ -113,6 +126,10 @@ void FitToScreen(QWidget* window) {
 void KeepPlace(QWidget* window) {
     const QByteArray saved = Remembered::Geometry(window->objectName());
     if (!saved.isEmpty()) window->restoreGeometry(saved);
+    for (QSplitter* s : window->findChildren<QSplitter*>()) {
+        const QByteArray state = Remembered::Geometry(SplitterKey(window, s));
+        if (!s->objectName().isEmpty() && !state.isEmpty()) s->restoreState(state);
+    }
     window->installEventFilter(new PlaceKeeper(window, true));
 }
 

@@ -41,7 +41,8 @@ void FitToScreen(QWidget* window);
 // Fits the window to the screen whenever it is shown.
 void FitWhenShown(QWidget* window);
 
-// A secondary window keeps its place and size from one showing to the next and between runs
+// A secondary window keeps its place and size, and the division of each of its splitters, from
+// one showing to the next and between runs
 // (kept when it is hidden, taken back when the editor starts), and fits the screen whenever it
 // is shown.
 void KeepPlace(QWidget* window);

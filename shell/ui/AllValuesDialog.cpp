@@ -2,6 +2,7 @@
 #include "shell/ui/AllValuesDialog.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,7 +33,7 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
                    "Label2", 20, 325, 735, 20);
     Label2->setFont(labels);
     Edit1 = Place(new QLineEdit(QStringLiteral("100"), this), "Edit1", 20, 364, 188, 24);
-    Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), 532, 433, 92, 31, false);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("&OK"), 532, 433, 92, 31, false);
     Button2 = MakeButton(this, "Button2", QStringLiteral("&Отмена"), 640, 433, 92, 31, false);
     // Left of "OK" on the buttons' row, which is free there.
     WhyButton = MakeButton(this, "WhyButton", QStringLiteral("&Почему?"), 424, 433, 92, 31, false);
@@ -83,6 +84,15 @@ void TForm7::Edit1Exit() {
     } else {
         Button1->setEnabled(true);
     }
+}
+
+void TForm7::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && Button1->isEnabled()) {
+        Button1->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TForm7::eventFilter(QObject* watched, QEvent* event) {

@@ -121,7 +121,7 @@ TForm1::TForm1(ShellState& state, TEngine& engine, TShellWindows& windows)
 
     StatusLine = new QLabel(this);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
-    StopButton = new QPushButton(QStringLiteral("Прервать"), this);
+    StopButton = new QPushButton(QStringLiteral("&Прервать"), this);
     StopButton->setObjectName(QStringLiteral("StopButton"));
     StopButton->setToolTip(QStringLiteral("Процесс логического вывода будет прерван"));
     connect(StopButton, &QPushButton::clicked, this, [this] { stop_ = true; });

@@ -30,7 +30,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     RichEdit1->setReadOnly(true);
     RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit1->setFont(PixelFont(font(), 13, false));
-    Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), 245, 314, 92, 31, true);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("&OK"), 245, 314, 92, 31, true);
     Button3 = MakeButton(this, "Button3", QStringLiteral("&Печать"), 246, 314, 92, 31, true);
     Button2 = MakeButton(this, "Button2", QStringLiteral("&Отмена"), 353, 314, 93, 31, true);
     Button2->setDefault(true);

@@ -41,7 +41,7 @@ TForm4::TForm4(const common::Locale& locale, int screenWidth, int screenHeight, 
     Edit1 = Place(new QLineEdit(this), "Edit1", 12, 373, 149, 24);
     Edit1->hide();
     Edit2 = Place(new QLineEdit(this), "Edit2", 0, 148, 185, 24);
-    Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), 30, 422, 92, 31, false);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("&OK"), 30, 422, 92, 31, false);
     Button1->setEnabled(false);
     Button3 = MakeButton(this, "Button3", QStringLiteral("&Комментарий"), 138, 422, 123, 31, false);
     Button2 = MakeButton(this, "Button2", QStringLiteral("&Отмена"), 276, 422, 92, 31, false);
@@ -90,8 +90,8 @@ TForm4::TForm4(const common::Locale& locale, int screenWidth, int screenHeight, 
 ValueAnswer TForm4::Ask(const ValueQuestion& q) {
     const int w = DialogWidth();
     ListBox1->clear();
-    // "OK" is no default button, so Enter presses the focused button, and Enter on a menu
-    // entry chooses it as a double click does.
+    // "OK" is no default button: Enter presses the focused button, Enter on a menu entry
+    // chooses it as a double click does, and Enter from a field presses "OK" while it is enabled.
     Button1->setDefault(false);
     Button1->setEnabled(false);
     Button2->setDefault(false);
@@ -229,6 +229,15 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && (watched == Edit1 || watched == Edit2))
         EditExit(static_cast<QLineEdit*>(watched));
     return QDialog::eventFilter(watched, event);
+}
+
+void TForm4::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && Button1->isEnabled()) {
+        Button1->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TForm4::CloseWith(int result) {

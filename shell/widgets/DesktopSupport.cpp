@@ -21,10 +21,28 @@ namespace {
 QString GeometryKey(const QWidget* w) { return QStringLiteral("geometry/") + w->objectName(); }
 QString FolderKey(const QFileDialog* d) { return QStringLiteral("folders/") + d->objectName(); }
 constexpr auto kRecent = "recentFiles";
+
+// Texts of Qt's file dialogs that Debian's Russian translation of Qt lacks.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        if (qstrcmp(source, "Folder") == 0) return QStringLiteral("Папка");
+        if (qstrcmp(source, "Drive") == 0) return QStringLiteral("Диск");
+        if (qstrcmp(source, "File") == 0) return QStringLiteral("Файл");
+        if (qstrcmp(source, "%1 File") == 0) return QStringLiteral("Файл %1");
+        return {};
+    }
+};
 }  // namespace
 
 bool InstallQtTranslations(QCoreApplication& app) {
-    // Every text of the programs is Russian, whatever the user's locale: so are Qt's.
+    // Every text of the programs is Russian, whatever the user's locale: so are Qt's, and the
+    // kinds of files the file dialogs show follow Qt's default locale.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QCoreApplication::installTranslator(new MissingQtTexts(&app));
     auto* qt = new QTranslator(&app);
     if (!qt->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -54,8 +72,10 @@ void UseRememberedFolder(QFileDialog* d) {
 }
 
 void RememberFolder(const QFileDialog* d) {
+    // The chosen file's own folder: a name typed with its path leaves the dialog where it was.
+    const QStringList chosen = d->selectedFiles();
     TSettings s;
-    s.setValue(FolderKey(d), d->directory().absolutePath());
+    s.setValue(FolderKey(d), chosen.isEmpty() ? d->directory().absolutePath() : QFileInfo(chosen.constFirst()).absolutePath());
 }
 
 void FitToScreen(QWidget* w) {

@@ -16,7 +16,9 @@ class QWidget;
 namespace vornik::ui {
 
 // Loads Qt's Russian translations ("qtbase" from Qt's translations folder) into the
-// application; false when they are not installed (Qt's texts then stay English).
+// application, with the file dialogs' kinds of files that Debian's lacks, and makes Russian Qt's
+// default locale (so anything read from the default locale is read before); false when the
+// translations are not installed (Qt's texts then stay English).
 bool InstallQtTranslations(QCoreApplication& app);
 
 // The shell's settings: organisation "Vornik", application "vornik".
@@ -30,7 +32,7 @@ void SaveWindowGeometry(const QWidget* w);
 // True when a saved geometry was applied; the window is then kept on the screen.
 bool RestoreWindowGeometry(QWidget* w);
 
-// The folder a file dialog showed when it was last confirmed (under its object name), or the
+// The folder of the file a file dialog was last confirmed with (under its object name), or the
 // dialog's own start folder the first time; remembered after it is confirmed.
 void UseRememberedFolder(QFileDialog* dialog);
 void RememberFolder(const QFileDialog* dialog);

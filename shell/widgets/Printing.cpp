@@ -47,7 +47,7 @@ Painted Paint(QWidget* parent, const QString& title, QPrinter& printer, std::siz
               const std::function<QString(std::size_t)>& line) {
     QPainter p;
     if (!p.begin(&printer)) return Painted::Failed;
-    QProgressDialog progress(QStringLiteral("Печать документа \"%1\"").arg(title), QStringLiteral("Отмена"), 0,
+    QProgressDialog progress(QStringLiteral("Печать документа \"%1\"").arg(title), QStringLiteral("&Отмена"), 0,
                              static_cast<int>(std::min<std::size_t>(count, INT_MAX)), parent);
     progress.setObjectName(QStringLiteral("PrintProgress"));
     progress.setWindowTitle(QStringLiteral("Печать"));

@@ -2,7 +2,9 @@
 // The editor as a desktop program: Qt's own texts in Russian, the keys of the menus and the
 // dialogs, what is remembered between runs, a dropped knowledge base, the title, the windows'
 // sizes and places, and a print cancelled part way.
+#include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +13,7 @@
 #include "editor/ui/TextArea.h"
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QSplitter>
 #include <QTextBrowser>
 
 #include "UiTestSupport.h"
@@ -18,12 +21,14 @@
 #include "editor/lingvar/MembershipEditor.h"
 #include "editor/model/Model.h"
 #include "editor/ui/AboutBox.h"
+#include "editor/ui/BaseCheck.h"
 #include "editor/ui/BaseAttributes.h"
 #include "editor/ui/ConditionBuilder.h"
 #include "editor/ui/FrameChooser.h"
 #include "editor/ui/FrameEditor.h"
 #include "editor/ui/Program.h"
 #include "editor/ui/RuleBrowser.h"
+#include "editor/ui/SavePrompt.h"
 
 using namespace brenmar;
 using namespace brenmar::uitest;
@@ -133,6 +138,50 @@ private slots:
             if (a->menu()) check(a->menu()->actions(), a->text());
         // The underline is all that differs from the described captions.
         QCOMPARE(Child<QAction>(main(), "N19")->text().remove(QChar('&')), QStringLiteral("Перезагрузить"));
+    }
+
+    void everyButtonHasAnAltLetter() {
+        // Every captioned button of every window carries one letter for Alt, and no two buttons
+        // of a window share one; buttons of arrows only ("<", ">") have no letter to carry.
+        const QList<QWidget*> windows{main(),      w->F.Form2, w->F.Form3,  w->F.Form4, w->F.Form5, w->F.Form6,
+                                      w->F.Form7, w->F.Form9, w->F.Form11, w->F.Fuzzy, w->F.VerifyWindow};
+        for (QWidget* win : windows) {
+            QMap<QKeySequence, QString> letters;
+            for (QAbstractButton* b : win->findChildren<QAbstractButton*>()) {
+                const QString t = b->text();
+                if (b->window() != win || qobject_cast<QToolButton*>(b) ||
+                    std::none_of(t.begin(), t.end(), [](QChar c) { return c.isLetter(); }))
+                    continue;
+                const QKeySequence letter = QKeySequence::mnemonic(b->text());
+                QVERIFY2(!letter.isEmpty(), qPrintable(win->objectName() + ": " + b->text()));
+                QVERIFY2(!letters.contains(letter), qPrintable(win->objectName() + ": " + b->text() + " / " + letters.value(letter)));
+                letters.insert(letter, b->text());
+            }
+        }
+        // The question boxes, as a person meets them: their answer by Alt and its letter.
+        boxes.reset();
+        struct Case {
+            BoxKind kind;
+            QStringList captions;
+        };
+        for (const Case& c : {Case{BoxKind::YesNo, {"&Да", "&Нет"}}, Case{BoxKind::OkCancel, {"&OK", "&Отмена"}}}) {
+            ModalScript script;
+            QStringList captions;
+            script.Then([&](QWidget* box) {
+                for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                    if (!b->text().isEmpty()) captions << b->text();
+                const Qt::Key key = QKeySequence::mnemonic(c.captions.first())[0].key();
+                QTest::sendKeyEvent(QTest::Click, box, key, QString(QChar(key)).toLower(), Qt::AltModifier);
+            });
+            const bool first = c.kind == BoxKind::YesNo ? ui::Boxes::YesNo(main(), Cp("Вопрос"))
+                                                        : ui::Boxes::OkCancel(main(), Cp("Вопрос"));
+            QVERIFY(first);  // the first caption's letter answered it
+            QVERIFY(script.Done());
+            captions.sort();
+            QStringList expected = c.captions;
+            expected.sort();
+            QCOMPARE(captions, expected);
+        }
     }
 
     void shortcutsReachTheirCommands_data() {
@@ -282,6 +331,7 @@ private slots:
         QTest::newRow("about") << "N17" << "Form11";
         QTest::newRow("help") << "N18" << "HelpWindow";
         QTest::newRow("membership functions") << "Fuzzy" << "Fuzzy";
+        QTest::newRow("verification") << "VerifyAction" << "VerifyWindow";
     }
     void escapeClosesTheViewingWindows() {
         QFETCH(QString, command);
@@ -440,6 +490,36 @@ private slots:
         QTRY_COMPARE(main()->geometry(), mainPlace);
         w->F.Form6->show();
         QTRY_COMPARE(w->F.Form6->geometry(), browserPlace);
+    }
+
+    void verificationWindowKeepsItsPlaceAndSplitter() {
+        const QString klb = dir->filePath(QStringLiteral("diagnosis.klb"));
+        QVERIFY(QFile::copy(VORNIK_SOURCE_DIR "/examples/diagnosis.klb", klb));
+        QVERIFY(QFile::copy(VORNIK_SOURCE_DIR "/examples/diagnosis.lvd", dir->filePath(QStringLiteral("diagnosis.lvd"))));
+        main()->OpenFile(klb);
+        Trigger(main(), "VerifyAction");
+        QWidget* check = w->F.VerifyWindow;
+        Click(check, "GraphButton");  // the findings above, the graph below
+        check->setGeometry(QRect(60, 70, 600, 420));
+        const QRect place = check->geometry();
+        auto* splitter = Child<QSplitter>(check, "Splitter");
+        const QList<int> before = splitter->sizes();
+        splitter->setSizes({before.value(0) + 60, before.value(1) - 60});
+        const QList<int> sizes = splitter->sizes();
+        QVERIFY2(sizes.value(0) > before.value(0), "the user's own division");
+        check->close();
+        main()->close();
+        Restart();
+        Show(main());
+        main()->OpenFile(klb);
+        Trigger(main(), "VerifyAction");
+        check = w->F.VerifyWindow;
+        QTRY_COMPARE(check->geometry(), place);
+        Click(check, "GraphButton");
+        // Within the few pixels of handing the room out again to panes of the same size.
+        splitter = Child<QSplitter>(check, "Splitter");
+        QTRY_VERIFY2(std::abs(splitter->sizes().value(0) - sizes.value(0)) <= 3,
+                     qPrintable(QStringLiteral("%1 for %2").arg(splitter->sizes().value(0)).arg(sizes.value(0))));
     }
 
     void windowsFitTheScreen() {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a process: its command line, its start without a display, and its end by a
-// signal while a modal box is open, with the unsaved work left beside the file. The program is
-// this test executable itself started with --editor, which runs the editor's own start with a
-// step that makes a change and opens a box, then says which box is up.
+// signal while a modal box is open, or by the display going away, with the unsaved work left
+// beside the file. The program is this test executable itself started with --editor, which runs
+// the editor's own start with a step that makes a change and opens a box, then says which box
+// is up.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include <QProcess>
 #include <QSet>
@@ -26,7 +28,7 @@ void Scenario(const QString& name, ui::EditorWindows& w) {
         st.KBTitle = Cp("Изменённое название");
         st.Modified = true;
     }
-    if (name == "text") {
+    if (name == "text" || name == "gone") {
         auto* text = Child<QWidget>(w.F.Form1, "RichEdit1");
         text->setFocus();
         TypeText(text, QStringLiteral("Правка"));
@@ -38,11 +40,13 @@ void Scenario(const QString& name, ui::EditorWindows& w) {
     });
     // Says once which modal window is up, so the test knows when to send the signal.
     auto* poll = new QTimer(w.F.Form1);
-    QObject::connect(poll, &QTimer::timeout, [poll] {
+    QObject::connect(poll, &QTimer::timeout, [poll, name] {
         if (QWidget* m = QApplication::activeModalWidget()) {
             std::printf("modal %s\n", qPrintable(m->metaObject()->className()));
             std::fflush(stdout);
             poll->stop();
+            // As Xlib ends the program when the display goes away: exit() from inside the loop.
+            if (name == "gone") std::exit(1);
         }
     });
     poll->start(10);
@@ -178,6 +182,7 @@ private slots:
         QTest::newRow("SIGHUP, frame chooser") << SIGHUP << "chooser" << "brenmar::ui::TForm2";
         QTest::newRow("SIGTERM, edited text") << SIGTERM << "text" << "brenmar::ui::TForm9";
         QTest::newRow("SIGTERM, nothing changed") << SIGTERM << "unchanged" << "brenmar::ui::TForm9";
+        QTest::newRow("the display gone, edited text") << 0 << "gone" << "brenmar::ui::TForm9";
     }
     void aSignalDuringAModalBoxEndsAndKeepsTheWork() {
         QFETCH(int, signal);
@@ -199,11 +204,11 @@ private slots:
             said += p.readAllStandardOutput();
         }
         QCOMPARE(QString::fromUtf8(said).trimmed(), QStringLiteral("modal ") + box);
-        ::kill(static_cast<pid_t>(p.processId()), signal);
+        if (signal) ::kill(static_cast<pid_t>(p.processId()), signal);
         QVERIFY2(p.waitForFinished(30000), "the editor did not end on the signal");
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        QVERIFY2(p.exitCode() == (signal ? 0 : 1), qPrintable(err));
 
         QCOMPARE(Contents(klb), before);  // nothing saved without being asked
         const QString copy = klb + QChar('~');
@@ -217,8 +222,8 @@ private slots:
         QVERIFY(err.contains(copy));
         QVERIFY(QFile::exists(work.filePath(QStringLiteral("база.lvd~"))));
         const QString text = work.filePath(QStringLiteral("база.txt~"));
-        QCOMPARE(QFile::exists(text), scenario == "text");
-        if (scenario == "text") QVERIFY(Contents(text).startsWith(QByteArray::fromStdString(Cp("ПравкаTITLE="))));
+        QCOMPARE(QFile::exists(text), scenario == "text" || scenario == "gone");
+        if (QFile::exists(text)) QVERIFY(Contents(text).startsWith(QByteArray::fromStdString(Cp("ПравкаTITLE="))));
     }
 };
 

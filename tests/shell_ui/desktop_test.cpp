@@ -3,6 +3,7 @@
 // (shortcuts, F10, Enter and Esc in every dialog and window), what is remembered between runs
 // (recent files, window sizes), a dropped knowledge base, the close box and SIGTERM while a
 // question is open, a print job cancelled part way.
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include <QVideoWidget>
 #include <QRegularExpression>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
@@ -104,12 +106,14 @@ private slots:
     void initTestCase();
     void standardDialogsSpeakRussian();
     void mainWindowShortcuts();
+    void everyButtonHasAnAltLetter();
     void windowShortcutsAndEscape();
     void enterAndEscapeInTheValueDialog();
     void enterAndEscapeInTheAllValuesDialog();
     void enterInTheTaskDialog();
     void recentFilesAddedCappedAndVanished();
     void geometrySavedAndRestored();
+    void lastFolderOfEachDialog();
     void droppedKnowledgeBaseOpens();
     void closeBoxDuringAQuestion();
     void printJobCancelledPartWay();
@@ -132,6 +136,12 @@ void DesktopTest::standardDialogsSpeakRussian() {
     for (const QString& text : {lookIn->text(), fileType->text(), box->button(QDialogButtonBox::Cancel)->text()})
         QVERIFY2(text.contains(cyrillic), qPrintable(text));
     QVERIFY(lookIn->text() != QStringLiteral("Look in:"));
+    // The file list's kinds of files: "Папка", not "Folder", and a knowledge base's kind (text)
+    // in Russian too.
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"), QStringLiteral("Папка"));
+    QCOMPARE(QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment(), QStringLiteral("Папка"));
+    QVERIFY2(QMimeDatabase().mimeTypeForFile(s.Write(QStringLiteral("kind.klb"), kOneGoal)).comment().contains(cyrillic),
+             qPrintable(QMimeDatabase().mimeTypeForFile(s.Path(QStringLiteral("kind.klb"))).comment()));
     // The caption of a standard save dialog, and a message box's own buttons.
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Сохранить как"));
     QMessageBox m(QMessageBox::Question, QStringLiteral("Vornik"), QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No);
@@ -175,6 +185,37 @@ void DesktopTest::mainWindowShortcuts() {
     // Ctrl+Q: "Выход".
     QTest::keyClick(f, Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!f->isVisible());
+}
+
+void DesktopTest::everyButtonHasAnAltLetter() {
+    Shell s;
+    TShellWindows& ui = s.shell->UI;
+    // Every captioned button of every window carries one letter for Alt, and no two buttons of a
+    // window share one; the underline is all that differs from the described caption.
+    auto check = [](QWidget* w) {
+        QMap<QKeySequence, QString> letters;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            // Qt's own dialogs inside the window (the file dialogs) have their own letters.
+            if (b->text().isEmpty() || qobject_cast<QToolButton*>(b) || b->window() != w) continue;
+            const QKeySequence letter = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!letter.isEmpty(), qPrintable(w->objectName() + ": " + b->text()));
+            QVERIFY2(!letters.contains(letter), qPrintable(w->objectName() + ": " + b->text() + " / " + letters.value(letter)));
+            letters.insert(letter, b->text());
+            QCOMPARE(b->text().count(QLatin1Char('&')), 1);
+        }
+    };
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.Form1, ui.Form2, ui.Form3, ui.Form4, ui.Form5, ui.Form6, ui.Form7,
+                                                      ui.Form11, ui.Help, ui.Why, ui.How})
+        check(w);
+    // The search settings dialog, made when its command opens it.
+    ModalScript script;
+    script.Then([&](QWidget* d) {
+        check(d);
+        static_cast<QDialog*>(d)->reject();
+    });
+    Child<QAction>(ui.Form1, "SearchSettings")->trigger();
+    QVERIFY(script.Finished());
+    QCOMPARE(script.Shown, QStringList{QStringLiteral("SearchSettings")});
 }
 
 void DesktopTest::windowShortcutsAndEscape() {
@@ -229,22 +270,32 @@ void DesktopTest::enterAndEscapeInTheValueDialog() {
     });
     a = f->Ask(MenuQuestion());
     QCOMPARE(a.Result, DialogResult::Cancel);
-    // A typed number: "OK" is no default button, so Enter in the field does nothing; after a
-    // refused character and its correction, Enter on "OK" reached by the keyboard presses it.
+    // A typed number: "OK" stays no default button, yet Enter in the empty field does nothing,
+    // and after a refused character and its correction Enter in the field presses "OK".
     script.Then([f](QWidget*) {
+        QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Return);
+        QVERIFY(f->isVisible());
         TMessageBox::AnswerNext(1);
         Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral("12a"));
         QCOMPARE(TMessageBox::History().size(), 1);  // "Ошибка: неверный символ"
         QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Backspace);
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isDefault());
         QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Return);
-        QVERIFY(f->isVisible());
+    });
+    a = f->Ask(NumberQuestion());
+    QVERIFY(script.Finished());
+    QCOMPARE(a.Result, DialogResult::Ok);
+    QCOMPARE(ToQt(a.Typed), QStringLiteral("12"));
+    // Enter on "OK" reached by the keyboard presses it too.
+    script.Then([f](QWidget*) {
+        Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral("7"));
         Child<QPushButton>(f, "Button1")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(Child<QPushButton>(f, "Button1"), Qt::Key_Enter);
     });
     a = f->Ask(NumberQuestion());
     QVERIFY(script.Finished());
     QCOMPARE(a.Result, DialogResult::Ok);
-    QCOMPARE(ToQt(a.Typed), QStringLiteral("12"));
+    QCOMPARE(ToQt(a.Typed), QStringLiteral("7"));
     // Tab goes from the answer to "OK", "Комментарий", "Отмена", "Прервать" in that order.
     script.Then([f](QWidget*) {
         Activate(f);
@@ -282,7 +333,8 @@ void DesktopTest::enterAndEscapeInTheAllValuesDialog() {
     QVERIFY(first.Confirmed);
     QCOMPARE(ToQt(first.CertaintyText), QStringLiteral("75"));
     // 40 is refused when the field is left, and "OK" is then disabled and no longer the
-    // default: Enter does nothing, even after 75; "OK" reached by the keyboard confirms.
+    // default: Enter does nothing; after 75 "OK" is enabled again, and Enter in the field
+    // presses it although it is not the default.
     script.Then([f](QWidget*) {
         Activate(f);
         Child<QLineEdit>(f, "Edit1")->clear();
@@ -294,15 +346,31 @@ void DesktopTest::enterAndEscapeInTheAllValuesDialog() {
         QTest::keyClick(Child<QListWidget>(f, "ListBox1"), Qt::Key_Return);
         QVERIFY(f->isVisible());
         Child<QLineEdit>(f, "Edit1")->setFocus();
-        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("75"));
         QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Return);
         QVERIFY(f->isVisible());
-        Child<QPushButton>(f, "Button1")->setFocus();
-        QTest::keyClick(Child<QPushButton>(f, "Button1"), Qt::Key_Return);
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("75"));
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isDefault());
+        QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Return);
     });
     AllValuesAnswer a = f->Ask(q);
     QVERIFY(a.Confirmed);
     QCOMPARE(ToQt(a.CertaintyText), QStringLiteral("75"));
+    // "OK" reached by the keyboard after a refusal confirms as well.
+    script.Then([f](QWidget*) {
+        Activate(f);
+        Child<QLineEdit>(f, "Edit1")->clear();
+        Child<QLineEdit>(f, "Edit1")->setFocus();
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("30"));
+        QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Tab);
+        QVERIFY(!Child<QPushButton>(f, "Button1")->isEnabled());
+        Child<QLineEdit>(f, "Edit1")->setFocus();
+        Type(Child<QLineEdit>(f, "Edit1"), QStringLiteral("90"));
+        Child<QPushButton>(f, "Button1")->setFocus();
+        QTest::keyClick(Child<QPushButton>(f, "Button1"), Qt::Key_Return);
+    });
+    a = f->Ask(q);
+    QVERIFY(a.Confirmed);
+    QCOMPARE(ToQt(a.CertaintyText), QStringLiteral("90"));
     script.Then([f](QWidget*) { QTest::keyClick(Child<QLineEdit>(f, "Edit1"), Qt::Key_Escape); });
     a = f->Ask(q);
     QVERIFY(script.Finished());
@@ -398,6 +466,40 @@ void DesktopTest::geometrySavedAndRestored() {
                  .intersects(Child<QPushButton>(ui->Form5, "Button2")->geometry()));
 }
 
+void DesktopTest::lastFolderOfEachDialog() {
+    Shell s;
+    QVERIFY(QDir(s.dir.path()).mkdir(QStringLiteral("sub")));
+    const QString kb = s.Write(QStringLiteral("sub/kb.klb"), kOneGoal);
+    {
+        ModalScript script;
+        script.Then([&](QWidget* w) { AcceptFile(qobject_cast<QFileDialog*>(w), kb); });
+        Child<QAction>(s.shell->UI.Form1, "OpenF")->trigger();
+        QVERIFY(script.Finished());
+    }
+    QCOMPARE(ToQt(s.shell->State.KBFileName), kb);
+    // The next run: the open dialog starts in the folder of the last file it opened; the print
+    // file dialog keeps a folder of its own.
+    s.shell.reset();
+    s.shell = std::make_unique<TDesktopShell>(s.clock, s.locale, s.opener);
+    QString openFolder, printFolder;
+    ModalScript script;
+    script.Then([&](QWidget* w) {
+        openFolder = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
+        static_cast<QDialog*>(w)->reject();
+    });
+    Child<QAction>(s.shell->UI.Form1, "OpenF")->trigger();
+    script.Then([&](QWidget* w) {
+        printFolder = qobject_cast<QFileDialog*>(w)->directory().absolutePath();
+        static_cast<QDialog*>(w)->reject();
+    });
+    s.shell->UI.Form2->AddLine(Cp(QStringLiteral("строка")));
+    Child<QPushButton>(s.shell->UI.Form2, "Button2")->click();
+    QVERIFY(script.Finished());
+    QCOMPARE(script.Shown, (QStringList{QStringLiteral("OpenDialog1"), QStringLiteral("PdfDialog")}));
+    QCOMPARE(openFolder, QFileInfo(kb).absolutePath());
+    QVERIFY2(printFolder != openFolder, qPrintable(printFolder));
+}
+
 void DesktopTest::droppedKnowledgeBaseOpens() {
     Shell s;
     TForm1* f = s.shell->UI.Form1;
@@ -465,6 +567,8 @@ void DesktopTest::printJobCancelledPartWay() {
         auto* progress = qobject_cast<QProgressDialog*>(w);
         QVERIFY(progress);
         QCOMPARE(progress->objectName(), QStringLiteral("PrintProgress"));
+        // Its "Отмена" carries its Alt letter, as every button does.
+        QCOMPARE(progress->findChild<QPushButton*>()->text(), QStringLiteral("&Отмена"));
         // The job goes on only when this callback has returned (it runs inside the job's
         // event handling), so a job with no page done yet is looked at again later rather than
         // waited for here. Some pages done, the rest to come: cancel.

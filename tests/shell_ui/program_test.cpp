@@ -1,16 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The vornik program run as a process: its command line (the desktop's own options, and the
 // terminal front end's handed over unchanged), a missing display, and SIGTERM while a box is
-// open, offscreen.
+// open, offscreen. The ending signals during a question or the database loader run the desktop
+// program's own start in this test executable (started with --desktop), with a step that starts
+// the search and answers the first question, then says which box is open next.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <csignal>
+#include <cstdio>
+
+#include "common/cp1251.h"
+#include "shell/ui/Desktop.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/Program.h"
 
 namespace {
+
+// One goal that needs two answers, П.А and then П.В.
+const char kTwoQuestions[] =
+    "Frame=Цель\r\n  Parent:\r\n  Г: ()\r\nEndF\r\nFrame=П\r\n  Parent:\r\n  А: (да; нет)\r\n  В: (x; y)\r\nEndF\r\n"
+    "Rule 1\r\n  EQ(П.А; да)\r\n  EQ(П.В; x)\r\nDo\r\n  =(Цель.Г; итог) 100\r\nEndR\r\n";
+
+// What the started desktop program does before it waits: the search, "да" to the first
+// question, and a line on the standard output that names the next box when it is open (the
+// second question, or the database loader's window).
+void Scenario(vornik::ui::TDesktopShell& shell) {
+    QWidget* form1 = shell.UI.Form1;
+    QTimer::singleShot(0, form1, [form1] { form1->findChild<QToolButton*>(QStringLiteral("SpeedButton3"))->click(); });
+    auto* poll = new QTimer(form1);
+    auto* answered = new bool(false);
+    QObject::connect(poll, &QTimer::timeout, [poll, answered] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible()) return;
+        if (box->objectName() == QStringLiteral("Form4") && !*answered) {
+            *answered = true;
+            box->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(0);
+            box->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            return;
+        }
+        std::printf("open %s\n", qPrintable(box->objectName()));
+        std::fflush(stdout);
+        poll->stop();
+        delete answered;
+    });
+    poll->start(10);
+}
 
 struct Run {
     int code = -1;
@@ -71,6 +112,8 @@ private slots:
     void commandLine();
     void noDisplay();
     void sigtermWhileABoxIsOpen();
+    void aSignalDuringABoxEndsAndWritesTheFacts_data();
+    void aSignalDuringABoxEndsAndWritesTheFacts();
 };
 
 void ProgramTest::commandLine_data() {
@@ -119,13 +162,8 @@ void ProgramTest::noDisplay() {
         const char* name;
         const char* display;  // nullptr: unset
     };
-    // A display number that no X server on this machine holds (no socket, no lock file).
-    int free = 93;
-    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(free)) ||
-           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(free)))
-        ++free;
-    const QByteArray absent = ":" + QByteArray::number(free);
-    for (const Case& c : {Case{"no display named", nullptr}, Case{"a display that is not there", absent.constData()}}) {
+    // No X server has that number here.
+    for (const Case& c : {Case{"no display named", nullptr}, Case{"a display that is not there", ":1987"}}) {
         QProcessEnvironment env = Environment(home);
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -166,5 +204,60 @@ void ProgramTest::sigtermWhileABoxIsOpen() {
     QVERIFY(QFile::exists(home.filePath(QStringLiteral("Vornik/vornik.conf"))));
 }
 
-QTEST_MAIN(ProgramTest)
+void ProgramTest::aSignalDuringABoxEndsAndWritesTheFacts_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("base");  // an example's name, or empty for two questions
+    QTest::addColumn<QString>("box");
+    QTest::newRow("SIGTERM, the second question") << int(SIGTERM) << QString() << "Form4";
+    QTest::newRow("SIGINT, the second question") << int(SIGINT) << QString() << "Form4";
+    QTest::newRow("SIGHUP, the second question") << int(SIGHUP) << QString() << "Form4";
+    QTest::newRow("SIGTERM, the database loader") << int(SIGTERM) << "autoshop" << "Form8";
+}
+
+void ProgramTest::aSignalDuringABoxEndsAndWritesTheFacts() {
+    QFETCH(int, signal);
+    QFETCH(QString, base);
+    QFETCH(QString, box);
+    QTemporaryDir home;
+    QString klb;
+    if (base.isEmpty()) {
+        klb = Write(home, QStringLiteral("two.klb"), QByteArray::fromStdString(common::Utf8ToCp1251Lossy(kTwoQuestions)));
+    } else {
+        klb = home.filePath(base + QStringLiteral(".klb"));
+        for (const QString& ext : {QStringLiteral(".klb"), QStringLiteral(".sqlite")})
+            QVERIFY(QFile::copy(QStringLiteral(VORNIK_EXAMPLES_DIR "/") + base + ext, home.filePath(base + ext)));
+    }
+    QProcess p;
+    p.setProcessEnvironment(Environment(home));
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--desktop"), klb});
+    QVERIFY(p.waitForStarted());
+    QByteArray said;
+    while (!said.contains('\n')) {
+        QVERIFY2(p.waitForReadyRead(30000), qPrintable(QStringLiteral("the box never came: ") +
+                                                        QString::fromUtf8(p.readAllStandardError())));
+        said += p.readAllStandardOutput();
+    }
+    QCOMPARE(QString::fromUtf8(said), QStringLiteral("open ") + box + QLatin1Char('\n'));
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    QVERIFY2(p.waitForFinished(20000), "the signal ends the program while the box is open");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    if (!base.isEmpty()) return;
+    // The first answer is in the fact file; the question left open gave none.
+    QFile facts(home.filePath(QStringLiteral("two.dtb")));
+    QVERIFY(facts.open(QIODevice::ReadOnly));
+    const QString text = QString::fromStdString(common::Cp1251ToUtf8(facts.readAll().toStdString()));
+    QVERIFY2(text.contains(QStringLiteral("а:(да)")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("в:(")), qPrintable(text));
+}
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && qstrcmp(argv[1], "--desktop") == 0) {
+        argv[1] = argv[0];
+        return vornik::ui::RunDesktop(argc - 1, argv + 1, Scenario);
+    }
+    QCoreApplication app(argc, argv);
+    ProgramTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "program_test.moc"
