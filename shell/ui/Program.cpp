@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/cp1251.h"
+#include "common/error.h"
 #include "common/files.h"
 #include "common/locale.h"
 #include "shell/app/ExitCodes.h"
@@ -32,6 +34,23 @@
 namespace vornik::ui {
 
 namespace {
+
+// The fact base while the event loop runs. Xlib ends the program with exit() from inside the
+// loop when the display goes away (a logout that closes the X server first, a crash of it),
+// also in the middle of a search: the facts established until then are still written.
+TBaseOfFacts* running = nullptr;
+
+void WriteFactsAtExit() {
+    TBaseOfFacts* facts = std::exchange(running, nullptr);
+    if (!facts) return;
+    try {
+        facts->FlushFacts();
+    } catch (const common::RunTimeError& e) {
+        std::cerr << "vornik: базу фактов записать не удалось: " << common::Cp1251ToUtf8(e.Message()) << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "vornik: базу фактов записать не удалось: " << e.what() << std::endl;
+    }
+}
 
 void PrintUsage() {
     std::cout << "Использование: vornik [ФАЙЛ.klb]\n"
@@ -129,7 +148,11 @@ int RunDesktop(int argc, char** argv, const std::function<void(TDesktopShell&)>&
         QTimer::singleShot(0, form1, [form1, name] { form1->OpenChosenFile(name); });
     }
     if (started) started(shell);
+    running = &shell.State.FactBase;
+    static const bool atExit = std::atexit(WriteFactsAtExit) == 0;
+    (void)atExit;
     const int code = app.exec();
+    running = nullptr;
     // Whatever ended the program, the facts are on the disk before it goes.
     shell.State.FactBase.FlushFacts();
     return code;

@@ -53,6 +53,32 @@ void Scenario(vornik::ui::TDesktopShell& shell) {
     poll->start(10);
 }
 
+// A search far longer than the busy delay that concludes П.Б before it goes on, with no
+// question on the way: the fact waits in memory for the command's end.
+QByteArray LongSearchWithAnEarlyFact() {
+    std::string kb = "Frame=Цель\r\n  Parent:\r\n  Г: (x)\r\nEndF\r\nFrame=П\r\n  Parent:\r\n  А: (да)\r\n  Б: ()\r\nEndF\r\n"
+                     "Rule 1\r\n  =(П.А; any)\r\nDo\r\n  =(П.Б; ранний) 100\r\n  go(п; 2) 100\r\n  =(Цель.Г; x) 100\r\nEndR\r\n";
+    for (int i = 2; i <= 26; ++i) {
+        kb += "Rule " + std::to_string(i) + "\r\n  =(П.А; any)\r\nDo\r\n";
+        if (i < 26) kb += "  go(п; " + std::to_string(i + 1) + ") 100\r\n  go(п; " + std::to_string(i + 1) + ") 100\r\n";
+        kb += "EndR\r\n";
+    }
+    return QByteArray::fromStdString(common::Utf8ToCp1251Lossy(kb));
+}
+
+// The search started; once it shows its busy state the program ends with exit(1) from inside
+// the event loop, as Xlib ends it when the display goes away.
+void DisplayGoneInASearch(vornik::ui::TDesktopShell& shell) {
+    shell.Engine.MaxInferenceSteps = 100000000;
+    QWidget* form1 = shell.UI.Form1;
+    QTimer::singleShot(0, form1, [form1] { form1->findChild<QToolButton*>(QStringLiteral("SpeedButton3"))->click(); });
+    auto* poll = new QTimer(form1);
+    QObject::connect(poll, &QTimer::timeout, [form1] {
+        if (form1->findChild<QPushButton*>(QStringLiteral("StopButton"))->isVisible()) std::exit(1);
+    });
+    poll->start(5);
+}
+
 struct Run {
     int code = -1;
     QString out, err;
@@ -114,6 +140,7 @@ private slots:
     void sigtermWhileABoxIsOpen();
     void aSignalDuringABoxEndsAndWritesTheFacts_data();
     void aSignalDuringABoxEndsAndWritesTheFacts();
+    void displayGoneDuringASearchKeepsTheFacts();
 };
 
 void ProgramTest::commandLine_data() {
@@ -251,10 +278,30 @@ void ProgramTest::aSignalDuringABoxEndsAndWritesTheFacts() {
     QVERIFY2(!text.contains(QStringLiteral("в:(")), qPrintable(text));
 }
 
+// A display that goes away during a search: the facts established until then are written.
+void ProgramTest::displayGoneDuringASearchKeepsTheFacts() {
+    QTemporaryDir home;
+    const QString klb = Write(home, QStringLiteral("long.klb"), LongSearchWithAnEarlyFact());
+    QProcess p;
+    p.setProcessEnvironment(Environment(home));
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--desktop-display-gone"), klb});
+    QVERIFY2(p.waitForFinished(60000), "the program ends when its display goes");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QFile facts(home.filePath(QStringLiteral("long.dtb")));
+    QVERIFY2(facts.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(p.readAllStandardError())));
+    const QString text = QString::fromStdString(common::Cp1251ToUtf8(facts.readAll().toStdString()));
+    QVERIFY2(text.contains(QStringLiteral("б:(ранний)")), qPrintable(text));
+}
+
 int main(int argc, char** argv) {
     if (argc >= 2 && qstrcmp(argv[1], "--desktop") == 0) {
         argv[1] = argv[0];
         return vornik::ui::RunDesktop(argc - 1, argv + 1, Scenario);
+    }
+    if (argc >= 2 && qstrcmp(argv[1], "--desktop-display-gone") == 0) {
+        argv[1] = argv[0];
+        return vornik::ui::RunDesktop(argc - 1, argv + 1, DisplayGoneInASearch);
     }
     QCoreApplication app(argc, argv);
     ProgramTest test;
