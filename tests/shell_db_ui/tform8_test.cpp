@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -96,7 +97,14 @@ void TForm8Test::Drive() {
     auto* cancel = form->findChild<QPushButton*>(QStringLiteral("Button4"));
     auto* close = form->findChild<QPushButton*>(QStringLiteral("Button1"));
     QVERIFY(list && memo && read && ok && cancel && close && edit("Edit1") && edit("Edit4"));
-    QCOMPARE(read->text(), QStringLiteral("Читать параметры из БД"));
+    QCOMPARE(read->text(), QStringLiteral("&Читать параметры из БД"));
+    // Each button of the window has a letter of its own for Alt, the underline the only change.
+    QSet<QKeySequence> letters;
+    for (QPushButton* b : form->findChildren<QPushButton*>()) {
+        const QKeySequence letter = QKeySequence::mnemonic(b->text());
+        QVERIFY2(!letter.isEmpty() && !letters.contains(letter), qPrintable(b->text()));
+        letters.insert(letter);
+    }
     QCOMPARE(edit("Edit5")->text(), QStringLiteral("автомобиль"));
     QCOMPARE(edit("Edit6")->text(), QStringLiteral("возраст"));
     // The first statements run once the window is up.
@@ -289,7 +297,7 @@ void TForm8Test::aSlowStatementShowsTheBusyStateAndIsStopped() {
     auto* list = w.Child<QListView>("ListBox1");
     auto* status = w.Child<QLabel>("Label6");
     QVERIFY(stop && list && status);
-    QCOMPARE(stop->text(), QStringLiteral("Прервать"));
+    QCOMPARE(stop->text(), QStringLiteral("&Прервать"));
     // The statement runs inside the window's own wait, so the steps are taken from a timer
     // that fires there: once busy, stop; once stopped, close.
     bool sawBusy = false, busyDisabled = false, stopped = false;
