@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ui/ShellWindows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -153,22 +154,31 @@ void TShellWindows::ClearSolutions() { Form1->RichEdit2->Clear(); }
 void TShellWindows::AddSolutionLine(const std::string& line) { Form1->RichEdit2->AddLine(line); }
 void TShellWindows::AddTraceLine(const std::string& line) { Form2->AddLine(line); }
 
+namespace {
+// A box told while a modal window is open (the database loader) belongs to that window: over
+// the main window, the window manager would raise the main window above the loader with it.
+QWidget* BoxOwner(QWidget* mainWindow) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() ? modal : mainWindow;
+}
+}  // namespace
+
 void TShellWindows::ShowMessage(const std::string& text) {
     if (Ending) return;
     Form1->PauseBusy();
-    TMessageBox::Show(Form1, TMessageBox::Kind::Message, ToQt(text));
+    TMessageBox::Show(BoxOwner(Form1), TMessageBox::Kind::Message, ToQt(text));
     Form1->ResumeBusy();
 }
 void TShellWindows::ShowWarning(const std::string& text) {
     if (Ending) return;
     Form1->PauseBusy();
-    TMessageBox::Show(Form1, TMessageBox::Kind::Warning, ToQt(text));
+    TMessageBox::Show(BoxOwner(Form1), TMessageBox::Kind::Warning, ToQt(text));
     Form1->ResumeBusy();
 }
 void TShellWindows::ShowError(const std::string& text) {
     if (Ending) return;
     Form1->PauseBusy();
-    TMessageBox::Show(Form1, TMessageBox::Kind::Error, ToQt(text));
+    TMessageBox::Show(BoxOwner(Form1), TMessageBox::Kind::Error, ToQt(text));
     Form1->ResumeBusy();
 }
 

@@ -107,6 +107,7 @@ private slots:
     void standardDialogsSpeakRussian();
     void mainWindowShortcuts();
     void everyButtonHasAnAltLetter();
+    void aBoxDuringAModalWindowBelongsToIt();
     void windowShortcutsAndEscape();
     void enterAndEscapeInTheValueDialog();
     void enterAndEscapeInTheAllValuesDialog();
@@ -216,6 +217,37 @@ void DesktopTest::everyButtonHasAnAltLetter() {
     Child<QAction>(ui.Form1, "SearchSettings")->trigger();
     QVERIFY(script.Finished());
     QCOMPARE(script.Shown, QStringList{QStringLiteral("SearchSettings")});
+}
+
+// A message told while a modal window is open (as the database loader's faults are) is that
+// window's box, so the window manager keeps the window under it rather than the main window.
+void DesktopTest::aBoxDuringAModalWindowBelongsToIt() {
+    Shell s;
+    TShellWindows& ui = s.shell->UI;
+    QDialog loader(ui.Form1);
+    loader.setObjectName(QStringLiteral("Loader"));
+    QWidget* owner = nullptr;
+    ModalScript script;
+    script.Then([&](QWidget*) {
+        ui.ShowError(Cp(QStringLiteral("Нет соединения")));
+        loader.accept();
+    });
+    script.Then([&](QWidget* box) {
+        owner = box->parentWidget();
+        box->close();
+    });
+    loader.exec();
+    QVERIFY(script.Finished());
+    QCOMPARE(owner, static_cast<QWidget*>(&loader));
+    // Without a modal window the main window keeps its boxes.
+    ModalScript alone;
+    alone.Then([&](QWidget* box) {
+        owner = box->parentWidget();
+        box->close();
+    });
+    ui.ShowMessage(Cp(QStringLiteral("Сообщение")));
+    QVERIFY(alone.Finished());
+    QCOMPARE(owner, static_cast<QWidget*>(ui.Form1));
 }
 
 void DesktopTest::windowShortcutsAndEscape() {
