@@ -481,8 +481,9 @@ bool IsTemporaryOf(std::string_view entry, std::string_view base) {
 bool NeededByJournal(const std::string& folder, const std::string& name);
 
 void RemoveStaleNative(const std::string& target) {
+    // Never destroyed: a save made by a handler at the program's exit still finds it.
     static std::mutex mutex;
-    static std::unordered_set<std::string> done;
+    static std::unordered_set<std::string>& done = *new std::unordered_set<std::string>();
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (!done.insert(target).second) return;

@@ -30,8 +30,10 @@ std::string Lower(std::string_view s) { return common::AnsiLowerCase(s); }
 
 bool IsGoalFrameName(std::string_view name) { return common::AnsiSameText(name, "цель"_cpv); }
 
+// The texts below are never destroyed: the fact file may be written by a handler at the
+// program's exit, after the destructors of statics ran.
 const std::string& FirstValue(const TSlot& s) {
-    static const std::string empty;
+    static const std::string& empty = *new std::string();
     return s.Values.empty() ? empty : s.Values.front();
 }
 
@@ -46,8 +48,8 @@ std::uint8_t Combine(std::uint8_t c, std::uint8_t n) {
 }
 
 const char* TypeSuffix(SlotType t) {
-    static const std::string numeric = "(численный)"_cp, lingvar = "(лп)"_cp, date = "(дата)"_cp,
-                             time = "(время)"_cp;
+    static const std::string &numeric = *new std::string("(численный)"_cp), &lingvar = *new std::string("(лп)"_cp),
+                             &date = *new std::string("(дата)"_cp), &time = *new std::string("(время)"_cp);
     switch (t) {
         case stNumeric: return numeric.c_str();
         case stLingvar: return lingvar.c_str();
