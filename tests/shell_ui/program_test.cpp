@@ -282,8 +282,13 @@ void ProgramTest::aSignalDuringABoxEndsAndWritesTheFacts() {
 void ProgramTest::displayGoneDuringASearchKeepsTheFacts() {
     QTemporaryDir home;
     const QString klb = Write(home, QStringLiteral("long.klb"), LongSearchWithAnEarlyFact());
+    QProcessEnvironment env = Environment(home);
+    // exit() from inside the loop leaves the program's live objects unfreed, as Xlib's exit does:
+    // under the leak checker they are no leak to report.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
     QProcess p;
-    p.setProcessEnvironment(Environment(home));
+    p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--desktop-display-gone"), klb});
     QVERIFY2(p.waitForFinished(60000), "the program ends when its display goes");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
