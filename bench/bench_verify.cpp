@@ -60,9 +60,10 @@ std::string Generate(int rules) {
     return path;
 }
 
-void BM_VerifyFile(benchmark::State& state) {
+// Loads and checks the file a generator writes for state.range(0) rules, each iteration.
+void VerifyGenerated(benchmark::State& state, std::string (*generate)(int)) {
     const int rules = static_cast<int>(state.range(0));
-    const std::string path = Generate(rules);
+    const std::string path = generate(rules);
     std::size_t findings = 0;
     for (auto _ : state) {
         const vornik::verify::Result r = vornik::verify::VerifyFile(path, {});
@@ -74,6 +75,8 @@ void BM_VerifyFile(benchmark::State& state) {
     state.SetComplexityN(rules);
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
+
+void BM_VerifyFile(benchmark::State& state) { VerifyGenerated(state, Generate); }
 BENCHMARK(BM_VerifyFile)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // Rules with many conditions and one conclusion, the hardest case of the subsumed rules: half
@@ -109,20 +112,7 @@ std::string GenerateWide(int rules) {
     return path;
 }
 
-void BM_VerifyWideRules(benchmark::State& state) {
-    const int rules = static_cast<int>(state.range(0));
-    const std::string path = GenerateWide(rules);
-    std::size_t findings = 0;
-    for (auto _ : state) {
-        const vornik::verify::Result r = vornik::verify::VerifyFile(path, {});
-        findings = r.Findings.size();
-        benchmark::DoNotOptimize(findings);
-    }
-    state.counters["rules"] = rules;
-    state.counters["findings"] = static_cast<double>(findings);
-    state.SetComplexityN(rules);
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-}
+void BM_VerifyWideRules(benchmark::State& state) { VerifyGenerated(state, GenerateWide); }
 BENCHMARK(BM_VerifyWideRules)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 class NoClock : public common::Clock {
