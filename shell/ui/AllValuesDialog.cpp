@@ -87,12 +87,7 @@ void TForm7::Edit1Exit() {
 }
 
 void TForm7::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier && Button1->isEnabled()) {
-        Button1->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!PressOnEnter(event, Button1)) QDialog::keyPressEvent(event);
 }
 
 bool TForm7::eventFilter(QObject* watched, QEvent* event) {

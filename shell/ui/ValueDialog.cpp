@@ -232,12 +232,7 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm4::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier && Button1->isEnabled()) {
-        Button1->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!PressOnEnter(event, Button1)) QDialog::keyPressEvent(event);
 }
 
 void TForm4::CloseWith(int result) {

@@ -54,4 +54,11 @@ void CentreOnScreen(QWidget* w) {
     w->move(r.x() + (r.width() - w->width()) / 2, r.y() + (r.height() - w->height()) / 2);
 }
 
+bool PressOnEnter(const QKeyEvent* event, QAbstractButton* button) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->modifiers() != Qt::NoModifier || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
+
 }  // namespace vornik::ui

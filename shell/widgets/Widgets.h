@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small helpers the forms share: a control placed at its design position under its name.
+#include <QAbstractButton>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -22,5 +24,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 QFont PixelFont(const QFont& base, int pixels, bool bold = false);
 // Centres a top-level window on the screen it is on.
 void CentreOnScreen(QWidget* w);
+// Enter without modifiers presses the button while it is enabled, whether or not it is the
+// dialog's default (a dialog's own OK that is described as no default); true when it did.
+bool PressOnEnter(const QKeyEvent* event, QAbstractButton* button);
 
 }  // namespace vornik::ui
