@@ -56,7 +56,8 @@ void CentreOnScreen(QWidget* w) {
 
 bool PressOnEnter(const QKeyEvent* event, QAbstractButton* button) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || event->modifiers() != Qt::NoModifier || !button->isEnabled()) return false;
+    // The keypad's Enter comes with the keypad modifier.
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !button->isEnabled()) return false;
     button->click();
     return true;
 }

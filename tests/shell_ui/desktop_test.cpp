@@ -328,6 +328,16 @@ void DesktopTest::enterAndEscapeInTheValueDialog() {
     QVERIFY(script.Finished());
     QCOMPARE(a.Result, DialogResult::Ok);
     QCOMPARE(ToQt(a.Typed), QStringLiteral("7"));
+    // The keypad's Enter in the field, which comes with the keypad modifier, presses "OK" too.
+    script.Then([f](QWidget*) {
+        Type(Child<QLineEdit>(f, "Edit2"), QStringLiteral("5"));
+        QTest::keyClick(Child<QLineEdit>(f, "Edit2"), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!f->isVisible());
+    });
+    a = f->Ask(NumberQuestion());
+    QVERIFY(script.Finished());
+    QCOMPARE(a.Result, DialogResult::Ok);
+    QCOMPARE(ToQt(a.Typed), QStringLiteral("5"));
     // Tab goes from the answer to "OK", "Комментарий", "Отмена", "Прервать" in that order.
     script.Then([f](QWidget*) {
         Activate(f);
