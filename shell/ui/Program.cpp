@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,9 @@ void WriteFactsAtExit() {
         facts->FlushFacts();
     } catch (const common::RunTimeError& e) {
         std::cerr << "vornik: базу фактов записать не удалось: " << common::Cp1251ToUtf8(e.Message()) << std::endl;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "vornik: базу фактов записать не удалось: " << common::Cp1251ToUtf8(common::OutOfMemoryMessage())
+                  << std::endl;
     } catch (const std::exception& e) {
         std::cerr << "vornik: базу фактов записать не удалось: " << e.what() << std::endl;
     }

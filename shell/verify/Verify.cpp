@@ -946,8 +946,6 @@ void Checker::CheckRepeats() {
         const Sharing& sharing = conclusionsCount[a.ConclusionsHash];
         if (sharing.Rules < 2 || sharing.Fewest >= k) continue;
         auto tryPart = [&](std::uint64_t sum, std::uint64_t mask, bool all) -> bool {
-            auto it = byConditions.end();
-            (void)it;
             const std::uint64_t w = Mix(sum ^ Mix(a.ConclusionsHash));
             if (!((filter[filterBit(w) / 64] >> (filterBit(w) % 64)) & 1u)) return false;
             auto found = whole.find(w);
