@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/cp1251.h"
+#include "shell/model/InlineText.h"
 #include "shell/model/PackedText.h"
 #include "shell/model/SlotValues.h"
 
@@ -441,14 +442,14 @@ protected:
 // One condition (TIf) or conclusion (TDo). The code is cut to 7 characters.
 struct TIf {
     TShortString<7> Relation;
-    std::string Subject;
-    std::string Value;
+    TInlineText Subject;
+    TInlineText Value;
     std::uint8_t Certainty = 100;
 };
 struct TDo {
     TShortString<7> Operation;
-    std::string Subject;
-    std::string Value;
+    TInlineText Subject;
+    TInlineText Value;
     std::uint8_t Certainty = 100;
 };
 template <>
@@ -461,7 +462,7 @@ class TDoList : public TObjectList<TDo> {};
 
 class TRule {
 public:
-    std::string Name;
+    TInlineText Name;
     TIfList Conditions;
     TDoList Conclusions;
 
