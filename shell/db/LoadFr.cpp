@@ -253,7 +253,7 @@ bool TFrameLoader::Choosable(int j) const {
     return SS(j).SlotType == stSymbolic && ByValue(j) && !KS(j).Values.empty();
 }
 
-std::string TFrameLoader::ColumnName(int j) const { return ByValue(j) ? SS(j).Values.front() : SS(j).Name; }
+std::string TFrameLoader::ColumnName(int j) const { return ByValue(j) ? SS(j).Values.front() : SS(j).Name.str(); }
 
 void TFrameLoader::AppendColumn(int j) {
     std::string& list = DBInfo.ColumnList;

@@ -390,7 +390,7 @@ public:
     TSlot(TSharedText date, TSharedText time) : Time(std::move(time)), Date(std::move(date)) {}
 
     TOwnText Question;
-    std::string Name;
+    TInlineText Name;
     TOwnText CommentFile;
     TValues Values;
     TSharedText Time;

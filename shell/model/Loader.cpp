@@ -354,7 +354,7 @@ private:
     static void DropStar(TSlot& s) {
         if (!s.Name.empty() && s.Name[0] == '*') {
             s.Remembered = false;
-            s.Name.erase(0, 1);
+            s.Name = s.Name.view().substr(1);
         }
     }
 

@@ -213,7 +213,7 @@ private:
         f.Rules.push_back(f.Rule);
         return f;
     }
-    const std::string& Name(int r) const { return kb_.Rules.Items(r)->Name; }
+    const TInlineText& Name(int r) const { return kb_.Rules.Items(r)->Name; }
 
     // ---- frames and slots
     const TFrame* FindFrame(const std::string& name) const {
