@@ -556,7 +556,12 @@ std::string SaveTarget(std::string_view path, bool& exists, struct stat& st) {
 // One save on its way: the temporary file written, flushed and locked, not yet renamed.
 class PendingSave {
 public:
-    PendingSave(std::string_view path, std::string_view content, bool durable) : shown_(path) {
+    PendingSave(std::string_view path, std::string_view content, bool durable) : PendingSave(path) {
+        Write(content);
+        Finish(durable);
+    }
+    // The temporary file opened, to be written by Write and ended by Finish.
+    explicit PendingSave(std::string_view path) : shown_(path) {
         struct stat st{};
         target_ = SaveTarget(path, existed_, st);
         RemoveStaleNative(target_);
@@ -580,6 +585,8 @@ public:
                 // Only the owner's own programs may give a file away; the mode is what counts.
             }
         }
+    }
+    void Write(std::string_view content) {
         const char* p = content.data();
         std::size_t left = content.size();
         while (left > 0) {
@@ -591,6 +598,8 @@ public:
             p += n;
             left -= static_cast<std::size_t>(n);
         }
+    }
+    void Finish(bool durable) {
         if (durable && ::fdatasync(fd_) != 0) Fail(errno, true);
     }
     ~PendingSave() { Abandon(); }
@@ -643,6 +652,13 @@ void RemoveStaleTemporaries(std::string_view path) {
 
 void WriteFileSafely(std::string_view path, std::string_view content, bool durable) {
     PendingSave save(path, content, durable);
+    save.Commit();
+}
+
+void WriteFileSafely(std::string_view path, const std::function<void(const ContentSink&)>& produce, bool durable) {
+    PendingSave save(path);
+    produce([&save](std::string_view piece) { save.Write(piece); });
+    save.Finish(durable);
     save.Commit();
 }
 

@@ -5,6 +5,7 @@
 // cannot hold are kept in it as they are (kRawNameByte in common/cp1251.h), so any name the
 // file system allows can be opened, saved and shown. Only regular files are read or
 // replaced: a folder, a device or a pipe is refused with its reason, so no read runs forever.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,10 @@ std::string JoinCrLf(const LineList& lines);
 // is untouched, the temporary file removed, and the run-time error raised with the file's name
 // and the system's reason.
 void WriteFileSafely(std::string_view path, std::string_view content, bool durable = true);
+// The same for a content handed over in pieces: produce gives each piece to the sink in turn, so
+// a large content is never held whole. What produce raises leaves the old file untouched.
+using ContentSink = std::function<void(std::string_view)>;
+void WriteFileSafely(std::string_view path, const std::function<void(const ContentSink&)>& produce, bool durable = true);
 
 // Writes content where path leads. A regular file, or a name not there yet, is written as
 // WriteFileSafely does. A device, a pipe, or a name of an open descriptor (/dev/stdout,

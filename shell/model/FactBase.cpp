@@ -430,8 +430,10 @@ bool TBaseOfFacts::HoldsEntry(const TSlot* slot, std::uint32_t since) const {
 }
 
 // One frame as the fact file holds it; a frame without a name stands under unnamedAs, or when
-// none is given under the frame at the bottom of the current context's stack.
-void TBaseOfFacts::AppendFrame(std::string& out, const TFrame& f, const std::string* unnamedAs) const {
+// none is given under the frame at the bottom of the current context's stack. With a sink, out
+// goes to it (and is emptied) whenever it has grown to a piece.
+void TBaseOfFacts::AppendFrame(std::string& out, const TFrame& f, const std::string* unnamedAs,
+                               const common::ContentSink* sink) const {
     out += "Frame=";
     if (!f.Name.empty()) out += f.Name;
     else if (unnamedAs) out += *unnamedAs;
@@ -454,6 +456,10 @@ void TBaseOfFacts::AppendFrame(std::string& out, const TFrame& f, const std::str
         out += ',';
         out += s->Time;
         out += ")\r\n";
+        if (sink && out.size() >= kFilePiece) {
+            (*sink)(out);
+            out.clear();
+        }
     }
     out += "EndF\r\n";
 }
@@ -588,7 +594,16 @@ void TBaseOfFacts::FlushFacts() {
     unsaved_ = false;
     // Saves come only where the file can be seen, so each one is forced to the disk: an
     // answer given before a power cut is never lost.
-    common::WriteFileSafely(pending_->path, Text(&pending_->unnamedAs), true);
+    // Written in pieces: the text of a large fact base is never held whole beside it.
+    common::WriteFileSafely(
+        pending_->path,
+        [this](const common::ContentSink& sink) {
+            std::string piece;
+            piece.reserve(kFilePiece + kFilePiece / 4);
+            for (const auto& f : Facts) AppendFrame(piece, *f, &pending_->unnamedAs, &sink);
+            sink(piece);
+        },
+        true);
 }
 
 void TBaseOfFacts::DiscardUnsaved() { unsaved_ = false; }

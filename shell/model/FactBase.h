@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/files.h"
 #include "shell/model/KBStruct.h"
 
 namespace vornik {
@@ -97,7 +98,9 @@ public:
 private:
     struct Index;
     struct Pending;
-    void AppendFrame(std::string& out, const TFrame& frame, const std::string* unnamedAs) const;
+    static constexpr std::size_t kFilePiece = 64 * 1024;  // what FlushFacts writes at a time
+    void AppendFrame(std::string& out, const TFrame& frame, const std::string* unnamedAs,
+                     const common::ContentSink* sink = nullptr) const;
     std::string Text(const std::string* unnamedAs) const;
     Index& Synced() const;
     // key: the frame's lower-cased name.
