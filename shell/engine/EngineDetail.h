@@ -93,18 +93,19 @@ struct TEngine::RuleIndex {
 
     static std::uint64_t NameHash(std::string_view lowered) { return vornik::NameHash(lowered); }
 
-    // The lower-cased frame and slot of every conclusion, rule after rule, as places in one
-    // text: rule i's from subjectFrom[i] on, up to subjectFrom[i + 1].
-    struct Name {
-        std::uint32_t at = 0, size = 0;
-    };
-    struct Subject {
-        Name frame, slot;
-    };
-    std::string subjectText;
-    std::vector<Subject> subjects;
-    std::vector<std::uint32_t> subjectFrom;
-    std::string_view View(Name n) const { return {subjectText.data() + n.at, n.size}; }
+    // The frame and slot a conclusion's subject names ("frame.slot" or "slot"), trimmed, in
+    // their case: Frame_Slot's parts before it lower-cases them. Read from the rules when needed
+    // rather than kept: a large base has a subject per rule.
+    static void SubjectParts(std::string_view reference, std::string_view& frame, std::string_view& slot) {
+        const std::size_t p = reference.find('.');
+        if (p == std::string_view::npos) {
+            frame = {};
+            slot = common::TrimView(reference);
+        } else {
+            frame = common::TrimView(reference.substr(0, p));
+            slot = common::TrimView(reference.substr(p + 1));
+        }
+    }
 
     // The rules giving a slot values: candidates[from, from + count), ascending; an empty place
     // of the table has count 0.
@@ -148,30 +149,23 @@ struct TEngine::RuleIndex {
         count = r.Count();
         first = count ? r.Items(0) : nullptr;
         last = count ? r.Items(count - 1) : nullptr;
-        subjectText.clear();
-        subjects.clear();
-        subjectFrom.assign(static_cast<std::size_t>(count) + 1, 0);
-        auto keep = [&](const std::string& name) {
-            if (subjectText.size() + name.size() > UINT32_MAX) throw std::bad_alloc();
-            const Name n{static_cast<std::uint32_t>(subjectText.size()), static_cast<std::uint32_t>(name.size())};
-            subjectText += name;
-            return n;
-        };
-        std::string f, s;
+        // Each conclusion's slot hash, rule after rule: rule i's from subjectFrom[i] on, up to
+        // subjectFrom[i + 1] (only while building).
+        std::vector<std::uint32_t> subjectFrom(static_cast<std::size_t>(count) + 1, 0);
+        std::vector<std::uint64_t> hashes;
         for (int i = 0; i < count; ++i) {
-            subjectFrom[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(subjects.size());
+            subjectFrom[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(hashes.size());
             if (const TRule* rule = r.Items(i))
                 for (const auto& c : rule->Conclusions) {
-                    Frame_Slot(c->Subject, f, s);
-                    const Name fn = keep(f);
-                    subjects.push_back({fn, keep(s)});
+                    std::string_view f, s;
+                    SubjectParts(c->Subject, f, s);
+                    hashes.push_back(LowerNameHash(s));
                 }
         }
-        subjectFrom[static_cast<std::size_t>(count)] = static_cast<std::uint32_t>(subjects.size());
-        subjectText.shrink_to_fit();
-        subjects.shrink_to_fit();
+        if (hashes.size() > UINT32_MAX) throw std::bad_alloc();
+        subjectFrom[static_cast<std::size_t>(count)] = static_cast<std::uint32_t>(hashes.size());
 
-        const std::size_t size = 16 + subjects.size() + subjects.size() / 4;
+        const std::size_t size = 16 + hashes.size() + hashes.size() / 4;
         bySlot.assign(size, Candidates{});
         std::vector<int> lastRule(size, -1);  // while building: the last rule counted at a place
         auto place = [&](std::uint64_t hash) {
@@ -181,8 +175,6 @@ struct TEngine::RuleIndex {
             return i;
         };
         // Counted first, then placed, so each slot's rules lie together in one vector.
-        std::vector<std::uint64_t> hashes(subjects.size());
-        for (std::size_t k = 0; k < subjects.size(); ++k) hashes[k] = NameHash(View(subjects[k].slot));
         auto eachSubject = [&](auto&& visit) {
             for (int i = 0; i < count; ++i)
                 for (std::uint32_t k = subjectFrom[static_cast<std::size_t>(i)]; k < subjectFrom[static_cast<std::size_t>(i) + 1]; ++k)

@@ -104,7 +104,6 @@ bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName
                            int start, int& cursor) {
     const TRuleList& rules = State.KnowledgeBase.Rules;
     if (!index_->Fits(rules)) index_->Build(rules);
-    // The subjects' names are lower-cased already.
     const RuleIndex::Candidates* found = index_->Find(LowerNameHash(slotName));
     if (!found) return false;
     const auto from = index_->candidates.begin() + found->from, to = from + found->count;
@@ -112,13 +111,12 @@ bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName
     for (auto p = std::lower_bound(from, to, std::max(start, 0)); p != to; ++p) {
         const int i = *p;
         const TRule* rule = rules.Items(i);
-        const std::uint32_t first = index_->subjectFrom[static_cast<std::size_t>(i)];
-        for (std::uint32_t k = first; k < index_->subjectFrom[static_cast<std::size_t>(i) + 1]; ++k) {
-            const RuleIndex::Subject& subject = index_->subjects[k];
-            if (!common::AnsiSameText(index_->View(subject.slot), slotName)) continue;
-            const std::string_view cf = index_->View(subject.frame);
+        for (const auto& c : rule->Conclusions) {
+            std::string_view cf, cs;
+            RuleIndex::SubjectParts(c->Subject, cf, cs);
+            if (!common::AnsiSameText(cs, slotName)) continue;
             if (!cf.empty() && !common::AnsiSameText(cf, frameName)) continue;
-            if (!valueFilter.empty() && rule->Conclusions.Items(static_cast<int>(k - first))->Value != valueFilter) continue;
+            if (!valueFilter.empty() && c->Value != valueFilter) continue;
             cursor = i;
             State.KnowledgeBase.RuleCursor = i;
             return true;

@@ -3,18 +3,9 @@
 // wins, and touches the caller's index only when something matched.
 #include "shell/model/KBStruct.h"
 
-#include <mutex>
-
 #include "common/cp1251.h"
 #include "common/text.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VORNIK_SLOTS_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORNIK_SLOTS_FROM_HEAP 1
-#endif
-#endif
+#include "shell/model/SmallBlocks.h"
 
 namespace vornik {
 
@@ -82,59 +73,9 @@ int TRuleList::CompareKey(std::string_view key, const TRule& item) const { retur
 
 int TRuleList::CompareItems(int i, int j) const { return ByteOrder(Items(i)->Name, Items(j)->Name); }
 
-namespace {
-// The slots' blocks. A freed slot's room goes to the next slot made; the blocks stay for the
-// program's life (a reloaded knowledge base takes the room of the one before). Under the
-// address sanitizer every slot is a heap allocation of its own, so that it checks their use.
-struct SlotPool {
-    static constexpr std::size_t kPerBlock = 8192;
-    std::mutex lock;
-    void* free = nullptr;  // the freed rooms, chained through their first word
-    char* next = nullptr;
-    char* end = nullptr;
-};
-SlotPool& Slots() {
-    static auto* pool = new SlotPool();  // outlives every slot
-    return *pool;
-}
-}  // namespace
+void* TSlot::operator new(std::size_t size) { return TakeSmallBlock(size); }
 
-void* TSlot::operator new(std::size_t size) {
-#ifndef VORNIK_SLOTS_FROM_HEAP
-    static_assert(sizeof(TSlot) >= sizeof(void*) && alignof(TSlot) <= alignof(std::max_align_t));
-    if (size == sizeof(TSlot)) {
-        SlotPool& pool = Slots();
-        const std::lock_guard<std::mutex> hold(pool.lock);
-        if (void* p = pool.free) {
-            pool.free = *static_cast<void**>(p);
-            return p;
-        }
-        if (pool.next == pool.end) {
-            pool.next = static_cast<char*>(::operator new(SlotPool::kPerBlock * sizeof(TSlot)));
-            pool.end = pool.next + SlotPool::kPerBlock * sizeof(TSlot);
-        }
-        void* p = pool.next;
-        pool.next += sizeof(TSlot);
-        return p;
-    }
-#endif
-    return ::operator new(size);
-}
-
-void TSlot::operator delete(void* p, std::size_t size) {
-#ifndef VORNIK_SLOTS_FROM_HEAP
-    if (p && size == sizeof(TSlot)) {
-        SlotPool& pool = Slots();
-        const std::lock_guard<std::mutex> hold(pool.lock);
-        *static_cast<void**>(p) = pool.free;
-        pool.free = p;
-        return;
-    }
-#else
-    (void)size;
-#endif
-    ::operator delete(p);
-}
+void TSlot::operator delete(void* p, std::size_t size) { GiveSmallBlock(p, size); }
 
 std::unique_ptr<TRule> TRule::Make(std::string name, std::vector<TIf>& conditions, std::vector<TDo>& conclusions) {
     static_assert(sizeof(TRule) % alignof(TIf) == 0 && sizeof(TIf) % alignof(TDo) == 0);
@@ -152,11 +93,14 @@ std::unique_ptr<TRule> TRule::Make(std::string name, std::vector<TIf>& condition
     return rule;
 }
 
-void* TRule::operator new(std::size_t size) { return ::operator new(size); }
+void* TRule::operator new(std::size_t size) { return TakeSmallBlock(size); }
 
 void TRule::operator delete(TRule* rule, std::destroying_delete_t) {
+    // The size Make took: the entries made with the rule stay counted after they moved out.
+    const std::size_t size = sizeof(TRule) + rule->Conditions.BorrowedCount() * sizeof(TIf) +
+                             rule->Conclusions.BorrowedCount() * sizeof(TDo);
     rule->~TRule();
-    ::operator delete(rule);
+    GiveSmallBlock(rule, size);
 }
 
 void TKBase::AddBinding(const std::string& name, const std::string& value) {

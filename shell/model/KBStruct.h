@@ -262,9 +262,12 @@ public:
         Release();
         Changed();
         data_ = data;
-        size_ = capacity_ = n;
+        size_ = capacity_ = borrowedCount_ = n;
         borrowed_ = true;
     }
+    // How many entries the last Borrow took (the room they have in the holder's block), also
+    // after they moved into a block of the list's own.
+    std::uint32_t BorrowedCount() const { return borrowedCount_; }
 
     // Entries are visited as pointers, as in the other lists.
     class Iterator {
@@ -321,6 +324,7 @@ private:
     T* data_ = nullptr;
     std::uint64_t stamp_ = 0;
     std::uint32_t capacity_ = 0;
+    std::uint32_t borrowedCount_ = 0;
 };
 
 template <class T>
@@ -399,8 +403,8 @@ public:
     ::vornik::SlotType SlotType = stSymbolic;
     std::uint8_t Certainty = 100;
 
-    // Slots are many (every slot of a knowledge base, every fact entry) and of one size: they
-    // are carved side by side from large blocks, without a heap header each.
+    // Slots are many (every slot of a knowledge base, every fact entry): they are carved side
+    // by side from large blocks, without a heap header each.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 };

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/model/SmallBlocks.h"
+
 namespace vornik {
 
 class TValues {
@@ -118,10 +120,11 @@ private:
     static_assert(sizeof(Block) % alignof(std::string) == 0);
     Block* b_ = nullptr;
 
+    static std::size_t BlockSize(std::size_t n) { return sizeof(Block) + n * sizeof(std::string); }
     std::string* Items() const { return b_ ? reinterpret_cast<std::string*>(b_ + 1) : nullptr; }
     void Grow(std::size_t n) {
         if (n > UINT32_MAX) throw std::bad_alloc();
-        Block* block = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(std::string)));
+        Block* block = static_cast<Block*>(TakeSmallBlock(BlockSize(n)));
         block->size = 0;
         block->capacity = static_cast<std::uint32_t>(n);
         std::string* to = reinterpret_cast<std::string*>(block + 1);
@@ -130,13 +133,13 @@ private:
             Items()[i].~basic_string();
         }
         block->size = b_ ? b_->size : 0;
-        ::operator delete(b_);
+        if (b_) GiveSmallBlock(b_, BlockSize(b_->capacity));
         b_ = block;
     }
     void Free() {
         if (!b_) return;
         for (std::size_t i = size(); i > 0; --i) Items()[i - 1].~basic_string();
-        ::operator delete(b_);
+        GiveSmallBlock(b_, BlockSize(b_->capacity));
         b_ = nullptr;
     }
 };
