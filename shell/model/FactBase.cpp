@@ -102,7 +102,7 @@ struct TBaseOfFacts::Index {
     };
     Records records;
     int freeRecord = -1;
-    TKeyHeads byName;  // hash of frame and name -> newest record
+    THalfKeyHeads byName;  // half a hash of frame and name -> newest record
     // Entry -> its record, made only when a question about an entry cannot be answered by the
     // departures count (below), and kept in step from then on until the next rebuild: a
     // consultation that only adds facts never pays for it.
@@ -112,8 +112,10 @@ struct TBaseOfFacts::Index {
     // changed from outside.
     std::uint64_t departures = 0;
 
-    static std::uint64_t Key(const TFrame* f, std::string_view slotName) {
-        return LowerNameHash(slotName) * 0x9e3779b97f4a7c15ull ^ reinterpret_cast<std::uintptr_t>(f);
+    // Half a hash is enough where the names are compared anyway: a place takes 8 bytes, not 12.
+    static std::uint32_t Key(const TFrame* f, std::string_view slotName) {
+        const std::uint64_t h = LowerNameHash(slotName) * 0x9e3779b97f4a7c15ull ^ reinterpret_cast<std::uintptr_t>(f);
+        return static_cast<std::uint32_t>(h ^ h >> 32);
     }
     static std::uint64_t Key(const TSlot* s) { return reinterpret_cast<std::uintptr_t>(s); }
 
@@ -144,7 +146,7 @@ struct TBaseOfFacts::Index {
             records.push_back({});
             r = static_cast<int>(records.size() - 1);
         }
-        const std::uint64_t key = Key(f, s->Name);
+        const std::uint32_t key = Key(f, s->Name);
         int& head = byName.At(key);
         int& newestPrev = head >= 0 ? records[static_cast<std::size_t>(head)].prev : head;
         const int far = head >= 0 ? newestPrev : Far(r);
@@ -155,7 +157,7 @@ struct TBaseOfFacts::Index {
     }
     // Takes entry s of f out.
     void Remove(const TFrame* f, const TSlot* s) {
-        const std::uint64_t key = Key(f, s->Name);
+        const std::uint32_t key = Key(f, s->Name);
         int r = -1;
         if (liveBuilt) {
             r = live.Get(Key(s));

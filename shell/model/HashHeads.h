@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,9 @@ public:
     // Room for n hashes (places for four thirds of them, of any size); the table is emptied.
     void Reserve(std::size_t n) {
         const std::size_t size = std::max<std::size_t>(16, (n * 4 + 2) / 3);
-        slots_.assign(size, Slot{});
+        // A new vector rather than assign, which would keep the room of a larger table made
+        // before (a deep chain of derivations makes its table smaller as it ends).
+        std::vector<Slot>(size).swap(slots_);
         used_ = 0;
     }
     // True when the next new hash has no room.
@@ -160,47 +163,59 @@ private:
     }
 };
 
-// 64-bit key -> int, open addressing with linear probing, at most three quarters full, whole
-// keys kept, so it grows by itself. Keys are exact: a pointer, or a hash the caller checks.
-// A key keeps its place until the next growth (its value may go back to -1); growing leaves
-// out the keys whose value is -1.
-class TKeyHeads {
+// Key -> int, open addressing with linear probing, at most three quarters full, whole keys
+// kept, so it grows by itself. Keys are exact: a pointer, or a hash the caller checks. A key of
+// Words 32-bit words: two for a pointer or a whole hash, one where a caller that compares
+// names anyway takes a half hash (8 bytes a place instead of 12). A key keeps its place until
+// the next growth (its value may go back to -1); growing leaves out the keys whose value is -1.
+template <int Words>
+class TKeyHeadsOf {
+    static_assert(Words == 1 || Words == 2);
 public:
+    using Key = std::conditional_t<Words == 1, std::uint32_t, std::uint64_t>;
     void Clear() {
         slots_.clear();
         used_ = 0;
     }
-    int Get(std::uint64_t key) const {
+    int Get(Key key) const {
         if (slots_.empty()) return -1;
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
             if (s.value == kEmpty) return -1;
-            if (s.Key() == key) return s.value;
+            if (s.Get() == key) return s.value;
         }
     }
     // The value of key, to be set (never to INT32_MIN); -1 when new.
-    int& At(std::uint64_t key) {
+    int& At(Key key) {
         if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (s.value == kEmpty) {
-                s = Slot{static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32), -1};
+                s.Set(key);
+                s.value = -1;
                 ++used_;
                 return s.value;
             }
-            if (s.Key() == key) return s.value;
+            if (s.Get() == key) return s.value;
         }
     }
 
 private:
     static constexpr int kEmpty = INT32_MIN;
-    // 12 bytes: the key in two halves keeps the place 4-byte aligned.
+    // The key in 32-bit words keeps the place 4-byte aligned.
     struct Slot {
-        std::uint32_t low = 0, high = 0;
+        std::uint32_t words[Words] = {};
         int value = kEmpty;
-        std::uint64_t Key() const { return static_cast<std::uint64_t>(high) << 32 | low; }
+        Key Get() const {
+            if constexpr (Words == 1) return words[0];
+            else return static_cast<std::uint64_t>(words[1]) << 32 | words[0];
+        }
+        void Set(Key key) {
+            words[0] = static_cast<std::uint32_t>(key);
+            if constexpr (Words == 2) words[1] = static_cast<std::uint32_t>(key >> 32);
+        }
     };
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
@@ -225,12 +240,14 @@ private:
         const std::size_t mask = size - 1;
         for (const Slot& s : old) {
             if (s.value == kEmpty || s.value == -1) continue;
-            std::size_t i = Mix(s.Key()) & mask;
+            std::size_t i = Mix(s.Get()) & mask;
             while (slots_[i].value != kEmpty) i = (i + 1) & mask;
             slots_[i] = s;
             ++used_;
         }
     }
 };
+using TKeyHeads = TKeyHeadsOf<2>;
+using THalfKeyHeads = TKeyHeadsOf<1>;
 
 }  // namespace vornik
