@@ -386,10 +386,16 @@ struct ConditionTexts {
     // is written (ConditionState::shown); the value to compare with is the condition's value, or
     // one ConditionStart made (ConditionState::compare).
     std::string slotName, found, f;
-    void Clear() {
-        slotName.clear();
-        found.clear();
-        f.clear();
+};
+// ConditionTexts as a level keeps them while the condition waits for the levels above it:
+// a deep chain holds one per level, and its texts are short.
+struct StoredConditionTexts {
+    TInlineText slotName, found, f;
+    ConditionTexts Load() const { return ConditionTexts{slotName, found, f}; }
+    void Store(const ConditionTexts& t) {
+        slotName = t.slotName;
+        found = t.found;
+        f = t.f;
     }
 };
 struct ConditionState {
@@ -500,7 +506,7 @@ private:
 // and slot, certainty and value) is the condition of the level below it, or, for the first
 // level of a ProveRule, ProveRule's own arguments: a level does not keep them.
 struct TEngine::ProofLevel {
-    ProofLevel(TEngine& e, TRule& r, const std::string& goalFrame, const std::string& goalSlot)
+    ProofLevel(TEngine& e, TRule& r, TExplain::GoalText goalFrame, TExplain::GoalText goalSlot)
         : rule(r), explained(e.explain_, r, goalFrame, goalSlot) {}
     ProofLevel(const ProofLevel&) = delete;
     ProofLevel& operator=(const ProofLevel&) = delete;
@@ -515,8 +521,9 @@ struct TEngine::ProofLevel {
     int condition = 0;     // the condition being proved
     int cursor = 0;        // the rule tried for its slot
     int marker = -1;       // the condition's derivation in TEngine::deriving_, -1 when none
-    // The condition's texts; its slot is derived in t.f, which the derivation may change.
-    ConditionTexts t;
+    // The condition's texts; its slot is derived in t.f, which the derivation may change. They
+    // are worked on as a ConditionTexts and kept here between the steps of the condition.
+    StoredConditionTexts t;
     ConditionState st;
 };
 
@@ -545,7 +552,7 @@ struct TEngine::Proofs {
         return static_cast<ProofLevel*>(blocks[i / kPerBlock])[i % kPerBlock];
     }
     ProofLevel& Back() { return (*this)[size - 1]; }
-    ProofLevel& Push(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot);
+    ProofLevel& Push(TEngine& e, TRule& rule, TExplain::GoalText goalFrame, TExplain::GoalText goalSlot);
     // Ends the innermost level: its derivation, its place in the depth, its memory.
     void Pop(TEngine& e);
 };
@@ -593,10 +600,11 @@ struct EngineDetail {
     static bool Prove(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
                       std::uint8_t& cert, std::string& value);
     // Refuses a proof that would go too deep, counts the step, adds the level and starts it.
-    static void OpenProof(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
+    // goalFrame and goalSlot outlive the level opened (its explanation reads them).
+    static void OpenProof(TEngine& e, TRule& rule, TExplain::GoalText goalFrame, TExplain::GoalText goalSlot,
                           std::string& value);
     // Opens the rule at the level's cursor for the level's condition.
-    static void OpenCandidate(TEngine& e, TEngine::ProofLevel& level);
+    static void OpenCandidate(TEngine& e, TEngine::ProofLevel& level, ConditionTexts& t);
     // Starts the level's current condition: true when a rule for its slot was opened above it.
     static bool StartCondition(TEngine& e, TEngine::ProofLevel& level);
     // The rule opened for the level's condition ended: true when the next candidate was opened.

@@ -75,15 +75,14 @@ void TExplain::SetRecording(bool on) {
     recording_ = on;
 }
 
-TExplain::RuleScope::RuleScope(TExplain& e, const TRule& rule, const std::string& goalFrame,
-                               const std::string& goalSlot)
+TExplain::RuleScope::RuleScope(TExplain& e, const TRule& rule, GoalText goalFrame, GoalText goalSlot)
     : e_(e), active_(e.recording_) {
     if (!active_) return;
     if (e.depth_ == e.stack_.size()) e.stack_.emplace_back();
     Active& a = e.stack_[e.depth_++];
     a.Rule = &rule;
-    a.GoalFrame = &goalFrame;
-    a.GoalSlot = &goalSlot;
+    a.GoalFrame = goalFrame;
+    a.GoalSlot = goalSlot;
     a.HeldFrom = e.heldSize_;
     a.HeldCount = 0;
     a.Operands.clear();
@@ -440,13 +439,14 @@ std::vector<std::string> TExplain::WhyLines() const {
             lines.push_back("    уже доказано условие "_cp + std::to_string(i + 1) + ": "_cp +
                             ConditionText(*r.Conditions.Items(static_cast<int>(i))) + ", уверенность "_cp +
                             Percent(proved ? conditions_[proved->FirstCondition + i].Cert : held_[a.HeldFrom + i].Cert));
-        if (a.GoalSlot->empty()) {
+        const std::string_view goalFrame = a.GoalFrame.View(), goalSlot = a.GoalSlot.View();
+        if (goalSlot.empty()) {
             lines.push_back("Правило "_cp + r.Name + " запущено заключением go другого правила"_cp);
-        } else if (level == 0 && common::AnsiSameText(*a.GoalFrame, "цель"_cpv)) {
-            lines.push_back("Правило "_cp + r.Name + " выводит значение цели консультации: "_cp + *a.GoalSlot);
+        } else if (level == 0 && common::AnsiSameText(goalFrame, "цель"_cpv)) {
+            lines.push_back("Правило "_cp + r.Name + " выводит значение цели консультации: "_cp + std::string(goalSlot));
         } else {
             lines.push_back("Правило "_cp + r.Name + " выводит значение "_cp +
-                            (a.GoalFrame->empty() ? *a.GoalSlot : *a.GoalFrame + "." + *a.GoalSlot));
+                            (goalFrame.empty() ? std::string(goalSlot) : std::string(goalFrame) + "." + std::string(goalSlot)));
         }
     }
     return lines;

@@ -59,10 +59,26 @@ public:
     // explanation); what was recorded is cleared. Set between commands only.
     void SetRecording(bool on);
 
+    // A goal's frame or slot where its proof has it: a text that outlives the proof and may
+    // change while it runs, so it is read when an explanation is made.
+    class GoalText {
+    public:
+        GoalText() = default;
+        GoalText(const std::string& s) : s_(&s) {}
+        GoalText(const TInlineText& t) : t_(&t) {}
+        GoalText(std::string&&) = delete;
+        GoalText(TInlineText&&) = delete;
+        std::string_view View() const { return s_ ? std::string_view(*s_) : t_ ? t_->view() : std::string_view(); }
+
+    private:
+        const std::string* s_ = nullptr;
+        const TInlineText* t_ = nullptr;
+    };
+
     // One proof of a rule, from its first condition to its last conclusion.
     class RuleScope {
     public:
-        RuleScope(TExplain& e, const TRule& rule, const std::string& goalFrame, const std::string& goalSlot);
+        RuleScope(TExplain& e, const TRule& rule, GoalText goalFrame, GoalText goalSlot);
         ~RuleScope();
         RuleScope(const RuleScope&) = delete;
         RuleScope& operator=(const RuleScope&) = delete;
@@ -182,8 +198,7 @@ private:
     };
     struct Active {
         const TRule* Rule = nullptr;
-        const std::string* GoalFrame = nullptr;
-        const std::string* GoalSlot = nullptr;
+        GoalText GoalFrame, GoalSlot;
         // The conditions held so far: HeldCount entries of held_ from HeldFrom on (the
         // levels inside this one keep theirs above).
         std::size_t HeldFrom = 0, HeldCount = 0;

@@ -211,8 +211,8 @@ TEngine::Proofs::~Proofs() {
     for (void* b : blocks) ::munmap(b, kPerBlock * sizeof(ProofLevel));
 }
 
-TEngine::ProofLevel& TEngine::Proofs::Push(TEngine& e, TRule& rule, const std::string& goalFrame,
-                                           const std::string& goalSlot) {
+TEngine::ProofLevel& TEngine::Proofs::Push(TEngine& e, TRule& rule, TExplain::GoalText goalFrame,
+                                           TExplain::GoalText goalSlot) {
     if (size == blocks.size() * kPerBlock) {
         // Room first, so that a block once mapped is always kept.
         if (blocks.size() == blocks.capacity()) blocks.reserve(blocks.empty() ? 16 : blocks.size() * 2);
@@ -239,7 +239,7 @@ void TEngine::Proofs::Pop(TEngine& e) {
     }
 }
 
-void EngineDetail::OpenProof(TEngine& e, TRule& rule, const std::string& goalFrame, const std::string& goalSlot,
+void EngineDetail::OpenProof(TEngine& e, TRule& rule, TExplain::GoalText goalFrame, TExplain::GoalText goalSlot,
                              std::string& value) {
     e.CheckContinue();
     if (e.depth_ >= e.MaxProofDepth) throw common::RunTimeError(DepthMessage(e.MaxProofDepth));
@@ -264,21 +264,24 @@ void EngineDetail::OpenProof(TEngine& e, TRule& rule, const std::string& goalFra
     value.clear();
 }
 
-void EngineDetail::OpenCandidate(TEngine& e, TEngine::ProofLevel& level) {
+void EngineDetail::OpenCandidate(TEngine& e, TEngine::ProofLevel& level, ConditionTexts& t) {
     ++e.effects_;
-    OpenProof(e, *e.State.KnowledgeBase.Rules.Items(level.cursor), level.t.f, level.t.slotName, level.t.found);
+    // Kept first: the level opened reads its goal's frame and slot from here.
+    level.t.Store(t);
+    OpenProof(e, *e.State.KnowledgeBase.Rules.Items(level.cursor), level.t.f, level.t.slotName, t.found);
+    level.t.found = t.found;
 }
 
 bool EngineDetail::StartCondition(TEngine& e, TEngine::ProofLevel& level) {
     static const std::string none;
     TIf& condition = *level.rule.Conditions.Items(level.condition);
-    ConditionTexts& t = level.t;
+    ConditionTexts t;
     ConditionState& st = level.st;
-    t.Clear();
     st = ConditionState{};
     st.since = static_cast<std::uint32_t>(e.State.FactBase.EntryDepartures());
     if (!ConditionStart(e, condition, t, st)) {
         ConditionEnd(e, condition, t, st, level.running);
+        level.t.Store(t);
         ConditionDecided(level, st.holds);
         return false;
     }
@@ -288,32 +291,36 @@ bool EngineDetail::StartCondition(TEngine& e, TEngine::ProofLevel& level) {
         level.marker = e.deriving_->Push(key);
         level.cursor = 0;
         if (e.FindFirstRuleFor(t.f, t.slotName, none, level.cursor)) {
-            OpenCandidate(e, level);
+            OpenCandidate(e, level, t);
             return true;
         }
         DeriveElsewhere(e, t.f, t.slotName, none, st.cert, st.foundSlot, t.found);
         e.deriving_->Pop(level.marker);
         level.marker = -1;
     }
-    ConditionDecided(level, ConditionAfter(e, condition, t, st, level.running));
+    const bool holds = ConditionAfter(e, condition, t, st, level.running);
+    level.t.Store(t);
+    ConditionDecided(level, holds);
     return false;
 }
 
 bool EngineDetail::AfterCandidate(TEngine& e, TEngine::ProofLevel& level, bool proved) {
     static const std::string none;
-    ConditionTexts& t = level.t;
+    ConditionTexts t = level.t.Load();
     ConditionState& st = level.st;
     if (proved) {
         AfterProof(e, t.f, t.slotName, st.cert, st.foundSlot, t.found);
     } else if (e.FindNextRuleFor(t.f, t.slotName, none, level.cursor)) {
-        OpenCandidate(e, level);
+        OpenCandidate(e, level, t);
         return true;
     } else {
         DeriveElsewhere(e, t.f, t.slotName, none, st.cert, st.foundSlot, t.found);
     }
     e.deriving_->Pop(level.marker);
     level.marker = -1;
-    ConditionDecided(level, ConditionAfter(e, *level.rule.Conditions.Items(level.condition), t, st, level.running));
+    const bool holds = ConditionAfter(e, *level.rule.Conditions.Items(level.condition), t, st, level.running);
+    level.t.Store(t);
+    ConditionDecided(level, holds);
     return false;
 }
 
@@ -337,8 +344,9 @@ bool EngineDetail::CloseProof(TEngine& e, std::size_t base, const ProofTarget& t
                  target.value);
     } else {
         TEngine::ProofLevel& below = levels[levels.size - 2];
-        Conclude(e, level.explained, level.rule, level.running, below.t.f, below.t.slotName, below.st.cert,
-                 below.t.found);
+        ConditionTexts t = below.t.Load();
+        Conclude(e, level.explained, level.rule, level.running, t.f, t.slotName, below.st.cert, t.found);
+        below.t.Store(t);
     }
     levels.Pop(e);
     return proved;
