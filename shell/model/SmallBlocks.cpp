@@ -5,14 +5,6 @@
 #include <mutex>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORNIK_SMALL_BLOCKS_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORNIK_SMALL_BLOCKS_FROM_HEAP 1
-#endif
-#endif
-
 namespace vornik {
 
 namespace {

@@ -9,6 +9,14 @@
 // the heap.
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VORNIK_SMALL_BLOCKS_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORNIK_SMALL_BLOCKS_FROM_HEAP 1
+#endif
+#endif
+
 namespace vornik {
 
 void* TakeSmallBlock(std::size_t size);

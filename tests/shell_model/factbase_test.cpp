@@ -343,6 +343,18 @@ TEST_F(FactBaseTest, SaveFactsWritesTheFactFileLayout) {
     EXPECT_EQ(facts().FactsText(), expected);
 }
 
+// The file is written in pieces; one frame's entries run across several of them, and a few
+// frames follow, so a piece lost, doubled or cut anywhere shows.
+TEST_F(FactBaseTest, ALargeFactBaseIsWrittenWholeAcrossItsPieces) {
+    for (int i = 0; i < 6000; ++i) facts().AddFact("big", "s" + std::to_string(i), stSymbolic, std::string(i % 37, 'v'), 90, true);
+    for (int f = 0; f < 3; ++f) facts().AddFact("f" + std::to_string(f), "x", stNumeric, "1", 100, true);
+    facts().MarkChanged();
+    facts().FlushFacts();
+    const std::string text = facts().FactsText();
+    ASSERT_GT(text.size(), 4 * 64 * 1024u);
+    EXPECT_EQ(ReadAll(Path("kb.dtb")), text);
+}
+
 TEST_F(FactBaseTest, AFrameWithoutNameIsWrittenUnderTheContextsLastFrame) {
     tcontext context;
     context.FrameStack = {"first", "last"};

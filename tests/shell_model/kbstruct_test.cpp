@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "shell/model/KBStruct.h"
+#include "shell/model/SmallBlocks.h"
 
 namespace vornik {
 namespace {
@@ -185,6 +186,63 @@ TEST(ObjectList, EntriesKeptByValueSurviveEveryChange) {
     plain->Conclusions.Add(std::make_unique<TDo>());
     EXPECT_EQ(plain->Conclusions[0]->Certainty, 100);
 }
+
+// Short texts live inside the holder and longer ones in a block of their own; every text keeps
+// its bytes through copies, moves and being given a part of itself.
+TEST(InlineText, KeepsEveryTextThroughCopiesMovesAndItsOwnParts) {
+    const std::string texts[] = {"", "a", std::string(15, 'x'), std::string(16, 'y'), std::string(300, 'z'),
+                                 std::string("a\0b", 3), C("слот") + std::string(14, '1')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        TInlineText t(text);
+        EXPECT_EQ(t, text);
+        EXPECT_EQ(t.size(), text.size());
+        EXPECT_EQ(t.empty(), text.empty());
+        TInlineText copy = t;
+        TInlineText moved = std::move(copy);
+        EXPECT_EQ(moved, text);
+        EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from text is empty
+        for (const std::string& other : texts) {
+            TInlineText assigned(other);
+            assigned = t;
+            EXPECT_EQ(assigned, text);
+            assigned = std::move(moved);
+            EXPECT_EQ(assigned, text);
+            moved = assigned;
+        }
+        if (!text.empty()) {
+            t = t.view().substr(1);  // the part read from the text it replaces
+            EXPECT_EQ(t, text.substr(1));
+        }
+        EXPECT_EQ("<" + TInlineText(text) + ">", "<" + text + ">");
+    }
+}
+
+#ifndef VORNIK_SMALL_BLOCKS_FROM_HEAP
+// A block given back is taken again for its own size only; a rule goes back whole, with the
+// room of the entries it was made with, even after they moved into a block of their own.
+TEST(SmallBlocks, ABlockGoesBackToItsOwnSize) {
+    void* a = TakeSmallBlock(48);
+    GiveSmallBlock(a, 48);
+    void* other = TakeSmallBlock(56);
+    EXPECT_NE(other, a);
+    void* again = TakeSmallBlock(44);  // rounded to the same size
+    EXPECT_EQ(again, a);
+    GiveSmallBlock(other, 56);
+    GiveSmallBlock(again, 44);
+
+    std::vector<TIf> conditions(2);
+    std::vector<TDo> conclusions(1);
+    auto rule = TRule::Make("1", conditions, conclusions);
+    const void* at = rule.get();
+    rule->Conditions.Add(TIf{});
+    rule.reset();
+    const std::size_t size = sizeof(TRule) + 2 * sizeof(TIf) + sizeof(TDo);
+    void* taken = TakeSmallBlock(size);
+    EXPECT_EQ(taken, at);
+    GiveSmallBlock(taken, size);
+}
+#endif
 
 // A relation code is cut to 7 characters on every assignment and keeps every byte it holds.
 TEST(TIf, RelationHoldsAtMostSevenCharacters) {
