@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/model/SmallBlocks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -13,61 +14,65 @@ constexpr std::size_t kGrain = alignof(std::max_align_t) < 8 ? alignof(std::max_
 constexpr std::size_t kLargest = 1024;
 constexpr std::size_t kCarvedFrom = 256 * 1024;
 
-std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
-
 struct Blocks {
     std::mutex lock;
     void* free[kLargest / kGrain + 1] = {};  // by rounded size: the given-back blocks, chained through their first word
     char* next = nullptr;
     char* end = nullptr;
 };
-Blocks& Pool() {
+
+// The pool locked, with the chain of given-back blocks of a size; no chain for the sizes the
+// heap serves.
+struct Chain {
+    Blocks* pool = nullptr;
+    std::unique_lock<std::mutex> hold;
+    void** blocks = nullptr;
+    std::size_t rounded = 0;
+};
+Chain ChainOf(std::size_t size) {
+    Chain c;
+#ifndef VORNIK_SMALL_BLOCKS_FROM_HEAP
+    c.rounded = (std::max(size, sizeof(void*)) + kGrain - 1) / kGrain * kGrain;
+    if (c.rounded > kLargest) return c;
     static auto* pool = new Blocks();  // outlives every block
-    return *pool;
+    c.pool = pool;
+    c.hold = std::unique_lock<std::mutex>(pool->lock);
+    c.blocks = &pool->free[c.rounded / kGrain];
+#else
+    (void)size;
+#endif
+    return c;
 }
 
 }  // namespace
 
 void* TakeSmallBlock(std::size_t size) {
-#ifndef VORNIK_SMALL_BLOCKS_FROM_HEAP
-    const std::size_t rounded = Rounded(size < sizeof(void*) ? sizeof(void*) : size);
-    if (rounded <= kLargest) {
-        Blocks& pool = Pool();
-        const std::lock_guard<std::mutex> hold(pool.lock);
-        void*& chain = pool.free[rounded / kGrain];
-        if (void* p = chain) {
-            chain = *static_cast<void**>(p);
-            return p;
-        }
-        if (static_cast<std::size_t>(pool.end - pool.next) < rounded) {
-            // The rest of the last large block is left unused: at most kLargest of each.
-            pool.next = static_cast<char*>(::operator new(kCarvedFrom));
-            pool.end = pool.next + kCarvedFrom;
-        }
-        void* p = pool.next;
-        pool.next += rounded;
+    Chain c = ChainOf(size);
+    if (!c.blocks) return ::operator new(size);
+    if (void* p = *c.blocks) {
+        *c.blocks = *static_cast<void**>(p);
         return p;
     }
-#endif
-    return ::operator new(size);
+    Blocks& pool = *c.pool;
+    if (static_cast<std::size_t>(pool.end - pool.next) < c.rounded) {
+        // The rest of the last large block is left unused: at most kLargest of each.
+        pool.next = static_cast<char*>(::operator new(kCarvedFrom));
+        pool.end = pool.next + kCarvedFrom;
+    }
+    void* p = pool.next;
+    pool.next += c.rounded;
+    return p;
 }
 
 void GiveSmallBlock(void* p, std::size_t size) {
     if (!p) return;
-#ifndef VORNIK_SMALL_BLOCKS_FROM_HEAP
-    const std::size_t rounded = Rounded(size < sizeof(void*) ? sizeof(void*) : size);
-    if (rounded <= kLargest) {
-        Blocks& pool = Pool();
-        const std::lock_guard<std::mutex> hold(pool.lock);
-        void*& chain = pool.free[rounded / kGrain];
-        *static_cast<void**>(p) = chain;
-        chain = p;
+    Chain c = ChainOf(size);
+    if (!c.blocks) {
+        ::operator delete(p);
         return;
     }
-#else
-    (void)size;
-#endif
-    ::operator delete(p);
+    *static_cast<void**>(p) = *c.blocks;
+    *c.blocks = p;
 }
 
 }  // namespace vornik
