@@ -267,7 +267,7 @@ void EngineDetail::AfterProof(TEngine& e, const std::string& f, const std::strin
     std::string ff = f;
     const std::string bound = State.KnowledgeBase.FindBinding(ff);
     if (!bound.empty()) ff = bound;
-    if (ff.empty()) ff = e.GoalHasSlot(slotName) ? "Цель"_cp : Top(c);
+    if (ff.empty()) ff = e.GoalHasSlot(slotName) ? "Цель"_cp : Top(c).str();
     if (TFrame* fact = State.FactBase.FindFrame(ff)) {
         State.CurrentFrame = fact;
         if (TSlot* entry = State.FactBase.FindEntry(*fact, slotName, cert)) slotObj = entry;
@@ -450,7 +450,7 @@ std::string TEngine::AskSlotValue(TSlot& k, const std::string& frameName, bool r
     ValueQuestion q;
     q.FrameName = frameName;
     q.SlotName = k.Name;
-    q.FrameLabel = (frameName.empty() ? (c.FrameStack.empty() ? std::string() : c.FrameStack.back()) : frameName) +
+    q.FrameLabel = (frameName.empty() ? (c.FrameStack.empty() ? std::string() : c.FrameStack.back().str()) : frameName) +
                    ", " + k.Name;
     q.SlotType = k.SlotType;
     q.CommentFile = k.CommentFile;

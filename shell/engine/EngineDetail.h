@@ -58,7 +58,7 @@ inline std::string DepthMessage(int limit) {
            " вложенных правил. Консультация прекращена"_cp;
 }
 
-inline std::string& Top(tcontext& c) {
+inline TInlineText& Top(tcontext& c) {
     if (c.FrameStack.empty()) c.FrameStack.push_back("цель"_cp);
     return c.FrameStack.front();
 }

@@ -29,7 +29,7 @@ void TEngine::BeginLogicalOut(bool resume, const std::string& goal) {
 
 void TEngine::SearchGoal(bool resume, const std::string& goal) {
     tcontext& c = Context();
-    const std::deque<std::string> before = c.FrameStack;
+    const std::deque<TInlineText> before = c.FrameStack;
     deriving_->Clear();
     compares_.clear();
     depth_ = 0;

@@ -470,9 +470,12 @@ std::string TBaseOfFacts::FactsText() const { return Text(nullptr); }
 
 std::string TBaseOfFacts::Text(const std::string* unnamedAs) const {
     // The size AppendFrame gives, so that the text is made in one piece of memory.
-    const std::string* unnamed = unnamedAs ? unnamedAs
-                                 : Context && !Context->FrameStack.empty() ? &Context->FrameStack.back()
-                                                                           : nullptr;
+    std::string contextLast;
+    const std::string* unnamed = unnamedAs;
+    if (!unnamed && Context && !Context->FrameStack.empty()) {
+        contextLast = Context->FrameStack.back();
+        unnamed = &contextLast;
+    }
     std::size_t size = 0;
     for (const auto& f : Facts) {
         size += (f->Name.empty() && unnamed ? unnamed->size() : f->Name.size()) + f->Date.size() + f->Time.size() + 18;

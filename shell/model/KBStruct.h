@@ -528,7 +528,7 @@ std::string TextBetween(std::string_view open, std::string_view close, std::stri
 // Consultation context of one goal.
 struct tcontext {
     std::string Goal;
-    std::deque<std::string> FrameStack;  // entry 0 is the current frame
+    std::deque<TInlineText> FrameStack;  // entry 0 is the current frame
     std::int32_t RuleIndex = 0;
     std::int32_t Index = 0;
 };

@@ -123,7 +123,7 @@ void TForm5::Fill() {
     activateWindow();
     TextListBox1->clear();
     const std::string shownEmpty =
-        state_.FactBase.Context && !state_.FactBase.Context->FrameStack.empty() ? state_.FactBase.Context->FrameStack.back()
+        state_.FactBase.Context && !state_.FactBase.Context->FrameStack.empty() ? state_.FactBase.Context->FrameStack.back().str()
                                                                                  : std::string();
     for (TFactRow& row : state_.FactBase.ViewerRows()) {
         std::string& line = row.Text;

@@ -197,7 +197,7 @@ TEST_F(ConclusionTest, GoProvesTheNamedRuleAndKeepsTheFrameStack) {
                                                      "ДОКАЗЫВАЕТСЯ Правило 12", "      доказано условие п.а = any",
                                                      "Правило 12 ДОКАЗАНО", "     доказывается заключение м ms двенадцать"}));
         EXPECT_EQ(Boxes(), std::vector<std::string>{"message: двенадцать"});
-        EXPECT_EQ(Context().FrameStack, (std::deque<std::string>{Cp("пациент"), Cp("цель")}));
+        EXPECT_EQ(Context().FrameStack, (std::deque<TInlineText>{Cp("пациент"), Cp("цель")}));
         EXPECT_EQ(Context().RuleIndex, 11);
     }
 }

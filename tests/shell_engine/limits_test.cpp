@@ -95,7 +95,7 @@ TEST_F(EngineTest, RuleThatStartsItselfEndsAtTheFirstLimitItMeets) {
         engine->MaxInferenceSteps = c.steps;
         EXPECT_FALSE(Search());
         EXPECT_EQ(Boxes(), std::vector<std::string>{c.error});
-        EXPECT_EQ(Context().FrameStack, std::deque<std::string>{});
+        EXPECT_EQ(Context().FrameStack, std::deque<TInlineText>{});
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(EngineTest, BreakStopsTheWholeSearchAndSaysSoOnce) {
     EXPECT_EQ(Solutions(), (std::vector<std::string>{"", "ЦЕЛЬ >> г", "РЕШЕНИЕ:", "Логический вывод прерван пользователем"}));
     EXPECT_EQ(ui.ValueQuestions.size(), 1u);
     EXPECT_FALSE(state->ContinueInference);
-    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{Cp("раньше")});
+    EXPECT_EQ(Context().FrameStack, std::deque<TInlineText>{Cp("раньше")});
     // The next search starts afresh.
     ui = RecordingUI{};
     Context().FrameStack.clear();
@@ -208,7 +208,7 @@ TEST_F(EngineTest, ErrorEndsTheConsultationAndRestoresTheFrameStack) {
     state->FactBase.AddFact(Cp("п"), Cp("т"), stNumeric, Cp("много"), 100, true);
     EXPECT_FALSE(Search());
     EXPECT_EQ(Boxes(), std::vector<std::string>{"error: 'много' не является правильным числом"});
-    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{Cp("раньше")});
+    EXPECT_EQ(Context().FrameStack, std::deque<TInlineText>{Cp("раньше")});
     // What was done stays: the answers are facts and saved.
     EXPECT_NE(FactFile().find("нет"), std::string::npos);
 }
@@ -297,7 +297,7 @@ TEST_F(EngineTest, SearchThatBranchesWithoutEndStopsAfterTheStepLimit) {
     EXPECT_FALSE(Search());
     EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Консультация прекращена: вывод потребовал более 2000 шагов "
                                                 "(доказательств правил и выводов значений)"});
-    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{Cp("раньше")});
+    EXPECT_EQ(Context().FrameStack, std::deque<TInlineText>{Cp("раньше")});
     // The same search within the limit completes.
     Load(kb.str());
     EXPECT_TRUE(Search());

@@ -43,7 +43,7 @@ TEST_F(EngineTest, TopLevelProofWritesTheDescribedTraceAndSolutionLines) {
     EXPECT_NE(FactFile().find("температура"), std::string::npos);
     EXPECT_NE(FactFile().find("грипп"), std::string::npos);
     EXPECT_EQ(Context().RuleIndex, 2);
-    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{});
+    EXPECT_EQ(Context().FrameStack, std::deque<TInlineText>{});
 }
 
 TEST_F(EngineTest, QuestionsShowFrameSlotPromptAndMenu) {
@@ -65,7 +65,7 @@ TEST_F(EngineTest, QuestionsShowFrameSlotPromptAndMenu) {
     // "нет": the second condition fails, the solution pane has nothing after the header.
     EXPECT_EQ(Solutions(), (std::vector<std::string>{"", "ЦЕЛЬ >> диагноз", "РЕШЕНИЕ:"}));
     EXPECT_EQ(TraceBody().back(), "Правило 3 НЕ ДОКАЗАНО");
-    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{Cp("цель")});
+    EXPECT_EQ(Context().FrameStack, std::deque<TInlineText>{Cp("цель")});
 }
 
 const char* kThreeRules = R"(Frame=Цель
@@ -141,11 +141,11 @@ TEST_F(EngineTest, FailedSearchLeavesTheGoalEntryAndASecondSearchBehavesTheSame)
     Load(kThreeRules);
     for (int i = 0; i < 3; ++i) ui.AnswerChoice(1);
     Search();
-    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{Cp("цель")});
+    EXPECT_EQ(Context().FrameStack, std::deque<TInlineText>{Cp("цель")});
     const auto first = TraceBody();
     ui = RecordingUI{};
     Search();  // the answers are facts now
-    EXPECT_EQ(Context().FrameStack, (std::deque<std::string>{Cp("цель"), Cp("цель")}));
+    EXPECT_EQ(Context().FrameStack, (std::deque<TInlineText>{Cp("цель"), Cp("цель")}));
     EXPECT_EQ(TraceBody().size(), first.size() + 3);  // three "найден факт" lines
     EXPECT_EQ(TraceBody()[1], "     найден факт п.а = нет, KD=100%");
 }
@@ -326,7 +326,7 @@ TEST_F(EngineTest, RuleNameThatIsNoNumberEndsTheConsultationBeforeItsConclusions
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_EQ(TraceBody().back(), "      доказано условие Цель.г = any");
     // The consultation's entries are gone again.
-    EXPECT_EQ(Context().FrameStack, std::deque<std::string>{Cp("старое")});
+    EXPECT_EQ(Context().FrameStack, std::deque<TInlineText>{Cp("старое")});
 }
 
 TEST_F(EngineTest, NestedProofAndSolutionLines) {
