@@ -606,9 +606,11 @@ struct EngineDetail {
     // Opens the rule at the level's cursor for the level's condition.
     static void OpenCandidate(TEngine& e, TEngine::ProofLevel& level, ConditionTexts& t);
     // Starts the level's current condition: true when a rule for its slot was opened above it.
-    static bool StartCondition(TEngine& e, TEngine::ProofLevel& level);
+    // This and AfterCandidate work on a copy of the level's texts, which must not become part
+    // of Prove's frame: nested proofs ("go", outer frames) stack one Prove on another.
+    [[gnu::noinline]] static bool StartCondition(TEngine& e, TEngine::ProofLevel& level);
     // The rule opened for the level's condition ended: true when the next candidate was opened.
-    static bool AfterCandidate(TEngine& e, TEngine::ProofLevel& level, bool proved);
+    [[gnu::noinline]] static bool AfterCandidate(TEngine& e, TEngine::ProofLevel& level, bool proved);
     // The level's condition is decided: on to the next one, or the proof ends.
     static void ConditionDecided(TEngine::ProofLevel& level, bool holds);
     // Ends the innermost level's proof (its conclusions when it was proved) and removes it;
@@ -623,10 +625,12 @@ struct EngineDetail {
     // A condition's slot from the outer frames, when its own frame gave no value.
     [[gnu::noinline]] static void FromOuterFrames(TEngine& e, const TIf& condition, ConditionTexts& texts,
                                                   ConditionState& st);
-    // The conclusions of a proved rule.
+    // The conclusions of a proved rule; Text is the goal's kind of text (ProveRule's own, or
+    // the condition's of the level below).
+    template <class Text>
     [[gnu::noinline]] static void Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& rule, int running,
-                                           const std::string& goalFrame, const std::string& goalSlot,
-                                           std::uint8_t& cert, std::string& value);
+                                           const Text& goalFrame, const Text& goalSlot, std::uint8_t& cert,
+                                           Text& value);
 };
 
 }  // namespace vornik

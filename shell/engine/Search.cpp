@@ -344,16 +344,16 @@ bool EngineDetail::CloseProof(TEngine& e, std::size_t base, const ProofTarget& t
                  target.value);
     } else {
         TEngine::ProofLevel& below = levels[levels.size - 2];
-        ConditionTexts t = below.t.Load();
-        Conclude(e, level.explained, level.rule, level.running, t.f, t.slotName, below.st.cert, t.found);
-        below.t.Store(t);
+        Conclude(e, level.explained, level.rule, level.running, below.t.f, below.t.slotName, below.st.cert,
+                 below.t.found);
     }
     levels.Pop(e);
     return proved;
 }
 
-void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& rule, int running, const std::string& goalFrame,
-                            const std::string& goalSlot, std::uint8_t& cert, std::string& value) {
+template <class Text>
+void EngineDetail::Conclude(TEngine& e, TExplain::RuleScope& explained, TRule& rule, int running, const Text& goalFrame,
+                            const Text& goalSlot, std::uint8_t& cert, Text& value) {
     tcontext& c = e.Context();
     IShellUI& ui = e.State.UI;
     const long long number = common::StrToIntRange(rule.Name, INT32_MIN, INT32_MAX);
