@@ -52,31 +52,47 @@ public:
         if (chunks_.empty() || kChunk - used_ < need) {
             // A line longer than a chunk gets a chunk of its own size.
             chunks_.push_back(std::unique_ptr<char[]>(new char[need > kChunk ? need : kChunk]));
+            ends_.push_back(0);
             used_ = 0;
         }
         char* at = chunks_.back().get() + used_;
         std::copy(length, length + n, at);
         std::copy(line.begin(), line.end(), at + n);
-        lines_.push_back(Line{static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(used_)});
+        if (count_ % kEvery == 0)
+            lines_.push_back(Line{static_cast<std::uint32_t>(chunks_.size() - 1), static_cast<std::uint32_t>(used_)});
+        ends_.back() = static_cast<std::uint32_t>(used_ + need);
         used_ = need > kChunk ? kChunk : used_ + need;  // nothing more goes into a chunk of its own
+        ++count_;
     }
-    std::size_t size() const { return lines_.size(); }
-    bool empty() const { return lines_.empty(); }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // From the start of every kEvery-th line, past the lines before line i.
     std::string_view operator[](std::size_t i) const {
-        const Line& l = lines_[i];
-        const char* at = chunks_[l.chunk].get() + l.offset;
-        std::size_t size = 0;
-        for (int shift = 0;; shift += 7) {
-            const auto b = static_cast<unsigned char>(*at++);
-            size |= static_cast<std::size_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) break;
+        const Line& l = lines_[i / kEvery];
+        std::size_t chunk = l.chunk, offset = l.offset;
+        for (std::size_t skip = i % kEvery;; --skip) {
+            if (offset == ends_[chunk]) {  // the next line opened a chunk
+                ++chunk;
+                offset = 0;
+            }
+            const char* at = chunks_[chunk].get() + offset;
+            const char* text = at;
+            std::size_t size = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto b = static_cast<unsigned char>(*text++);
+                size |= static_cast<std::size_t>(b & 0x7F) << shift;
+                if (!(b & 0x80)) break;
+            }
+            if (skip == 0) return {text, size};
+            offset += static_cast<std::size_t>(text - at) + size;
         }
-        return {at, size};
     }
     void clear() {
         lines_.clear();
         chunks_.clear();
+        ends_.clear();
         used_ = 0;
+        count_ = 0;
     }
 
     class const_iterator {
@@ -100,16 +116,21 @@ public:
         std::size_t i_;
     };
     const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, lines_.size()}; }
+    const_iterator end() const { return {this, count_}; }
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
-    // Where a line starts: its length (7 bits a byte, low bits first), then its characters.
+    // Where every kEvery-th line starts: a place for each line would take 8 bytes a line, as
+    // much as a short line's text.
+    static constexpr std::size_t kEvery = 16;
+    // A line is its length (7 bits a byte, low bits first), then its characters.
     struct Line {
         std::uint32_t chunk = 0, offset = 0;
     };
     std::vector<std::unique_ptr<char[]>> chunks_;
+    std::vector<std::uint32_t> ends_;  // where each chunk's lines end
     std::size_t used_ = 0;
+    std::size_t count_ = 0;
     ChunkedList<Line, 4096> lines_;
 };
 
