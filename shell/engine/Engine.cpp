@@ -17,15 +17,22 @@
 
 namespace vornik {
 
-void Frame_Slot(std::string_view reference, std::string& frame, std::string& slot) {
+void SplitReference(std::string_view reference, std::string_view& frame, std::string_view& slot) {
     const std::size_t p = reference.find('.');
     if (p == std::string_view::npos) {
-        frame.clear();
-        common::AnsiLowerCaseInto(common::TrimView(reference), slot);
+        frame = {};
+        slot = common::TrimView(reference);
     } else {
-        common::AnsiLowerCaseInto(common::TrimView(reference.substr(0, p)), frame);
-        common::AnsiLowerCaseInto(common::TrimView(reference.substr(p + 1)), slot);
+        frame = common::TrimView(reference.substr(0, p));
+        slot = common::TrimView(reference.substr(p + 1));
     }
+}
+
+void Frame_Slot(std::string_view reference, std::string& frame, std::string& slot) {
+    std::string_view f, s;
+    SplitReference(reference, f, s);
+    common::AnsiLowerCaseInto(f, frame);
+    common::AnsiLowerCaseInto(s, slot);
 }
 
 TEngine::TEngine(ShellState& state)

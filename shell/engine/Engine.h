@@ -41,8 +41,10 @@ namespace vornik {
 
 class TEngine;
 
-// Splits "frame.slot" at the first point into a trimmed, lower-cased frame and slot; without a
-// point the frame is empty.
+// Splits "frame.slot" at the first point into a trimmed frame and slot, in their case; without a
+// point the frame is empty. The parts are views of reference.
+void SplitReference(std::string_view reference, std::string_view& frame, std::string_view& slot);
+// The same parts, lower-cased.
 void Frame_Slot(std::string_view reference, std::string& frame, std::string& slot);
 
 // The arithmetic of "#..." values: strictly left to right, parentheses group, every

@@ -93,19 +93,8 @@ struct TEngine::RuleIndex {
 
     static std::uint64_t NameHash(std::string_view lowered) { return vornik::NameHash(lowered); }
 
-    // The frame and slot a conclusion's subject names ("frame.slot" or "slot"), trimmed, in
-    // their case: Frame_Slot's parts before it lower-cases them. Read from the rules when needed
-    // rather than kept: a large base has a subject per rule.
-    static void SubjectParts(std::string_view reference, std::string_view& frame, std::string_view& slot) {
-        const std::size_t p = reference.find('.');
-        if (p == std::string_view::npos) {
-            frame = {};
-            slot = common::TrimView(reference);
-        } else {
-            frame = common::TrimView(reference.substr(0, p));
-            slot = common::TrimView(reference.substr(p + 1));
-        }
-    }
+    // A conclusion's frame and slot are read from the rule (SplitReference) when needed rather
+    // than kept: a large base has a subject per rule.
 
     // The rules giving a slot values: candidates[from, from + count), ascending; an empty place
     // of the table has count 0.
@@ -158,7 +147,7 @@ struct TEngine::RuleIndex {
             if (const TRule* rule = r.Items(i))
                 for (const auto& c : rule->Conclusions) {
                     std::string_view f, s;
-                    SubjectParts(c->Subject, f, s);
+                    SplitReference(c->Subject, f, s);
                     hashes.push_back(LowerNameHash(s));
                 }
         }

@@ -113,7 +113,7 @@ bool TEngine::FindRuleFrom(std::string_view frameName, std::string_view slotName
         const TRule* rule = rules.Items(i);
         for (const auto& c : rule->Conclusions) {
             std::string_view cf, cs;
-            RuleIndex::SubjectParts(c->Subject, cf, cs);
+            SplitReference(c->Subject, cf, cs);
             if (!common::AnsiSameText(cs, slotName)) continue;
             if (!cf.empty() && !common::AnsiSameText(cf, frameName)) continue;
             if (!valueFilter.empty() && c->Value != valueFilter) continue;
